@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "object/Object.h"
+
+// Ray casts against the meshes of objects. A returned distance is the ray
+// parameter t (hit = origin + t * direction); 0 means nothing was hit.
+float RayHitObject(const CObject* object, const CVector3* origin, const CVector3* direction, uint32_t* faceOut,
+                   CVector3* normalOut);
+float RayNearestDistance(const CObjectList* list, const CVector3* origin, const CVector3* direction);
+// Writes the list index, face index and world normal of the nearest hit, or
+// -1, -1 and (0, 0, 0) when nothing was hit.
+float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, int* indexOut,
+                    int* faceOut, CVector3* normalOut);
+void NotifyHit(const CObjectList* list, int index, int kind, CVector3 point, CVector3 direction);
+
+// Switches the bound check of RayHitObject off (for measuring what it is worth).
+void SetRayBoundCheck(bool enabled);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The game's trace and error lines: UTF-8 on standard output, flushed per line.
+void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ConsoleWrite(const std::string& text);
+
+// Everything written from now on is also appended to `capture` (null stops).
+void SetConsoleCapture(std::string* capture);
+// Lines for designers that name a file or a keyword go to standard error.
+void DesignerNote(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Image.h"
+
+// A texture as the game holds it: its pixels stay on the CPU, and a device
+// uploads them the first time it draws with the texture.
+class CTexture {
+public:
+	CTexture(CImage image, bool mipmaps) : m_Image(static_cast<CImage&&>(image)), m_bMipmaps(mipmaps) {}
+
+	int GetWidth() const { return m_Image.m_nWidth; }
+	int GetHeight() const { return m_Image.m_nHeight; }
+	bool HasMipmaps() const { return m_bMipmaps; }
+	const CImage& GetImage() const { return m_Image; }
+
+	// The device's own name for the uploaded copy, and the device it belongs to
+	// (see CDevice::GetSerial); managed by the device alone.
+	mutable uint32_t m_nDeviceHandle = 0;
+	mutable uint32_t m_nDeviceSerial = 0;
+
+private:
+	CImage m_Image;
+	bool m_bMipmaps;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Image.h"
+#include "platform/Rect.h"
+
+struct SDL_Window;
+
+// The one main window: a client area of a fixed logical size that the user
+// cannot resize, our icon, the pointer captured in relative mode while the
+// window has focus (feeding the virtual cursor of Input.h), keys fed to the key
+// table of Input.h by physical position.
+class CWindow {
+public:
+	CWindow();
+	~CWindow();
+
+	// Opens the video system. False when there is no display at all; error
+	// then holds one line saying so.
+	static bool InitVideo(std::string* error);
+
+	bool Create(const char* title, int clientWidth, int clientHeight, const CImage* icon);
+	void Destroy();
+	// Desktop full screen (no mode change); the logical client size stays.
+	void SetFullscreen(bool fullscreen);
+	bool IsFullscreen() const { return m_bFullscreen; }
+
+	// Handles one waiting event; false when none was waiting.
+	bool HandleNextEvent();
+	// The game asked to end (closing the window, or PostDestroy).
+	void PostDestroy() { m_bQuit = true; }
+	bool IsQuitRequested() const { return m_bQuit; }
+
+	// Called with false when the window loses focus and true when it gains it.
+	void SetFocusHandler(std::function<void(bool)> handler) { m_FocusHandler = std::move(handler); }
+	// While off, real keyboard and mouse events do not touch the key table or
+	// the cursor (a script is playing).
+	void SetLiveInput(bool live) { m_bLiveInput = live; }
+
+	// The logical client area: (0, 0) to the logical size, whatever the real size.
+	CRect GetClientRect() const;
+	void ClientToScreen(CPoint* point) const { (void)point; }
+	void ScreenToClient(CPoint* point) const { (void)point; }
+	// Size of the real drawable in pixels (HiDPI, full screen).
+	void GetDrawableSize(int* width, int* height) const;
+
+	SDL_Window* GetSDLWindow() const { return m_pWindow; }
+
+private:
+	SDL_Window* m_pWindow = nullptr;
+	int m_nClientWidth = 0;
+	int m_nClientHeight = 0;
+	bool m_bFullscreen = false;
+	bool m_bQuit = false;
+	bool m_bLiveInput = true;
+	bool m_bFocused = false;
+	std::function<void(bool)> m_FocusHandler;
+};

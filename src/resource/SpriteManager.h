@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/Math.h"
+#include "platform/Rect.h"
+#include "platform/Sprite.h"
+
+class CCamera;
+class CWindow;
+struct CMeshData;
+
+// A textured quad in its own local space, drawn through the sprite manager.
+class CBillboard {
+public:
+	CBillboard();
+	CVertex m_Vertices[4];  // triangle-fan order
+	CMatrix m_matWorld;
+	const CTexture* m_pTexture = nullptr;
+};
+
+// Queues of items drawn after the stage: camera-facing quads far to near,
+// overlay meshes over everything, 2D sprites in order of addition. Each draw
+// empties its queue.
+class CSpriteManager {
+public:
+	~CSpriteManager();
+
+	void SetDevice(CDevice* device) { m_pDevice = device; }
+	void SetCamera(CCamera* camera) { m_pCamera = camera; }
+	// Takes ownership of the sprite it draws 2D items with.
+	void SetSprite(CSprite* sprite);
+	CSprite* GetSprite() const { return m_pSprite; }
+
+	void AddBillboard(CBillboard* quad);
+	void AddOverlayMesh(CMeshData* mesh, const CMatrix* world);
+	void AddSprite(const CTexture* texture, CMatrix transform, CRect source, CVector3 center);
+	void DrawBillboards();
+	void DrawOverlayMeshes();
+	void DrawSprites();
+	// Empties all three queues without drawing (end of every drawn frame).
+	void ClearQueues();
+
+	size_t GetBillboardCount() const { return m_Billboards.size(); }
+	size_t GetOverlayCount() const { return m_Overlays.size(); }
+	size_t GetSpriteCount() const { return m_Sprites.size(); }
+
+private:
+	struct SOverlay {
+		CMeshData* m_pMesh;
+		const CMatrix* m_pWorld;
+	};
+	struct SSpriteItem {
+		const CTexture* m_pTexture;
+		CMatrix m_matTransform;
+		CRect m_rcSource;
+		CVector3 m_vCenter;
+		uint32_t m_nColor;
+	};
+	float DistanceTo(const CMatrix& world) const;
+
+	CDevice* m_pDevice = nullptr;
+	CCamera* m_pCamera = nullptr;
+	std::map<float, CBillboard*> m_Billboards;
+	std::map<float, SOverlay> m_Overlays;
+	std::vector<SSpriteItem> m_Sprites;
+	CSprite* m_pSprite = nullptr;
+};
+
+CSpriteManager* GetSpriteManager();
+
+// The world matrix of a quad at `position` facing the camera whose view is given.
+CMatrix* MakeBillboardMatrix(CMatrix* out, const CVector3& position, CMatrix view);
+// The texture over the whole client area, blackened, at opacity alpha (0-255).
+void DrawScreenFade(CWindow* window, CSprite* sprite, int alpha, const CTexture* texture);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Texture.h"
+
+class CDevice;
+
+// Creates each texture once per process from an image file named by path.
+// A file that cannot be read gives null (and one console line naming it); a
+// later request for the same name tries again.
+class CTextureManager {
+public:
+	// The file's own size, with mipmaps.
+	const CTexture* GetTexture(CDevice* device, std::string name);
+	// Exactly width x height (0: the file's own), no mipmaps, the image copied
+	// unscaled to the top-left corner (the rest transparent black, cropped
+	// where larger); pixels of colour key (ARGB, 0: none) become transparent black.
+	const CTexture* GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
+
+private:
+	std::map<std::string, std::unique_ptr<CTexture>> m_Textures;
+};
+
+CTextureManager* GetTextureManager();
