@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+
+// Every generator writes its files below the content root it is given, at the
+// path the game asks for ("Xfile/Water.x", "Texture/Black.png", ...). The output
+// depends on nothing but the program: the same bytes on every run.
+
+void GenerateMeshes(const std::string& root);    // Xfile/*.x and the textures their materials name
+void GenerateTextures(const std::string& root);  // Texture/*.png other than the lettered pictures
+void GeneratePictures(const std::string& root);  // pictures with lettering (title, results)
+void GenerateSounds(const std::string& root);    // music and effects, *.wav
+
+// Shared writers. Each creates the folders of the path and reports a failure
+// on standard error; they answer false then.
+bool WriteTextFile(const std::string& path, const std::string& text);
+bool WritePng(const std::string& path, const CImage& image);
+// Interleaved 16-bit PCM.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels, int sampleRate);
+std::string JoinPath(const std::string& root, const std::string& relative);

@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateMeshes(const std::string& root) { (void)root; }

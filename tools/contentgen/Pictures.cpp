@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GeneratePictures(const std::string& root) { (void)root; }

@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateSounds(const std::string& root) { (void)root; }

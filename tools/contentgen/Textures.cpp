@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateTextures(const std::string& root) { (void)root; }
