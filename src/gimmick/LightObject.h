@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gimmick/LightSource.h"
+#include "object/Object.h"
+
+// A point or directional light placed in the stage: set once when loaded, switched off when destroyed.
+// It draws nothing and does not collide.
+class CLightObject : public CGimmickBase {
+public:
+	~CLightObject() override;
+	void Draw(CDevice* device) override;
+	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
+
+	CLightSource m_Light;
+};

@@ -1,0 +1,110 @@
+#include "scene/StageBase.h"
+
+#include <new>
+
+#include "app/Camera.h"
+#include "data/TextReader.h"
+#include "gimmick/LightObject.h"
+
+namespace {
+
+template <class T>
+CGimmickBase* Make() {
+	return new (std::nothrow) T;
+}
+
+struct SStageClass {
+	const char* m_pKeyword;
+	CGimmickBase* (*m_pCreate)();  // null: the class is not in the game yet, the keyword creates nothing
+};
+
+// The gimmick classes by stage keyword, compared in this order after "CObject{".
+const SStageClass kStageClasses[] = {
+	{"CBoard{", nullptr},
+	{"CDoor{", nullptr},
+	{"CFire{", nullptr},
+	{"CGoal{", nullptr},
+	{"CKey{", nullptr},
+	{"CKeyDoor{", nullptr},
+	{"CLightObject{", Make<CLightObject>},
+	{"CMoveObject{", nullptr},
+	{"CRotObject{", nullptr},
+	{"CSwitch{", nullptr},
+	{"CLeverSwitch{", nullptr},
+	{"CTorch{", nullptr},
+	{"CTreasureBox{", nullptr},
+	{"CWaterSurface{", nullptr},
+	{"CWaterwheel{", nullptr},
+};
+
+const char kListEnd[] = "}end";
+
+}  // namespace
+
+StageBase::StageBase() : m_pObjects(new CObjectList) {}
+
+StageBase::~StageBase() {
+	DeleteObjects(m_pObjects);
+	delete m_pObjects;
+}
+
+int StageBase::Init(CDevice* device, std::string name) {
+	m_pDevice = device;
+	m_Name = std::move(name);
+	DeleteObjects(m_pObjects);
+	LoadGimmicks(device);
+	return 1;
+}
+
+int StageBase::Update() {
+	for (CObject* object : *m_pObjects) object->Update();
+	return 1;
+}
+
+void StageBase::Draw(CDevice* device) {
+	for (CObject* object : *m_pObjects) object->Draw(device);
+}
+
+void StageBase::Reload() {
+	DeleteObjects(m_pObjects);
+	LoadGimmicks(m_pDevice);
+}
+
+void StageBase::LoadGimmicks(CDevice* device) {
+	const std::string path = "Data/" + m_Name + ".txt";
+	if (m_pCamera) m_pCamera->Reset();
+
+	CTextReader::Find(path, "Gimmick{");
+	int* pLinkSlot = m_pClearFlag;
+	std::string token;
+	for (;;) {
+		if (token == kListEnd) break;
+		token = CTextReader::GetString();
+		while (!token.empty() && token.find('{') == std::string::npos) {
+			if (token == kListEnd) break;
+			token = CTextReader::GetString();
+		}
+		if (token == kListEnd) break;
+		// The reader closes itself at the end of the file: a list without "}end" (or no file at all) ends here.
+		if (token.empty() && !CTextReader::IsOpen()) break;
+		CreateStageObject(device, m_pObjects, pLinkSlot, token, m_pCamera);
+	}
+	CTextReader::Close();
+}
+
+CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera) {
+	if (keyword == "CObject{") {
+		CObject* object = new (std::nothrow) CObject;
+		if (!object) return nullptr;
+		int* pNoSlot = nullptr;
+		return object->Load(device, list, pNoSlot, nullptr);
+	}
+	for (const SStageClass& stageClass : kStageClasses) {
+		if (keyword != stageClass.m_pKeyword) continue;
+		if (!stageClass.m_pCreate) return nullptr;
+		CGimmickBase* gimmick = stageClass.m_pCreate();
+		if (!gimmick) return nullptr;
+		return gimmick->Load(device, list, linkSlot, camera);
+	}
+	return nullptr;
+}
