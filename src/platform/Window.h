@@ -12,6 +12,9 @@ struct SDL_Window;
 // cannot resize, our icon, the pointer captured in relative mode while the
 // window has focus (feeding the virtual cursor of Input.h), keys fed to the key
 // table of Input.h by physical position.
+// The game's key code (EKey) for an SDL scancode; -1 for keys the game does not read.
+int WindowKeyFromScancode(int scancode);
+
 class CWindow {
 public:
 	CWindow();
@@ -20,6 +23,8 @@ public:
 	// Opens the video system. False when there is no display at all; error
 	// then holds one line saying so.
 	static bool InitVideo(std::string* error);
+	// Closes what InitVideo opened.
+	static void QuitVideo();
 
 	bool Create(const char* title, int clientWidth, int clientHeight, const CImage* icon);
 	void Destroy();
@@ -49,9 +54,11 @@ public:
 	SDL_Window* GetSDLWindow() const { return m_pWindow; }
 
 private:
+	void SetFocused(bool focused);
+
 	SDL_Window* m_pWindow = nullptr;
-	int m_nClientWidth = 0;
-	int m_nClientHeight = 0;
+	int m_nClientWidth = 640;
+	int m_nClientHeight = 480;
 	bool m_bFullscreen = false;
 	bool m_bQuit = false;
 	bool m_bLiveInput = true;

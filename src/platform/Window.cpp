@@ -1,0 +1,176 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/Input.h"
+
+namespace {
+
+struct SScancodeKey {
+	SDL_Scancode m_nScancode;
+	int m_nKey;
+};
+
+// Physical positions, so the game's letters stay where a US keyboard has them.
+constexpr SScancodeKey kScancodeKeys[] = {
+	{SDL_SCANCODE_RETURN, KEY_RETURN},   {SDL_SCANCODE_KP_ENTER, KEY_RETURN}, {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
+	{SDL_SCANCODE_SPACE, KEY_SPACE},     {SDL_SCANCODE_LEFT, KEY_LEFT},       {SDL_SCANCODE_UP, KEY_UP},
+	{SDL_SCANCODE_RIGHT, KEY_RIGHT},     {SDL_SCANCODE_DOWN, KEY_DOWN},       {SDL_SCANCODE_A, KEY_A},
+	{SDL_SCANCODE_D, KEY_D},             {SDL_SCANCODE_Q, KEY_Q},             {SDL_SCANCODE_S, KEY_S},
+	{SDL_SCANCODE_W, KEY_W},             {SDL_SCANCODE_Z, KEY_Z},
+};
+
+int KeyFromScancode(SDL_Scancode scancode) {
+	for (const SScancodeKey& entry : kScancodeKeys) {
+		if (entry.m_nScancode == scancode) return entry.m_nKey;
+	}
+	return -1;
+}
+
+bool IsSet(const char* name) {
+	const char* value = std::getenv(name);
+	return value && *value;
+}
+
+// The visual is chosen when the window is made, so the framebuffer the
+// device needs is asked for here.
+void RequestFramebuffer() {
+	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
+int WindowKeyFromScancode(int scancode) { return KeyFromScancode(static_cast<SDL_Scancode>(scancode)); }
+
+CWindow::CWindow() = default;
+
+CWindow::~CWindow() { Destroy(); }
+
+bool CWindow::InitVideo(std::string* error) {
+	// A driver named by the user (SDL_VIDEODRIVER) is theirs to choose.
+	if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
+		if (error) *error = "No display found: neither an X server (DISPLAY) nor a Wayland compositor (WAYLAND_DISPLAY) is available.";
+		return false;
+	}
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+	if (error) *error = std::string("No display could be opened: ") + SDL_GetError();
+	return false;
+}
+
+void CWindow::QuitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+
+bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const CImage* icon) {
+	Destroy();
+	RequestFramebuffer();
+	const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+	m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, flags);
+	// Without OpenGL the window still opens, so the player sees the device's error box over it.
+	if (!m_pWindow) {
+		m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+		                             SDL_WINDOW_ALLOW_HIGHDPI);
+	}
+	if (!m_pWindow) return false;
+	m_nClientWidth = clientWidth;
+	m_nClientHeight = clientHeight;
+	m_bFullscreen = false;
+	m_bQuit = false;
+	SDL_SetWindowResizable(m_pWindow, SDL_FALSE);
+	SDL_SetWindowMinimumSize(m_pWindow, clientWidth, clientHeight);
+	SDL_SetWindowMaximumSize(m_pWindow, clientWidth, clientHeight);
+	if (icon && icon->m_nWidth > 0 && icon->m_nHeight > 0) {
+		SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+			const_cast<uint8_t*>(icon->m_Pixels.data()), icon->m_nWidth, icon->m_nHeight, 32, icon->m_nWidth * 4,
+			SDL_PIXELFORMAT_RGBA32);
+		if (surface) {
+			SDL_SetWindowIcon(m_pWindow, surface);
+			SDL_FreeSurface(surface);
+		}
+	}
+	SDL_ShowCursor(SDL_DISABLE);
+	return true;
+}
+
+void CWindow::Destroy() {
+	if (!m_pWindow) return;
+	SDL_SetRelativeMouseMode(SDL_FALSE);
+	SDL_DestroyWindow(m_pWindow);
+	m_pWindow = nullptr;
+	m_bFocused = false;
+}
+
+void CWindow::SetFullscreen(bool fullscreen) {
+	if (!m_pWindow) return;
+	if (SDL_SetWindowFullscreen(m_pWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+	m_bFullscreen = fullscreen;
+}
+
+bool CWindow::HandleNextEvent() {
+	SDL_Event event;
+	if (!SDL_PollEvent(&event)) return false;
+	switch (event.type) {
+	case SDL_QUIT:
+		m_bQuit = true;
+		break;
+	case SDL_WINDOWEVENT:
+		if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
+		if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false);
+		break;
+	case SDL_KEYDOWN:
+	case SDL_KEYUP: {
+		if (!m_bLiveInput) break;
+		const int key = KeyFromScancode(event.key.keysym.scancode);
+		if (key >= 0) SetKeyDown(key, event.type == SDL_KEYDOWN);
+		break;
+	}
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
+		SetKeyDown(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+		break;
+	case SDL_MOUSEMOTION:
+		if (!m_bLiveInput || !m_bFocused) break;
+		MoveCursor(event.motion.xrel, event.motion.yrel);
+		break;
+	default:
+		break;
+	}
+	return true;
+}
+
+void CWindow::SetFocused(bool focused) {
+	m_bFocused = focused;
+	// The pointer belongs to the game only while the game has focus.
+	SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
+	if (!focused && m_bLiveInput) {
+		// Keys let go in another window never reach us as releases.
+		ReleaseAllKeys();
+	}
+	if (m_FocusHandler) m_FocusHandler(focused);
+}
+
+CRect CWindow::GetClientRect() const {
+	CRect rect;
+	rect.right = m_nClientWidth;
+	rect.bottom = m_nClientHeight;
+	return rect;
+}
+
+void CWindow::GetDrawableSize(int* width, int* height) const {
+	int w = m_nClientWidth;
+	int h = m_nClientHeight;
+	if (m_pWindow) {
+		if (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL) {
+			SDL_GL_GetDrawableSize(m_pWindow, &w, &h);
+		} else {
+			SDL_GetWindowSize(m_pWindow, &w, &h);
+		}
+	}
+	if (width) *width = w;
+	if (height) *height = h;
+}
