@@ -14,6 +14,8 @@ public:
 	// keyword: 1. Not found (or no file): closes, prints the not-found line,
 	// 0. A file already open, or an empty keyword: 0 at once.
 	static int Find(const std::string& file, const std::string& keyword);
+	// Find on text already in memory; `name` stands for the file in notes.
+	static int FindInText(const std::string& name, std::string text, const std::string& keyword);
 	// The next value token; empty when no file is open or at the end.
 	static std::string GetString();
 	static void Close();

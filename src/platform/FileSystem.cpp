@@ -1,0 +1,129 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits.h>
+
+namespace {
+
+bool PathExists(const std::string& path) {
+	struct stat info;
+	return stat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+	size_t i = 0;
+	for (; i < a.size(); ++i) {
+		if (b[i] == '\0' || LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+	}
+	return b[i] == '\0';
+}
+
+// The entry of directory `dir` whose name equals `name` ignoring ASCII case;
+// empty when there is none.
+std::string FindEntryNoCase(const std::string& dir, const std::string& name) {
+	DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+	if (!handle) return std::string();
+	std::string found;
+	while (dirent* entry = readdir(handle)) {
+		if (EqualsNoCase(name, entry->d_name)) {
+			found = entry->d_name;
+			break;
+		}
+	}
+	closedir(handle);
+	return found;
+}
+
+std::string JoinPath(const std::string& base, const std::string& name) {
+	if (base.empty()) return name;
+	if (base.back() == '/') return base + name;
+	return base + "/" + name;
+}
+
+std::string DirectoryOf(const std::string& path) {
+	const size_t slash = path.rfind('/');
+	if (slash == std::string::npos) return std::string();
+	if (slash == 0) return "/";
+	return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+	std::string mended = path;
+	for (char& c : mended) {
+		if (c == '\\') c = '/';
+	}
+	if (mended.empty() || PathExists(mended)) return mended;
+
+	std::string resolved = mended[0] == '/' ? "/" : "";
+	size_t start = 0;
+	while (start <= mended.size()) {
+		size_t end = mended.find('/', start);
+		if (end == std::string::npos) end = mended.size();
+		const std::string part = mended.substr(start, end - start);
+		start = end + 1;
+		if (part.empty()) continue;
+		const std::string exact = JoinPath(resolved, part);
+		if (part == "." || part == ".." || PathExists(exact)) {
+			resolved = exact;
+			continue;
+		}
+		const std::string entry = FindEntryNoCase(resolved, part);
+		if (entry.empty()) return mended;
+		resolved = JoinPath(resolved, entry);
+	}
+	return resolved;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
+	out->clear();
+	const std::string resolved = ResolvePath(path);
+	if (IsDirectory(resolved)) return false;
+	FILE* file = std::fopen(resolved.c_str(), "rb");
+	if (!file) return false;
+	bool ok = true;
+	uint8_t chunk[65536];
+	for (;;) {
+		const size_t n = std::fread(chunk, 1, sizeof(chunk), file);
+		if (n == 0) {
+			ok = !std::ferror(file);
+			break;
+		}
+		if (out->size() + n > maxBytes) {
+			ok = false;
+			break;
+		}
+		out->insert(out->end(), chunk, chunk + n);
+	}
+	std::fclose(file);
+	if (!ok) out->clear();
+	return ok;
+}
+
+bool ChooseContentRoot(const char* argv0) {
+	if (IsDirectory(ResolvePath("Data"))) return true;
+
+	std::string exeDir;
+	char buffer[PATH_MAX];
+	const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (n > 0) {
+		exeDir = DirectoryOf(std::string(buffer, static_cast<size_t>(n)));
+	} else if (argv0) {
+		exeDir = DirectoryOf(argv0);
+	}
+	const std::string content = JoinPath(exeDir.empty() ? "." : exeDir, "content");
+	if (!IsDirectory(content)) return false;
+	return chdir(content.c_str()) == 0;
+}
