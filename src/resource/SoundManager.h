@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Math.h"
 
 class CWindow;
@@ -12,6 +15,11 @@ class CWindow;
 // Identifier -1 means no sound; every operation accepts it and does nothing.
 class CSoundManager {
 public:
+	CSoundManager() = default;
+	~CSoundManager();
+	CSoundManager(const CSoundManager&) = delete;
+	CSoundManager& operator=(const CSoundManager&) = delete;
+
 	// Opens the audio device; without one the manager stays uninitialised and silent.
 	void Init(CWindow* window);
 	bool IsInitialised() const;
@@ -30,6 +38,28 @@ public:
 	void ReleaseSound(int id);
 	void ReleaseAll();
 	void Shutdown();
+
+	// What the output holds for an identifier; false when it has no sound.
+	bool GetSoundState(int id, CAudio::SSourceState* out) const;
+	// How many different files were read since the last ReleaseAll.
+	size_t GetFileCount() const { return m_Masters.size(); }
+
+private:
+	struct SMaster {
+		uint32_t m_nBuffer = 0;
+		uint32_t m_nFrequency = 0;
+	};
+	struct SSound {
+		uint32_t m_nSource = 0;  // 0 once released
+		uint32_t m_nBaseFrequency = 0;
+	};
+	const SSound* Find(int id) const;
+
+	CAudio m_Audio;
+	std::map<std::string, SMaster> m_Masters;
+	std::vector<SSound> m_Sounds;  // indexed by identifier
+	int m_nLoadedCount = 0;
+	bool m_bInitialised = false;
 };
 
 CSoundManager* GetSoundManager();

@@ -1,0 +1,159 @@
+#include "resource/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/Console.h"
+#include "resource/WavReader.h"
+
+namespace {
+constexpr float kRolloffFactor = 0.1f;
+constexpr int kVolumeMin = -10000;
+constexpr int kVolumeMax = 0;
+}  // namespace
+
+CSoundManager::~CSoundManager() {
+	ReleaseAll();
+	if (m_bInitialised) Shutdown();
+}
+
+void CSoundManager::Init(CWindow* window) {
+	(void)window;
+	if (m_bInitialised) return;
+	if (!m_Audio.Open()) return;
+	m_Audio.SetRolloffFactor(kRolloffFactor);
+	m_bInitialised = true;
+}
+
+bool CSoundManager::IsInitialised() const { return m_bInitialised; }
+
+int CSoundManager::LoadSound(std::string name) {
+	if (!m_bInitialised || name == "0") return -1;
+	auto found = m_Masters.find(name);
+	if (found == m_Masters.end()) {
+		WavReader reader;
+		if (reader.Open(name) != WavReader::kOk) return -1;
+		std::vector<uint8_t> raw(reader.GetDataSize());
+		uint32_t got = 0;
+		if (reader.Read(static_cast<uint32_t>(raw.size()), raw.data(), &got) != WavReader::kOk) return -1;
+		raw.resize(got);
+		const CWaveFormat format = *reader.GetFormat();
+		reader.Close();
+		std::vector<uint8_t> samples;
+		int bits = 0;
+		if (!DecodeWaveSamples(format, raw.data(), raw.size(), &samples, &bits)) return -1;
+		SMaster master;
+		master.m_nBuffer = m_Audio.CreateBuffer(format.m_nChannels, bits, format.m_nSamplesPerSec, samples.data(),
+		                                        samples.size());
+		if (!master.m_nBuffer) return -1;
+		master.m_nFrequency = format.m_nSamplesPerSec;
+		found = m_Masters.emplace(name, master).first;
+	}
+	SSound sound;
+	sound.m_nSource = m_Audio.CreateSource(found->second.m_nBuffer);
+	if (!sound.m_nSource) return -1;
+	sound.m_nBaseFrequency = found->second.m_nFrequency;
+	m_Sounds.push_back(sound);
+	++m_nLoadedCount;
+	const int id = m_nLoadedCount - 1;
+	ConsolePrintf("%d\t%s\n", id, name.c_str());
+	return id;
+}
+
+const CSoundManager::SSound* CSoundManager::Find(int id) const {
+	if (!m_bInitialised || id < 0 || static_cast<size_t>(id) >= m_Sounds.size()) return nullptr;
+	const SSound& sound = m_Sounds[static_cast<size_t>(id)];
+	return sound.m_nSource ? &sound : nullptr;
+}
+
+int CSoundManager::Play(int id, int mode, CVector3 position) {
+	if (!m_bInitialised) return -1;
+	if (id == -1) return -2;
+	const SSound* sound = Find(id);
+	if (!sound) return -3;
+	int status = 1;
+	if (position != CVector3(0.0f, 0.0f, 0.0f)) {
+		SetSoundPosition(id, position);
+		status = 2;
+	}
+	// Back to the file's own rate on every play.
+	m_Audio.SetPitch(sound->m_nSource, 1.0f);
+	switch (mode) {
+	case 0:
+		m_Audio.Rewind(sound->m_nSource);
+		m_Audio.Play(sound->m_nSource, false);
+		break;
+	case 1:
+		m_Audio.Rewind(sound->m_nSource);
+		m_Audio.Play(sound->m_nSource, true);
+		break;
+	case 2:
+		m_Audio.Play(sound->m_nSource, false);
+		break;
+	case 3:
+		m_Audio.Play(sound->m_nSource, true);
+		break;
+	default:
+		break;
+	}
+	return status;
+}
+
+void CSoundManager::SetSoundPosition(int id, CVector3 position) {
+	const SSound* sound = Find(id);
+	if (!sound) return;
+	m_Audio.SetPosition(sound->m_nSource, position);
+}
+
+void CSoundManager::SetVolume(int id, int volume) {
+	const SSound* sound = Find(id);
+	if (!sound) return;
+	volume = std::clamp(volume, kVolumeMin, kVolumeMax);
+	m_Audio.SetGain(sound->m_nSource, std::pow(10.0f, static_cast<float>(volume) / 2000.0f));
+}
+
+void CSoundManager::Stop(int id) {
+	const SSound* sound = Find(id);
+	if (!sound) return;
+	m_Audio.Stop(sound->m_nSource);
+}
+
+void CSoundManager::SetListener(CVector3 position, CVector3 front, CVector3 top) {
+	if (!m_bInitialised) return;
+	m_Audio.SetListener(position, front, top);
+}
+
+void CSoundManager::ReleaseSound(int id) {
+	if (!Find(id)) return;
+	SSound& sound = m_Sounds[static_cast<size_t>(id)];
+	m_Audio.DeleteSource(sound.m_nSource);
+	sound.m_nSource = 0;
+}
+
+void CSoundManager::ReleaseAll() {
+	for (SSound& sound : m_Sounds) {
+		if (sound.m_nSource) m_Audio.DeleteSource(sound.m_nSource);
+	}
+	for (auto& entry : m_Masters) m_Audio.DeleteBuffer(entry.second.m_nBuffer);
+	m_Sounds.clear();
+	m_Masters.clear();
+	m_nLoadedCount = 0;
+}
+
+void CSoundManager::Shutdown() {
+	ReleaseAll();
+	m_Audio.Close();
+	m_bInitialised = false;
+}
+
+bool CSoundManager::GetSoundState(int id, CAudio::SSourceState* out) const {
+	const SSound* sound = Find(id);
+	if (!sound) return false;
+	return m_Audio.GetSourceState(sound->m_nSource, out);
+}
+
+CSoundManager* GetSoundManager() {
+	static std::unique_ptr<CSoundManager> s_pManager = std::make_unique<CSoundManager>();
+	return s_pManager.get();
+}
