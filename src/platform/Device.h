@@ -149,6 +149,9 @@ public:
 
 	// The last presented frame as the player sees it; false when unavailable.
 	virtual bool ReadFrame(CImage* out) { (void)out; return false; }
+	// While on, each Present keeps a copy of the frame for ReadFrame (off by
+	// default: reading the frame back costs time every frame).
+	virtual void SetFrameCapture(bool capture) { (void)capture; }
 
 	// A number unique to this device in the process, for the upload caches in
 	// CTexture and CMeshGeometry.
