@@ -1,0 +1,489 @@
+#include "player/Player.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Camera.h"
+#include "data/TextReader.h"
+#include "object/Collision.h"
+#include "platform/Console.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "player/SoundPort.h"
+#include "resource/MeshManager.h"
+#include "resource/TextureManager.h"
+#include "scene/StageBase.h"
+
+namespace {
+
+const char* const kPlayerFile = "Data/Player.txt";
+constexpr float kArmPivot = 0.3388f;
+constexpr float kBobDivisor = 300.0f;
+constexpr float kArrowTurn = 2.0f;
+constexpr float kAimPitchLimit = 30.0f;
+constexpr float kCameraLagLimit = 10.0f;
+constexpr float kCameraCatchUp = 0.8f;
+constexpr int kCursorMargin = 10;
+constexpr float kFootRay = 0.8f;
+constexpr float kStandSlack = 0.05f;
+constexpr float kFastFall = 0.1f;
+constexpr float kFarAway = 256.0f;
+constexpr int kShotSoundGap = 10;
+constexpr int kShotVolume = -2000;
+constexpr int kShotFadeStep = 100;
+constexpr int kSilent = -10000;
+constexpr int kRaysTested = 5;   // counts 0..5 are tested
+constexpr int kRaysSkipped = 10; // counts 6..9 are skipped, 10 starts again
+// A "Sound{" list that never reaches "}end" still ends here.
+constexpr int kSoundListLimit = 1024;
+
+const float kRad = static_cast<float>(kDegToRad);
+const CVector3 kDown(0.0f, -1.0f, 0.0f);
+const CVector3 kUp(0.0f, 1.0f, 0.0f);
+
+std::string ReadValue(const char* keyword) {
+	CTextReader::Find(kPlayerFile, keyword);
+	std::string value = CTextReader::GetString();
+	CTextReader::Close();
+	return value;
+}
+
+float ReadFloat(const char* keyword) { return static_cast<float>(std::atof(ReadValue(keyword).c_str())); }
+
+CVector3 ReadVectorValue(const char* keyword) {
+	CVector3 v;
+	CTextReader::Find(kPlayerFile, keyword);
+	ReadVector(&v);
+	CTextReader::Close();
+	return v;
+}
+
+CMatrix YawMatrix(float yawDegrees) { return MatrixRotationYawPitchRoll(yawDegrees * kRad, 0.0f, 0.0f); }
+
+}  // namespace
+
+CPlayer::CPlayer() : m_pSoundPort(GetDefaultSoundPort()) { Reset(); }
+
+CPlayer::~CPlayer() = default;
+
+void CPlayer::Reset() {
+	m_pCamera = nullptr;
+	m_pStage = nullptr;
+	m_phWnd = nullptr;
+	GetCursorPos(&m_ptCursor);
+	m_pWaterMesh = m_pBodyMesh = m_pArmMesh = m_pLegMesh = nullptr;
+	m_matWorld = MatrixIdentity();
+	m_vPos = CVector3(10.0f, 10.0f, 10.0f);
+	m_vAim = CVector3(0.0f, 0.0f, 1.0f);
+	m_vCamAngle = CVector3();
+	m_fVelY = m_fJumpPower = m_fGravity = m_fMovePower = 0.0f;
+	m_fMouseAng = 1.0f;
+	m_nBob = 0;
+	m_nBobLimit = 15;
+	m_nBobStep = 1;
+	m_vSize = CVector3();
+	m_vWaterPos = CVector3();
+	m_nDropStraight = m_nDropLife = 0;
+	m_fWaterMovePower = m_fShotElevation = 0.0f;
+	m_pWaterTex = nullptr;
+	m_nShotSoundWait = m_nShotSoundNext = 0;
+	m_bOnGround = 1;
+	m_bJumpLatch = m_bDropsActive = m_bFastFall = 0;
+	m_nShotVolume = kSilent;
+}
+
+int CPlayer::Load(CDevice* device) {
+	CMeshManager* meshes = GetMeshManager();
+	m_pBodyMesh = meshes->GetMesh(device, "Xfile/PlayerBase.x");
+	m_pArmMesh = meshes->GetMesh(device, "Xfile/PlayerArm.x");
+	m_pLegMesh = meshes->GetMesh(device, "Xfile/PlayerLeg.x");
+	m_pWaterMesh = meshes->GetMesh(device, "Xfile/Water.x");
+	m_pWaterTex = GetTextureManager()->GetTextureEx(device, "Texture/WaterEffect2.png", 256, 256, 0);
+	LoadParams();
+	UpdateWorldMatrix();
+	LoadSoundTable();
+	return 1;
+}
+
+void CPlayer::LoadSoundTable() {
+	// Every stage start loads the table again: the buffers of the last one are given back first.
+	for (int id : m_SoundIDs) m_pSoundPort->ReleaseSound(id);
+	m_SoundIDs.clear();
+	m_SoundNames.clear();
+
+	CTextReader::Find(kPlayerFile, "Sound{");
+	for (int i = 0; i < kSoundListLimit; ++i) {
+		const std::string token = CTextReader::GetString();
+		if (token == "}end") break;
+		if (token.empty()) {
+			if (!CTextReader::IsOpen()) break;
+			continue;
+		}
+		m_SoundNames.push_back(token);
+	}
+	CTextReader::Close();
+
+	for (const std::string& name : m_SoundNames) {
+		const int id = m_pSoundPort->LoadSound(name);
+		if (id == -1) {
+			ConsolePrintf("SoundLoadMiss\n");
+			continue;
+		}
+		m_SoundIDs.push_back(id);
+	}
+	if (m_SoundNames.size() >= 2) {
+		for (int i = 0; i < kShotSoundCount - 1; ++i) m_SoundIDs.push_back(m_pSoundPort->LoadSound(m_SoundNames[1]));
+	}
+	for (int entry = 0; entry < kSoundTableSize; ++entry) {
+		const int id = GetSoundID(entry);
+		m_pSoundPort->Play(id, 0, CVector3());
+		m_pSoundPort->Stop(id);
+	}
+}
+
+int CPlayer::GetSoundID(int entry) const {
+	if (entry < 0 || entry >= static_cast<int>(m_SoundIDs.size())) return -1;
+	return m_SoundIDs[static_cast<size_t>(entry)];
+}
+
+int CPlayer::LoadParams() {
+	ConsolePrintf("Player\n");
+	m_vPos = ReadVectorValue("Position{");
+	ConsolePrintf("Pos:%f,%f,%f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+	m_vAim = ReadVectorValue("Rotate{");
+	m_vSize = ReadVectorValue("Size{");
+	ConsolePrintf("Size:%f,%f,%f\n", m_vSize.x, m_vSize.y, m_vSize.z);
+	m_fJumpPower = ReadFloat("JumpPower{");
+	m_fGravity = ReadFloat("Gravity{");
+	m_fMovePower = ReadFloat("MoovePower{");
+	m_fMouseAng = ReadFloat("MouseAng{");
+	if (m_fMouseAng == 0.0f) {
+		// The mouse movement is divided by it.
+		DesignerNote("%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
+		m_fMouseAng = 1.0f;
+	}
+
+	CTextReader::Find(kPlayerFile, "WaterPosition{");
+	m_vWaterPos.x = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	m_vWaterPos.y = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	m_vWaterPos.z = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	CTextReader::Close();
+
+	CTextReader::Find(kPlayerFile, "WaterState{");
+	m_nDropStraight = std::atoi(CTextReader::GetString().c_str());
+	m_nDropLife = std::atoi(CTextReader::GetString().c_str());
+	m_fShotElevation = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	CTextReader::Close();
+
+	m_fWaterMovePower = ReadFloat("WaterMovePower{");
+	return 1;
+}
+
+void CPlayer::UpdateWorldMatrix() {
+	m_matWorld = YawMatrix(m_vAim.y) * MatrixTranslation(m_vPos.x, m_vPos.y, m_vPos.z);
+	if (m_nBob > m_nBobLimit || m_nBob < 0) m_nBobStep = -m_nBobStep;
+	if (m_bOnGround) m_matWorld = MatrixTranslation(0.0f, static_cast<float>(m_nBob) / kBobDivisor, 0.0f) * m_matWorld;
+}
+
+CMatrix CPlayer::ArmMatrix() const {
+	return MatrixRotationYawPitchRoll(0.0f, m_vAim.x * kRad, 0.0f) * MatrixTranslation(0.0f, kArmPivot, 0.0f) *
+	       m_matWorld;
+}
+
+void CPlayer::Draw(CDevice* device) {
+	if (m_bDropsActive) {
+		for (auto& drop : m_Drops) drop->Draw(device);
+	}
+	CMeshManager* meshes = GetMeshManager();
+	if (device) device->SetTransform(TS_WORLD, m_matWorld);
+	meshes->DrawMesh(m_pBodyMesh, device);
+	if (device) device->SetTransform(TS_WORLD, ArmMatrix());
+	meshes->DrawMesh(m_pArmMesh, device);
+}
+
+const CObjectList* CPlayer::Objects() const {
+	static const CObjectList kNone;
+	if (!m_pStage || !m_pStage->GetObjects()) return &kNone;
+	return m_pStage->GetObjects();
+}
+
+CWindow* CPlayer::Window() const { return m_phWnd ? *m_phWnd : nullptr; }
+
+void CPlayer::Update() {
+	UpdateControl();
+	ApplyGravity();
+	UpdateWater();
+	UpdateWorldMatrix();
+	UpdateCamera();
+	if (!m_pCamera) return;
+	CVector3 front;
+	GetCameraAxis(&front, m_pCamera, "xy", 'z');
+	m_pSoundPort->SetListener(m_vPos, front, kUp);
+}
+
+void CPlayer::UpdateControl() {
+	Move();
+	Look();
+	if (IsKeyDown(KEY_Z)) ConsolePrintf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+}
+
+void CPlayer::Move() {
+	CVector3 input;
+	if (IsKeyDown(KEY_W)) input.z = 1.0f;
+	else if (IsKeyDown(KEY_S)) input.z = -1.0f;
+	if (IsKeyDown(KEY_A)) input.x = -1.0f;
+	else if (IsKeyDown(KEY_D)) input.x = 1.0f;
+
+	if (input == CVector3()) {
+		m_nBob = 0;
+	} else {
+		const CObjectList* objects = Objects();
+		const CVector3 dir = Vec3Normalize(Vec3TransformNormal(input, YawMatrix(m_vCamAngle.y)));
+
+		int index1 = -1, index2 = -1, face = -1;
+		CVector3 normal1, normal2;
+		const float d1 = RayNearestHit(objects, &m_vPos, &dir, &index1, &face, &normal1);
+		const CVector3 feet = m_vPos - CVector3(0.0f, kFootRay * m_vSize.y, 0.0f);
+		const float d2 = RayNearestHit(objects, &feet, &dir, &index2, &face, &normal2);
+		const bool feetNearer = d2 != 0.0f && d2 < d1;
+		const float d = feetNearer ? d2 : d1;
+		if (d != 0.0f && d * m_fMovePower < m_vSize.z) {
+			NotifyHit(objects, feetNearer ? index2 : index1, HIT_TOUCH, m_vPos, dir);
+			CVector3 n = feetNearer ? normal2 : normal1;
+			n.y = 0.0f;
+			n = Vec3Normalize(n);
+			const float c = -Vec3Dot(dir, n);
+			// A flat face seen edge-on has no wall plane to keep the radius from.
+			if (std::fabs(c) > 1e-6f) {
+				const float q = std::fabs(m_vSize.z / c);
+				if (d < q) m_vPos += n * ((q - d) * c);
+			}
+		}
+
+		const float e = RayNearestDistance(objects, &m_vPos, &dir);
+		if (e == 0.0f || e > m_vSize.z) {
+			m_vPos += dir * m_fMovePower;
+			m_nBob += m_nBobStep;
+		}
+	}
+
+	if (!IsKeyDown(KEY_SPACE)) {
+		m_bJumpLatch = 0;
+		return;
+	}
+	if (m_bOnGround && !m_bJumpLatch) {
+		m_fVelY = m_fJumpPower;
+		m_nBob = 0;
+		m_bOnGround = 0;
+	}
+	m_bJumpLatch = 1;
+}
+
+void CPlayer::Look() {
+	if (IsKeyDown(KEY_UP)) m_vAim.x -= kArrowTurn;
+	if (IsKeyDown(KEY_DOWN)) m_vAim.x += kArrowTurn;
+	if (IsKeyDown(KEY_LEFT)) m_vAim.y -= kArrowTurn;
+	if (IsKeyDown(KEY_RIGHT)) m_vAim.y += kArrowTurn;
+
+	CPoint p;
+	GetCursorPos(&p);
+	m_vAim.y += static_cast<float>(p.x - m_ptCursor.x) / m_fMouseAng;
+	m_vAim.x += static_cast<float>(p.y - m_ptCursor.y) / m_fMouseAng;
+
+	if (CWindow* window = Window()) {
+		const CRect r = window->GetClientRect();
+		window->ScreenToClient(&p);
+		if (p.x < r.left + kCursorMargin || p.x > r.right - kCursorMargin) p.x = r.right / 2;
+		if (p.y < r.top + kCursorMargin || p.y > r.bottom - kCursorMargin) p.y = r.bottom / 2;
+		window->ClientToScreen(&p);
+		SetCursorPos(p.x, p.y);
+	}
+	GetCursorPos(&m_ptCursor);
+
+	if (m_vAim.x < -kAimPitchLimit) m_vAim.x = -kAimPitchLimit;
+	if (m_vAim.x > kAimPitchLimit) m_vAim.x = kAimPitchLimit;
+
+	if (m_vAim.y < -360.0f) {
+		m_vAim.y += 360.0f;
+		m_vCamAngle.y += 360.0f;
+	} else if (m_vAim.y > 360.0f) {
+		m_vAim.y -= 360.0f;
+		m_vCamAngle.y -= 360.0f;
+	}
+
+	m_vCamAngle.x = m_vAim.x;
+	if (m_vCamAngle.y == m_vAim.y) return;
+	if (m_vCamAngle.y > m_vAim.y + kCameraLagLimit) m_vCamAngle.y = m_vAim.y + kCameraLagLimit;
+	if (m_vCamAngle.y < m_vAim.y - kCameraLagLimit) m_vCamAngle.y = m_vAim.y - kCameraLagLimit;
+	if (m_vCamAngle.y > m_vAim.y) {
+		m_vCamAngle.y -= kCameraCatchUp;
+		if (m_vCamAngle.y < m_vAim.y) m_vCamAngle.y = m_vAim.y;
+	} else {
+		m_vCamAngle.y += kCameraCatchUp;
+		if (m_vCamAngle.y > m_vAim.y) m_vCamAngle.y = m_vAim.y;
+	}
+}
+
+void CPlayer::ApplyGravity() {
+	const CObjectList* objects = Objects();
+	if (m_fVelY == 0.0f) {
+		int index = -1, face = -1;
+		CVector3 normal;
+		const float d = RayNearestHit(objects, &m_vPos, &kDown, &index, &face, &normal);
+		if (d != 0.0f && d <= m_vSize.y + kStandSlack) {
+			if (d < m_vSize.y) m_vPos.y += m_vSize.y - d;
+			NotifyHit(objects, index, HIT_TOUCH, m_vPos, kDown);
+			m_bFastFall = 0;
+			return;
+		}
+	} else if (m_fVelY < -kFastFall) {
+		m_bFastFall = 1;
+	}
+
+	m_fVelY -= m_fGravity;
+	if (m_fVelY > 1.0f) m_fVelY = 1.0f;
+	if (m_fVelY < -1.0f) m_fVelY = -1.0f;
+	const CVector3 dir = m_fVelY > 0.0f ? kUp : kDown;
+
+	static const CVector3 kOffsets[5] = {
+		{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}};
+	float best = kFarAway;
+	float centre = 0.0f;
+	int contact = -1;
+	for (int i = 0; i < 5; ++i) {
+		const CVector3 origin = m_vPos + kOffsets[i];
+		int index = -1, face = -1;
+		CVector3 normal;
+		const float t = RayNearestHit(objects, &origin, &dir, &index, &face, &normal);
+		if (i == 0) centre = t;
+		if (t != 0.0f && t < best) {
+			best = t;
+			contact = index;
+		}
+	}
+
+	const float speed = std::fabs(m_fVelY);
+	if (m_vSize.y < best - speed) {
+		m_vPos.y += m_fVelY;
+		const float gap = best - speed;
+		if (gap < 0.1f) m_vPos.y += dir.y * gap;
+		return;
+	}
+
+	NotifyHit(objects, contact, HIT_TOUCH, m_vPos, kDown);
+	m_fVelY = 0.0f;
+	m_nBob = 0;
+	m_bOnGround = 1;
+	if (best <= m_vSize.y + kStandSlack && centre == best && m_bFastFall) {
+		m_pSoundPort->Play(GetSoundID(kLandSound), 0, m_vPos);
+	}
+}
+
+void CPlayer::UpdateCamera() {
+	if (!m_pCamera) return;
+	const CObjectList* objects = Objects();
+	const float w = m_vWaterPos.x + 0.5f;
+	const CVector3 offset = Vec3TransformNormal(CVector3(w, m_vWaterPos.y, 0.0f), m_matWorld);
+	CVector3 target = m_vPos + offset;
+	target.y += 1.5f - 0.5f * m_fVelY;
+
+	m_pCamera->m_vTarget = target;
+	m_pCamera->m_fPitch = m_vCamAngle.x;
+	m_pCamera->m_fYaw = m_vCamAngle.y;
+	m_pCamera->m_fRoll = 0.0f;
+
+	CVector3 right;
+	GetCameraAxis(&right, m_pCamera, "xy", 'x');
+	const float s = RayNearestDistance(objects, &m_vPos, &right);
+	if (s != 0.0f && s < 2.0f * w) {
+		const CMatrix turn = MatrixRotationYawPitchRoll(m_vCamAngle.y * kRad, m_vCamAngle.x * kRad, 0.0f);
+		const CVector3 shift = Vec3TransformNormal(CVector3(s - 2.0f * w, 0.0f, 0.0f), turn);
+		m_pCamera->m_vTarget += shift;
+		target += shift;
+	}
+
+	CVector3 forward;
+	GetCameraAxis(&forward, m_pCamera, "xy", 'z');
+	const CVector3 back = -forward;
+	const float b = RayNearestDistance(objects, &target, &back);
+	m_pCamera->m_fDistance = (b != 0.0f && b < 3.0f) ? -b : -3.0f;
+}
+
+void CPlayer::UpdateWater() {
+	if (IsKeyDown(KEY_Q) || IsKeyDown(KEY_LBUTTON)) FireDrop();
+	else FadeShotSounds();
+	if (m_bDropsActive) UpdateDrops();
+}
+
+void CPlayer::FireDrop() {
+	const CMatrix aim = MatrixRotationYawPitchRoll(m_vAim.y * kRad, (m_vAim.x - m_fShotElevation) * kRad, 0.0f);
+	const CVector3 dir = Vec3TransformNormal(CVector3(0.0f, 0.0f, 1.0f), aim);
+	const CVector3 start = Vec3TransformCoord(m_vWaterPos, ArmMatrix());
+
+	auto drop = std::make_unique<CWaterDrop>();
+	drop->Init(m_pWaterMesh, start, dir, m_fWaterMovePower, 1.0f, m_nDropStraight, m_nDropLife);
+	drop->m_pTexture = m_pWaterTex;
+	m_Drops.push_back(std::move(drop));
+
+	if (m_nShotSoundWait == 0 || m_nShotSoundWait > kShotSoundGap) {
+		const int id = GetSoundID(kFirstShotSound + m_nShotSoundNext);
+		m_pSoundPort->SetVolume(id, kShotVolume);
+		m_pSoundPort->Play(id, 0, start);
+		m_nShotSoundNext = (m_nShotSoundNext + 1) % kShotSoundCount;
+		m_nShotSoundWait = 0;
+	}
+	++m_nShotSoundWait;
+	m_bDropsActive = 1;
+	m_nShotVolume = kShotVolume;
+}
+
+void CPlayer::FadeShotSounds() {
+	m_nShotVolume -= kShotFadeStep;
+	m_nShotSoundWait = 0;
+	if (m_nShotVolume > kSilent) {
+		for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) {
+			const int id = GetSoundID(entry);
+			m_pSoundPort->SetVolume(id, m_nShotVolume);
+			m_pSoundPort->Play(id, 2, m_vPos);
+		}
+		return;
+	}
+	m_nShotVolume = kSilent;
+	StopShotSounds();
+}
+
+void CPlayer::StopShotSounds() {
+	for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) m_pSoundPort->Stop(GetSoundID(entry));
+}
+
+void CPlayer::UpdateDrops() {
+	const CObjectList* objects = Objects();
+	int count = 0;
+	for (auto it = m_Drops.begin(); it != m_Drops.end();) {
+		CWaterDrop* drop = it->get();
+		if (!drop->Update()) {
+			it = m_Drops.erase(it);
+			continue;
+		}
+		++it;
+		if (drop->m_nState != CWaterDrop::STATE_FLYING) continue;
+		if (count > kRaysTested && count < kRaysSkipped) {
+			++count;
+			continue;
+		}
+		if (count >= kRaysSkipped) count = 0;
+
+		int index = -1, face = -1;
+		CVector3 normal;
+		const float d = RayNearestHit(objects, &drop->m_vPos, &drop->m_vDir, &index, &face, &normal);
+		if (d != 0.0f && d < drop->m_fRadius) {
+			drop->m_nState = CWaterDrop::STATE_HIT;
+			drop->OnHit(m_pCamera, normal);
+			if (index != -1) (*objects)[static_cast<size_t>(index)]->ReceiveHit(HIT_WATER, drop->m_vPos, drop->m_vDir);
+			count = 0;
+			continue;
+		}
+		++count;
+	}
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "object/Object.h"
+#include "platform/Math.h"
+#include "platform/Rect.h"
+#include "player/WaterDrop.h"
+
+class CCamera;
+class CDevice;
+class CSoundPort;
+class CTexture;
+class CWindow;
+class StageBase;
+struct CMeshData;
+
+// The water character the user steers: walking, jumping, looking, the camera
+// that follows it, and its water shots. Not a stage object: its rays test the
+// stage's objects and send them hits.
+class CPlayer {
+public:
+	// Entry 0 of the sound table is the landing sound, entries 1 to 10 the shot buffers.
+	static constexpr int kLandSound = 0;
+	static constexpr int kFirstShotSound = 1;
+	static constexpr int kShotSoundCount = 10;
+	static constexpr int kSoundTableSize = kFirstShotSound + kShotSoundCount;
+
+	CPlayer();
+	~CPlayer();
+
+	void Reset();
+	int Load(CDevice* device);
+	int LoadParams();
+	void UpdateWorldMatrix();
+	void Draw(CDevice* device);
+
+	void Update();
+	void UpdateControl();
+	void Move();
+	void Look();
+	void ApplyGravity();
+	void UpdateCamera();
+
+	void UpdateWater();
+	void StopShotSounds();
+
+	// The sound calls go through this port (the sound manager unless a test sets its own).
+	void SetSoundPort(CSoundPort* port) { m_pSoundPort = port; }
+	// The table entry, or -1 past the end of a short table.
+	int GetSoundID(int entry) const;
+
+	CCamera* m_pCamera = nullptr;
+	StageBase* m_pStage = nullptr;
+	CWindow** m_phWnd = nullptr;
+	CPoint m_ptCursor;
+	CMeshData* m_pWaterMesh = nullptr;
+	CMeshData* m_pBodyMesh = nullptr;
+	CMeshData* m_pArmMesh = nullptr;
+	CMeshData* m_pLegMesh = nullptr;
+	CMatrix m_matWorld;
+	CVector3 m_vPos;
+	CVector3 m_vAim;
+	CVector3 m_vCamAngle;
+	float m_fVelY = 0.0f;
+	float m_fJumpPower = 0.0f;
+	float m_fGravity = 0.0f;
+	float m_fMovePower = 0.0f;
+	float m_fMouseAng = 1.0f;
+	int m_nBob = 0;
+	int m_nBobLimit = 15;
+	int m_nBobStep = 1;
+	CVector3 m_vSize;
+	CVector3 m_vWaterPos;
+	std::list<std::unique_ptr<CWaterDrop>> m_Drops;
+	int m_nDropStraight = 0;
+	int m_nDropLife = 0;
+	float m_fWaterMovePower = 0.0f;
+	float m_fShotElevation = 0.0f;
+	const CTexture* m_pWaterTex = nullptr;
+	int m_nShotSoundWait = 0;
+	int m_nShotSoundNext = 0;
+	int m_bOnGround = 1;
+	int m_bJumpLatch = 0;
+	int m_bDropsActive = 0;
+	int m_bFastFall = 0;
+	std::vector<std::string> m_SoundNames;
+	std::vector<int> m_SoundIDs;
+	int m_nShotVolume = -10000;
+
+private:
+	void LoadSoundTable();
+	void FireDrop();
+	void FadeShotSounds();
+	void UpdateDrops();
+	// The arm's frame: pitched by the aim about the pivot above the body's origin.
+	CMatrix ArmMatrix() const;
+	const CObjectList* Objects() const;
+	CWindow* Window() const;
+
+	CSoundPort* m_pSoundPort = nullptr;
+};
