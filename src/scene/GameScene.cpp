@@ -1,24 +1,295 @@
 #include "scene/GameScene.h"
 
-CGameScene::CGameScene(CDevice* device, CCamera* camera, CWindow** window) {
-	m_pDevice = device;
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/Camera.h"
+#include "data/TextReader.h"
+#include "platform/Console.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Sprite.h"
+#include "platform/Window.h"
+#include "player/Player.h"
+#include "player/SoundPort.h"
+#include "resource/SoundManager.h"
+#include "resource/SpriteManager.h"
+#include "resource/TextureManager.h"
+#include "scene/StageBase.h"
+
+namespace {
+
+const char* const kGameFile = "Data/Game.txt";
+constexpr int kFadeStep = 3;
+constexpr int kOpaque = 255;
+constexpr float kGlideSteps = 100.0f;
+constexpr float kGlideDone = 0.01f;
+constexpr float kClearPitch = 30.0f;
+constexpr float kTurnStep = 1.0f;
+constexpr float kGoalLift = 1.5f;
+// The goal block opens with its sub-gimmick header (three tokens) and its mesh name.
+constexpr int kGoalTokensBeforePosition = 4;
+// A stage file is small; a scan that runs this long has met a reader that never ends.
+constexpr int kTokenScanLimit = 1 << 20;
+
+int ReadInt() { return std::atoi(CTextReader::GetString().c_str()); }
+
+CRect ReadRect(const char* keyword) {
+	CRect rect;
+	CTextReader::Find(kGameFile, keyword);
+	rect.left = ReadInt();
+	rect.top = ReadInt();
+	rect.right = ReadInt();
+	rect.bottom = ReadInt();
+	CTextReader::Close();
+	return rect;
+}
+
+}  // namespace
+
+CGameScene::CGameScene(CDevice* device, CCamera* camera, CWindow** window, CSoundPort* sound)
+	: m_pSound(sound ? sound : GetDefaultSoundPort()) {
 	m_pCamera = camera;
 	m_phWnd = window;
+	m_pDevice = device;
+	m_nStageNo = 1;
+	m_bStageClear = m_bToTitle = m_bProceed = 0;
+	m_pSprite = nullptr;
+	m_pStage = nullptr;
+	m_bCameraMoving = 1;
+	m_pPlayer = new CPlayer();
+	m_pPlayer->SetSoundPort(m_pSound);
+	m_pPlayer->m_phWnd = window;
 	Init(device);
 }
 
-CGameScene::~CGameScene() {}
+CGameScene::~CGameScene() {
+	delete m_pPlayer;
+	delete m_pStage;
+	delete m_pSprite;
+	GetSoundManager()->ReleaseAll();
+}
 
 int CGameScene::Init(CDevice* device) {
-	(void)device;
-	return 0;
+	if (!m_pStage) m_pStage = new StageBase();
+	m_pStage->m_pCamera = m_pCamera;
+	m_pStage->m_pClearFlag = &m_bStageClear;
+	if (m_pCamera) m_pCamera->Reset();
+
+	const std::string name = std::string("Stage") + static_cast<char>('0' + m_nStageNo);
+	if (!m_pStage->Init(device, name)) {
+		ConsolePrintf("ステージ初期化エラー");
+		return 0;
+	}
+	ReadGoal(("Data/" + name + ".txt").c_str());
+
+	m_pPlayer->Load(device);
+	m_pPlayer->m_pStage = m_pStage;
+	m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
+	m_pPlayer->m_pCamera = m_pCamera;
+	m_pPlayer->UpdateCamera();
+
+	CTextReader::Find(kGameFile, "BGM{");
+	const std::string music = CTextReader::GetString();
+	CTextReader::Close();
+	// The next stage loads the music again; the stopped copy of the last one is given back.
+	m_pSound->ReleaseSound(m_nBgmID);
+	m_nBgmID = m_pSound->LoadSound(music);
+	if (m_nBgmID == -1) {
+		ConsolePrintf("SoundLoadMiss\n");
+	} else {
+		m_pSound->Play(m_nBgmID, 1, CVector3());
+		m_pSound->Stop(m_nBgmID);
+	}
+
+	if (!m_pSprite) {
+		m_pSprite = new CSprite(device);
+		m_pSprite->OnResetDevice();
+	}
+	m_pBlackTex = GetTextureManager()->GetTexture(device, "Texture/Black.png");
+	m_nState = STATE_FADE_IN;
+	m_nFadeAlpha = kOpaque;
+	m_pLogoTex = GetTextureManager()->GetTextureEx(device, "Texture/ResultLogo03.png", 512, 512, 0);
+	ReadClearPicture();
+	return 1;
+}
+
+void CGameScene::ReadGoal(const char* stageFile) {
+	m_vGoalTarget = CVector3();
+	m_vGoalAngle = CVector3();
+	CTextReader::Find(stageFile, "Gimmick{");
+	bool found = false;
+	for (int i = 0; i < kTokenScanLimit && CTextReader::IsOpen(); ++i) {
+		if (CTextReader::GetString() == "CGoal{") {
+			found = true;
+			break;
+		}
+	}
+	if (found) {
+		for (int i = 0; i < kGoalTokensBeforePosition; ++i) CTextReader::GetString();
+		ReadVector(&m_vGoalTarget);
+		ReadVector(&m_vGoalAngle);
+	}
+	CTextReader::Close();
+}
+
+void CGameScene::ReadClearPicture() {
+	m_rcStageClear = ReadRect("StageClear{");
+	m_rcGameClear = ReadRect("GameClear{");
+	CTextReader::Find(kGameFile, "ClearPos{");
+	m_ptClearPos.x = ReadInt();
+	m_ptClearPos.y = ReadInt();
+	CTextReader::Close();
+}
+
+void CGameScene::HandleInput() {
+	if (m_nState != STATE_CLEAR || m_bCameraMoving) return;
+	if (IsKeyDown(KEY_SPACE) || IsKeyDown(KEY_RETURN)) m_bProceed = 1;
 }
 
 int CGameScene::Update() {
 	HandleInput();
-	return SCENE_GAME;
+	if (m_nState == STATE_FADE_IN) StepFadeIn();
+	else if (m_nState == STATE_PLAY) StepPlay();
+	else if (m_nState == STATE_CLEAR) StepClear();
+	if (m_pStage) m_pStage->Update();
+	return m_bToTitle ? SCENE_TITLE : SCENE_GAME;
+}
+
+void CGameScene::StepFadeIn() {
+	m_nFadeAlpha -= kFadeStep;
+	if (m_nFadeAlpha >= 0) return;
+	m_nFadeAlpha = 0;
+	m_nState = STATE_PLAY;
+
+	CWindow* window = Window();
+	if (window) {
+		const CRect r = window->GetClientRect();
+		CPoint centre;
+		centre.x = r.right / 2;
+		centre.y = r.bottom / 2;
+		window->ClientToScreen(&centre);
+		SetCursorPos(centre.x, centre.y);
+	}
+	// The first look step then sees no movement.
+	GetCursorPos(&m_pPlayer->m_ptCursor);
+}
+
+void CGameScene::StepPlay() {
+	m_pPlayer->Update();
+	const CVector3 pos = m_pPlayer->m_vPos;
+	if (CObjectList* objects = m_pStage->GetObjects()) {
+		for (CObject* object : *objects) {
+			if (object) object->UpdateWithPlayer(pos);
+		}
+	}
+	m_pSound->Play(m_nBgmID, 3, pos);
+	if (m_bStageClear) StartClear();
+}
+
+void CGameScene::StartClear() {
+	m_pPlayer->StopShotSounds();
+	m_vGoalTarget.y += kGoalLift;
+	m_nState = STATE_CLEAR;
+	m_bStageClear = 0;
+	m_vMoveTarget = m_pCamera ? m_pCamera->m_vTarget : CVector3();
+	m_vMoveDir = m_vGoalTarget - m_vMoveTarget;
+	m_fMoveStep = Vec3Length(m_vMoveDir) / kGlideSteps;
+	m_vMoveDir = Vec3Normalize(m_vMoveDir);
+	if (m_pCamera) {
+		m_fMovePitch = m_pCamera->m_fPitch;
+		m_fMoveYaw = m_pCamera->m_fYaw;
+		m_fMoveRoll = m_pCamera->m_fRoll;
+	}
+	m_vGoalAngle.x = kClearPitch;
+	m_pSound->Stop(m_nBgmID);
+}
+
+void CGameScene::StepClear() {
+	m_bCameraMoving = 0;
+
+	const float remaining = Vec3Length(m_vGoalTarget - m_vMoveTarget);
+	if (remaining > kGlideDone) {
+		// The last step lands on the goal, so rounding never leaves the glide short or past it.
+		if (remaining <= m_fMoveStep * 1.001f) m_vMoveTarget = m_vGoalTarget;
+		else m_vMoveTarget += m_vMoveDir * m_fMoveStep;
+		m_bCameraMoving = 1;
+	}
+
+	const float goalYaw = m_vGoalAngle.y;
+	if (m_fMoveYaw != goalYaw) {
+		if (m_fMoveYaw < 0.0f) m_fMoveYaw += 360.0f;
+		else if (m_fMoveYaw > 360.0f) m_fMoveYaw -= 360.0f;
+		// Folded until it lies in [-180, 180], so a goal yaw of any size is reached the short way.
+		float d = m_fMoveYaw - goalYaw;
+		while (d > 180.0f) d -= 360.0f;
+		while (d < -180.0f) d += 360.0f;
+		if (d > 0.0f) {
+			m_fMoveYaw -= kTurnStep;
+			if (d < kTurnStep) m_fMoveYaw = goalYaw;
+		} else {
+			m_fMoveYaw += kTurnStep;
+			if (d > -kTurnStep) m_fMoveYaw = goalYaw;
+		}
+		m_bCameraMoving = 1;
+	}
+
+	if (m_fMovePitch != kClearPitch) {
+		if (m_fMovePitch < kClearPitch) m_fMovePitch = std::fmin(m_fMovePitch + kTurnStep, kClearPitch);
+		else m_fMovePitch = std::fmax(m_fMovePitch - kTurnStep, kClearPitch);
+		m_bCameraMoving = 1;
+	}
+
+	if (m_bCameraMoving && m_pCamera) {
+		m_pCamera->m_vTarget = m_vMoveTarget;
+		m_pCamera->m_fPitch = m_fMovePitch;
+		m_pCamera->m_fYaw = m_fMoveYaw;
+		m_pCamera->m_fRoll = m_fMoveRoll;
+	}
+
+	if (!m_bProceed) return;
+	m_nFadeAlpha += kFadeStep;
+	if (m_nFadeAlpha <= kOpaque) return;
+	++m_nStageNo;
+	m_nFadeAlpha = kOpaque;
+	if (m_nStageNo <= kLastStage) {
+		Init(m_pDevice);
+		m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
+		m_pPlayer->m_pCamera = m_pCamera;
+		m_pPlayer->UpdateCamera();
+		m_nState = STATE_FADE_IN;
+	} else {
+		m_bToTitle = 1;
+		ConsolePrintf("GameClear\n");
+	}
+	m_bCameraMoving = 1;
+	m_bProceed = 0;
 }
 
 void CGameScene::Draw(CDevice* device) {
-	(void)device;
+	if (device) device->SetRenderState(RS_NORMALIZENORMALS, 1);
+	if (m_nState != STATE_CLEAR) m_pPlayer->Draw(device);
+	if (m_pStage) m_pStage->Draw(device);
+	CSpriteManager* sprites = GetSpriteManager();
+	sprites->DrawBillboards();
+	sprites->DrawOverlayMeshes();
+	sprites->DrawSprites();
+
+	if (!m_pSprite) return;
+	if (m_nState == STATE_FADE_IN) {
+		m_pSprite->Begin();
+		DrawScreenFade(Window(), m_pSprite, m_nFadeAlpha, m_pBlackTex);
+		m_pSprite->End();
+		return;
+	}
+	if (m_nState != STATE_CLEAR || m_bCameraMoving) return;
+	m_pSprite->Begin();
+	m_pSprite->SetTransform(
+		MatrixTranslation(static_cast<float>(m_ptClearPos.x), static_cast<float>(m_ptClearPos.y), 0.0f));
+	const CRect source = m_nStageNo == kLastStage ? m_rcGameClear : m_rcStageClear;
+	const CVector3 centre;
+	m_pSprite->Draw(m_pLogoTex, &source, &centre, nullptr, 0xFFFFFFFF);
+	DrawScreenFade(Window(), m_pSprite, m_nFadeAlpha, m_pBlackTex);
+	m_pSprite->End();
 }

@@ -1,14 +1,66 @@
 #pragma once
 
-#include "app/SceneBase.h"
+#include <memory>
 
-// The stages in order: fade-in, play, and the clear sequence.
+#include "app/SceneBase.h"
+#include "platform/Math.h"
+#include "platform/Rect.h"
+
+class CPlayer;
+class CSoundPort;
+class StageBase;
+
+// The stages in order, each with a fade-in, play until the goal is reached,
+// and the clear sequence: the camera glides to the goal, the clear picture
+// waits for Space or Enter, and a fade-out leads to the next stage or, after
+// the last one, back to the title.
 class CGameScene : public CSceneBase {
 public:
-	CGameScene(CDevice* device, CCamera* camera, CWindow** window);
+	enum EState : int {
+		STATE_FADE_IN = 3,
+		STATE_PLAY = 4,
+		STATE_CLEAR = 5,
+	};
+	static constexpr int kLastStage = 2;
+
+	// The sound port is for tests; the sound manager is used when it is null.
+	CGameScene(CDevice* device, CCamera* camera, CWindow** window, CSoundPort* sound = nullptr);
 	~CGameScene() override;
 
 	int Init(CDevice* device) override;
 	int Update() override;
 	void Draw(CDevice* device) override;
+	void HandleInput() override;
+
+	CPlayer* m_pPlayer = nullptr;
+	StageBase* m_pStage = nullptr;
+	int m_nBgmID = -1;
+	int m_nStageNo = 1;
+	int m_bStageClear = 0;  // raised by the goal through the stage's clear flag
+	int m_bToTitle = 0;
+	CVector3 m_vGoalTarget;
+	CVector3 m_vGoalAngle;
+	CVector3 m_vMoveTarget;
+	float m_fMovePitch = 0.0f;
+	float m_fMoveYaw = 0.0f;
+	float m_fMoveRoll = 0.0f;
+	float m_fMoveStep = 0.0f;
+	CVector3 m_vMoveDir;
+	const CTexture* m_pLogoTex = nullptr;
+	int m_bCameraMoving = 1;
+	CRect m_rcStageClear;
+	CRect m_rcGameClear;
+	CPoint m_ptClearPos;
+	int m_bProceed = 0;
+
+private:
+	void ReadGoal(const char* stageFile);
+	void ReadClearPicture();
+	void StepFadeIn();
+	void StepPlay();
+	void StartClear();
+	void StepClear();
+	CWindow* Window() const { return m_phWnd ? *m_phWnd : nullptr; }
+
+	CSoundPort* m_pSound = nullptr;
 };
