@@ -1,0 +1,60 @@
+#include "app/Graphics.h"
+
+#include "app/Camera.h"
+#include "platform/Device.h"
+#include "platform/Dialog.h"
+#include "platform/Window.h"
+
+namespace {
+const char* const kErrorCaption = "ERROR";
+const char* const kNoGraphicsText = "OpenGL の作成に失敗しました。";
+const char* const kNoGL33Text = "OpenGL 3.3が初期化できません。\n未対応のパソコンと思われます。";
+}  // namespace
+
+CGraphics::CGraphics()
+    : m_CreateDevice([](CWindow* window, EDeviceError* error) { return CreateGLDevice(window, error); }),
+      m_ReportError([](const char* caption, const char* text) { ShowErrorBox(caption, text); }) {}
+
+CGraphics::~CGraphics() { Release(); }
+
+CDevice* CGraphics::InitDevice(CWindow* window, bool fullscreen) {
+	if (window) window->SetFullscreen(fullscreen);
+
+	EDeviceError error = DEVICE_OK;
+	CDevice* device = m_CreateDevice(window, &error);
+	if (!device) {
+		m_ReportError(kErrorCaption, error == DEVICE_NO_GRAPHICS_SYSTEM ? kNoGraphicsText : kNoGL33Text);
+		return nullptr;
+	}
+
+	device->SetRenderState(RS_ZENABLE, 1);
+	device->SetRenderState(RS_ZWRITEENABLE, 1);
+	device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(RS_LIGHTING, 1);
+
+	delete m_pDevice;
+	m_pDevice = device;
+	delete m_pCamera;
+	m_pCamera = new CCamera();
+	return device;
+}
+
+void CGraphics::Release() {
+	delete m_pDevice;
+	m_pDevice = nullptr;
+	delete m_pCamera;
+	m_pCamera = nullptr;
+}
+
+CGraphics* GetGraphics() {
+	static CGraphics s_Graphics;
+	return &s_Graphics;
+}
+
+CMatrix MakeFrameProjection() { return MatrixPerspectiveFovLH(0.7853982f, 1.3333334f, 1.0f, 1000.0f); }
+
+namespace {
+// The context comes into being during static initialisation, before any other
+// service of the game, so it is destroyed after all of them.
+[[maybe_unused]] CGraphics* const g_pGraphicsAtStart = GetGraphics();
+}  // namespace

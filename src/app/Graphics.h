@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/GLDevice.h"
+#include "platform/Math.h"
+
+class CCamera;
+class CDevice;
+class CWindow;
+
+// The process-wide graphics context: the device, the one camera, the
+// projection of the last drawn frame and the variable that holds the main
+// window. It outlives every other service of the game.
+class CGraphics {
+public:
+	using CDeviceFactory = std::function<CDevice*(CWindow*, EDeviceError*)>;
+	using CErrorReporter = std::function<void(const char* caption, const char* text)>;
+
+	CGraphics();
+	~CGraphics();
+
+	CGraphics(const CGraphics&) = delete;
+	CGraphics& operator=(const CGraphics&) = delete;
+
+	// Creates the device for the window (full screen or windowed) with the
+	// game's fixed states, and the camera. Null after an error box when the
+	// device cannot be made.
+	CDevice* InitDevice(CWindow* window, bool fullscreen);
+	// Deletes the device and the camera while the window still exists.
+	void Release();
+
+	// What InitDevice creates devices with and shows its errors through; the
+	// OpenGL device and the platform's error box unless replaced.
+	void SetDeviceFactory(CDeviceFactory factory) { m_CreateDevice = std::move(factory); }
+	void SetErrorReporter(CErrorReporter reporter) { m_ReportError = std::move(reporter); }
+
+	CDevice* m_pDevice = nullptr;
+	CCamera* m_pCamera = nullptr;
+	CMatrix m_matProjection;
+	CWindow** m_phWnd = nullptr;
+
+private:
+	CDeviceFactory m_CreateDevice;
+	CErrorReporter m_ReportError;
+};
+
+CGraphics* GetGraphics();
+
+// The fixed projection of every frame: 45 degrees vertically, 4:3, depth 1 to 1000.
+CMatrix MakeFrameProjection();

@@ -1,0 +1,101 @@
+#include "app/SceneManager.h"
+
+#include <exception>
+
+#include "app/Camera.h"
+#include "app/Graphics.h"
+#include "app/SceneBase.h"
+#include "platform/Console.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "resource/SpriteManager.h"
+#include "scene/GameScene.h"
+#include "scene/TitleScene.h"
+
+CSceneManager* g_pSceneManager = nullptr;
+
+namespace {
+
+CSceneBase* BuildGameOrTitle(int sceneId, CGraphics* graphics) {
+	if (sceneId == SCENE_TITLE) return new CTitleScene(graphics->m_pCamera, graphics->m_phWnd, graphics->m_pDevice);
+	if (sceneId == SCENE_GAME) return new CGameScene(graphics->m_pDevice, graphics->m_pCamera, graphics->m_phWnd);
+	return nullptr;
+}
+
+}  // namespace
+
+CSceneManager::CSceneManager(CGraphics* graphics, CSceneFactory factory)
+    : m_pGraphics(graphics), m_BuildScene(factory ? std::move(factory) : CSceneFactory(BuildGameOrTitle)) {
+	SwitchTo(SCENE_TITLE);
+}
+
+CSceneManager::~CSceneManager() { DeleteScene(); }
+
+void CSceneManager::DeleteScene() {
+	delete m_pScene;
+	m_pScene = nullptr;
+}
+
+CSceneBase* CSceneManager::BuildScene(int sceneId) {
+	try {
+		return m_BuildScene(sceneId, m_pGraphics);
+	} catch (const std::exception& e) {
+		ConsolePrintf("Scene %d could not be built: %s\n", sceneId, e.what());
+		return nullptr;
+	}
+}
+
+void CSceneManager::SwitchTo(int sceneId) {
+	// The old scene releases its sounds before the new one loads its own.
+	DeleteScene();
+	m_nSceneId = sceneId;
+	m_pScene = BuildScene(sceneId);
+	if (m_pScene) return;
+
+	// Without a scene the game would show black forever: fall back to the
+	// title, and end the game when not even the title can be built.
+	if (sceneId != SCENE_TITLE) {
+		m_nSceneId = SCENE_TITLE;
+		m_pScene = BuildScene(SCENE_TITLE);
+		if (m_pScene) return;
+	}
+	QuitGame();
+}
+
+void CSceneManager::QuitGame() {
+	if (m_pGraphics && m_pGraphics->m_phWnd && *m_pGraphics->m_phWnd) (*m_pGraphics->m_phWnd)->PostDestroy();
+}
+
+void CSceneManager::Update() {
+	int next = m_pScene ? m_pScene->Update() : m_nSceneId;
+
+	if (!IsKeyDown(KEY_ESCAPE)) {
+		m_nEscapeLatch = 0;
+	} else if (m_nEscapeLatch == 0) {
+		if (m_nSceneId == SCENE_TITLE) QuitGame();
+		else next = SCENE_TITLE;
+		m_nEscapeLatch = 1;
+	}
+
+	if (next == m_nSceneId) return;
+	if (next != SCENE_TITLE && next != SCENE_GAME) return;
+	SwitchTo(next);
+}
+
+void CSceneManager::Render() {
+	CDevice* device = m_pGraphics->m_pDevice;
+	if (!device) return;
+
+	device->BeginScene();
+	device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+	m_pGraphics->m_matProjection = MakeFrameProjection();
+	device->SetTransform(TS_PROJECTION, m_pGraphics->m_matProjection);
+	if (m_pGraphics->m_pCamera) m_pGraphics->m_pCamera->UpdateView(device);
+	if (m_pScene) m_pScene->Draw(device);
+	device->EndScene();
+	if (!device->Present()) device->Reset();
+
+	// Whatever a scene queued and did not draw must not pile up frame after frame.
+	GetSpriteManager()->ClearQueues();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+class CGraphics;
+class CSceneBase;
+
+// Owns the one current scene, runs it once a frame, switches scenes by the id
+// the scene answers and turns Escape into quitting (title) or going back to
+// the title (anywhere else).
+class CSceneManager {
+public:
+	// Builds the scene of an id; the title and game scenes unless replaced.
+	using CSceneFactory = std::function<CSceneBase*(int sceneId, CGraphics* graphics)>;
+
+	explicit CSceneManager(CGraphics* graphics, CSceneFactory factory = CSceneFactory());
+	~CSceneManager();
+
+	CSceneManager(const CSceneManager&) = delete;
+	CSceneManager& operator=(const CSceneManager&) = delete;
+
+	void Update();
+	// Draws one frame of the current scene and presents it.
+	void Render();
+
+	CSceneBase* GetScene() const { return m_pScene; }
+	int GetSceneId() const { return m_nSceneId; }
+	// Deletes the current scene (shutdown).
+	void DeleteScene();
+
+private:
+	CSceneBase* BuildScene(int sceneId);
+	void SwitchTo(int sceneId);
+	void QuitGame();
+
+	CGraphics* m_pGraphics;
+	CSceneFactory m_BuildScene;
+	CSceneBase* m_pScene = nullptr;
+	int m_nSceneId = 0;
+	int m_nEscapeLatch = 0;
+};
+
+// The scene manager of the running game, or null.
+extern CSceneManager* g_pSceneManager;
