@@ -1,0 +1,77 @@
+#include "object/Collision.h"
+
+#include "resource/MeshIntersect.h"
+#include "resource/MeshManager.h"
+
+namespace {
+
+bool g_bBoundCheck = true;
+
+}  // namespace
+
+void SetRayBoundCheck(bool enabled) { g_bBoundCheck = enabled; }
+
+float RayHitObject(const CObject* object, const CVector3* origin, const CVector3* direction, uint32_t* faceOut,
+                   CVector3* normalOut) {
+	if (!object || !object->m_bCollide) return 0.0f;
+	const CMeshData* mesh = object->m_pMesh;
+	if (!mesh || !mesh->m_pXMesh) return 0.0f;
+
+	const CMatrix& world = object->m_matWorld;
+	const CVector3 position(world._41, world._42, world._43);
+	const float r = Vec3Length(*origin - position);
+	if (g_bBoundCheck && r > object->m_fBoundSize && object->m_fBoundSize != 0.0f) return 0.0f;
+
+	const CMatrix inverse = MatrixInverse(world);
+	const CVector3 localOrigin = Vec3TransformCoord(*origin, inverse);
+	// Not normalised: t keeps its meaning along the world direction.
+	const CVector3 localDirection = Vec3TransformNormal(*direction, inverse);
+
+	uint32_t face = 0;
+	float t = 0.0f;
+	const bool hit = IntersectMesh(*mesh->m_pXMesh, localOrigin, localDirection, &face, &t);
+	if (!hit) return 0.0f;
+	if (faceOut) *faceOut = face;
+	if (normalOut && face < mesh->m_pFaceNormals.size()) {
+		*normalOut = Vec3Normalize(Vec3TransformNormal(mesh->m_pFaceNormals[face], world));
+	}
+	return t;
+}
+
+float RayNearestDistance(const CObjectList* list, const CVector3* origin, const CVector3* direction) {
+	if (!list) return 0.0f;
+	float best = 0.0f;
+	for (const CObject* object : *list) {
+		const float t = RayHitObject(object, origin, direction, nullptr, nullptr);
+		if (t != 0.0f && (best == 0.0f || t < best)) best = t;
+	}
+	return best;
+}
+
+float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, int* indexOut,
+                    int* faceOut, CVector3* normalOut) {
+	float best = 0.0f;
+	const size_t count = list ? list->size() : 0;
+	for (size_t i = 0; i < count; ++i) {
+		uint32_t face = 0;
+		CVector3 normal;
+		const float t = RayHitObject((*list)[i], origin, direction, &face, &normal);
+		if (t == 0.0f || (best != 0.0f && t >= best)) continue;
+		best = t;
+		if (indexOut) *indexOut = static_cast<int>(i);
+		if (faceOut) *faceOut = static_cast<int>(face);
+		if (normalOut) *normalOut = normal;
+	}
+	if (best == 0.0f) {
+		if (faceOut) *faceOut = -1;
+		if (normalOut) *normalOut = CVector3(0.0f, 0.0f, 0.0f);
+		if (indexOut) *indexOut = -1;
+	}
+	return best;
+}
+
+void NotifyHit(const CObjectList* list, int index, int kind, CVector3 point, CVector3 direction) {
+	if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return;
+	CObject* object = (*list)[index];
+	if (object) object->ReceiveHit(kind, point, direction);
+}
