@@ -1,0 +1,248 @@
+#include <cmath>
+
+#include "object/Object.h"
+#include "object/TestWorld.h"
+#include "resource/MeshManager.h"
+
+using namespace testworld;
+
+namespace {
+
+struct SPointCase {
+	const char* m_pName;
+	CVector3 m_vPosition;
+	CVector3 m_vRotation;
+	CVector3 m_vScale;
+	CVector3 m_vPoint;
+	CVector3 m_vExpected;
+};
+
+// Left-handed: a yaw of 90 turns +x to -z, a pitch of 90 turns +y to +z, a roll of 90 turns +x to +y.
+const SPointCase kWorldCases[] = {
+	{"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
+	{"translation", {10, -2, 5}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {11, -2, 5}},
+	{"yaw about Y", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -1}},
+	{"pitch about X", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
+	{"roll about Z", {0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
+	{"scale before rotation before translation", {10, 0, 0}, {0, 90, 0}, {2, 1, 1}, {1, 0, 0}, {10, 0, -2}},
+	{"non-uniform scale turned", {0, 5, 0}, {0, 90, 0}, {1, 3, 2}, {0, 1, 1}, {2, 8, 0}},
+};
+
+TEST(WorldMatrix, ScalesThenRotatesThenTranslates) {
+	for (const SPointCase& c : kWorldCases) {
+		SCOPED_TRACE(c.m_pName);
+		CMatrix world;
+		EXPECT_EQ(BuildWorldMatrix(&world, c.m_vPosition, c.m_vRotation, c.m_vScale), &world);
+		ExpectNear(Vec3TransformCoord(c.m_vPoint, world), c.m_vExpected);
+	}
+}
+
+TEST(WorldMatrix, PreRotateAndPreTranslateActBeforeTheMatrix) {
+	CMatrix m = MatrixTranslation(5, 0, 0);
+	PreRotate(&m, 0, 90, 0);
+	ExpectNear(Vec3TransformCoord({1, 0, 0}, m), {5, 0, -1});
+
+	CMatrix r;
+	BuildWorldMatrix(&r, {0, 0, 0}, {0, 90, 0}, {1, 1, 1});
+	PreTranslate(&r, 1, 0, 0);
+	ExpectNear(Vec3TransformCoord({0, 0, 0}, r), {0, 0, -1});
+}
+
+TEST(WorldMatrix, LargestComponentKeepsTheFirstOfEqualOnes) {
+	EXPECT_EQ(LargestComponent({1, 3, 2}), 3.0f);
+	EXPECT_EQ(LargestComponent({-1, -3, -2}), -1.0f);
+	EXPECT_EQ(LargestComponent({0, 0, 4}), 4.0f);
+}
+
+// Meshes of known radius: the cube's corners lie at sqrt(0.75) from its centre, the triangle reaches 2.
+class CObjectLoad : public testing::Test {
+protected:
+	void SetUp() override {
+		m_Root.Write("Xfile/ObjCube.x", CubeText(1.0f));
+		m_Root.Write("Xfile/ObjRadius2.x", MeshText({{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2}));
+		m_Root.Write("Xfile/ObjShow.x", CubeText(0.5f));
+	}
+	CContentRoot m_Root;
+};
+
+struct SBlockCase {
+	const char* m_pName;
+	const char* m_pBlock;
+	int m_bVisible;
+	bool m_bDrawMesh;
+	float m_fBoundSize;
+	const char* m_pNextToken;  // what the stage reads after the block
+};
+
+const SBlockCase kBlockCases[] = {
+	{"mesh and vectors only", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 2.0f * std::sqrt(0.75f), "next"},
+	{"invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 0 } next", 0, false, 2.0f * std::sqrt(0.75f), "}"},
+	{"display mesh", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x } next", 1, true, 2.0f * std::sqrt(0.75f),
+	 "next"},
+	{"display mesh and invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x 0 } next", 0, true,
+	 2.0f * std::sqrt(0.75f), "}"},
+	{"visibility not a number", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 on } next", 0, false, 2.0f * std::sqrt(0.75f),
+	 "}"},
+	{"bound from the largest scale", "Xfile/ObjRadius2.x 0,0,0 0,0,0 1,3,2 } next", 1, false, 12.0f, "next"},
+	{"missing mesh has no size", "Xfile/NoSuchMesh.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 0.0f, "next"},
+};
+
+TEST_F(CObjectLoad, ReadsItsBlock) {
+	for (const SBlockCase& c : kBlockCases) {
+		SCOPED_TRACE(c.m_pName);
+		OpenBlock(m_Root, c.m_pBlock);
+		CObjectList list;
+		CObject object;
+		int* slot = nullptr;
+		EXPECT_EQ(object.Load(nullptr, &list, slot, nullptr), &object);
+		ASSERT_EQ(list.size(), 1u);
+		EXPECT_EQ(list[0], &object);
+		EXPECT_EQ(object.m_bVisible, c.m_bVisible);
+		EXPECT_EQ(object.m_bCollide, 1);
+		EXPECT_EQ(object.m_pDrawMesh != nullptr, c.m_bDrawMesh);
+		EXPECT_NEAR(object.m_fBoundSize, c.m_fBoundSize, 1e-4f);
+		EXPECT_EQ(CTextReader::GetString(), c.m_pNextToken);
+		CTextReader::Close();
+	}
+}
+
+TEST_F(CObjectLoad, PlacesTheMeshByItsVectors) {
+	OpenBlock(m_Root, "Xfile/ObjCube.x 1,2,3 0,90,0 2 }");
+	CObjectList list;
+	CObject object;
+	int* slot = nullptr;
+	object.Load(nullptr, &list, slot, nullptr);
+	ExpectNear(Vec3TransformCoord({1, 0, 0}, object.m_matWorld), {1, 2, 1});
+	EXPECT_EQ(object.m_pMesh, GetMeshManager()->GetMesh(nullptr, "Xfile/ObjCube.x"));
+}
+
+TEST_F(CObjectLoad, DrawsTheDisplayMeshInsteadOfTheMainOne) {
+	OpenBlock(m_Root, "Xfile/ObjCube.x 4,0,0 0,0,0 1,1,1 Xfile/ObjShow.x }");
+	CObjectList list;
+	CObject object;
+	int* slot = nullptr;
+	object.Load(nullptr, &list, slot, nullptr);
+	CTestDevice device;
+	object.Draw(&device);
+	ASSERT_FALSE(device.m_Subsets.empty());
+	for (const auto& draw : device.m_Subsets) {
+		EXPECT_EQ(draw.m_pMesh, object.m_pDrawMesh->m_pXMesh.get());
+		EXPECT_EQ(draw.m_matWorld._41, 4.0f);
+	}
+}
+
+TEST_F(CObjectLoad, InvisibleOrMeshlessObjectsDrawNothing) {
+	const char* blocks[] = {"Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 0 }", "Xfile/NoSuchMesh.x 0,0,0 0,0,0 1,1,1 }"};
+	for (const char* block : blocks) {
+		SCOPED_TRACE(block);
+		OpenBlock(m_Root, block);
+		CObjectList list;
+		CObject object;
+		int* slot = nullptr;
+		object.Load(nullptr, &list, slot, nullptr);
+		CTestDevice device;
+		object.Draw(&device);
+		EXPECT_TRUE(device.m_Events.empty());
+		CTextReader::Close();
+	}
+}
+
+TEST(GimmickBase, KeepsTheLastHit) {
+	CGimmickBase gimmick;
+	EXPECT_EQ(gimmick.m_bHit, 0);
+	gimmick.ReceiveHit(HIT_WATER, {1, 2, 3}, {0, 0, 1});
+	EXPECT_EQ(gimmick.m_nHitKind, HIT_WATER);
+	EXPECT_EQ(gimmick.m_bHit, 1);
+	gimmick.m_bHit = 0;
+	gimmick.ReceiveTouch({4, 5, 6}, {1, 0, 0});
+	EXPECT_EQ(gimmick.m_nHitKind, HIT_WATER) << "a touch keeps the earlier kind";
+	EXPECT_EQ(gimmick.m_vHitPos, CVector3(4, 5, 6));
+	EXPECT_EQ(gimmick.m_vHitDir, CVector3(1, 0, 0));
+	EXPECT_EQ(gimmick.m_bHit, 1);
+}
+
+TEST(GimmickBase, DriveDoesNothing) {
+	CGimmickBase gimmick;
+	gimmick.m_bOn = 1;
+	EXPECT_EQ(gimmick.Drive(1, 2.5f), 0);
+	EXPECT_EQ(gimmick.m_bOn, 1);
+	EXPECT_EQ(gimmick.m_bHit, 0);
+}
+
+// Counts its destructions, and records what its Load was given.
+class CCountedGimmick : public CGimmickBase {
+public:
+	explicit CCountedGimmick(int* deaths = nullptr) : m_pDeaths(deaths) {}
+	~CCountedGimmick() override {
+		if (m_pDeaths) ++*m_pDeaths;
+	}
+	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
+		(void)device;
+		AddToObjectList(list, this);
+		m_pSlotGiven = linkSlot;
+		m_pCameraGiven = camera;
+		linkSlot = &m_bOn;  // publishes whatever it was given
+		return this;
+	}
+	int* m_pDeaths;
+	int* m_pSlotGiven = reinterpret_cast<int*>(1);
+	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
+};
+
+TEST(ObjectList, DeleteObjectsDestroysEachOnceAndEmpties) {
+	int deaths = 0;
+	CObjectList list;
+	AddToObjectList(&list, new CCountedGimmick(&deaths));
+	list.push_back(nullptr);
+	AddToObjectList(&list, new CCountedGimmick(&deaths));
+	AddToObjectList(nullptr, nullptr);
+	DeleteObjects(&list);
+	EXPECT_EQ(deaths, 2);
+	EXPECT_TRUE(list.empty());
+	DeleteObjects(&list);
+	EXPECT_EQ(deaths, 2);
+}
+
+CGimmickBase* MakeCounted() { return new CCountedGimmick; }
+const CSubGimmickRegistrar kCountedRegistrar("CCounted", MakeCounted);
+
+TEST(SubGimmick, HeaderCreatesTheAcceptedRegisteredClass) {
+	struct SCase {
+		const char* m_pText;
+		const char* m_pAccepted;
+		bool m_bCreated;
+	};
+	const SCase cases[] = {
+		{"CCounted } after", "CCounted", true},
+		{"CCounted } after", "CMoveObject", false},
+		{"COther } after", "CCounted", false},
+		{"CNotRegistered } after", "CNotRegistered", false},
+	};
+	CContentRoot root;
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pText);
+		OpenBlock(root, c.m_pText);
+		CGimmickBase* sub = ReadSubGimmickHeader(c.m_pAccepted);
+		EXPECT_EQ(sub != nullptr, c.m_bCreated);
+		EXPECT_EQ(dynamic_cast<CCountedGimmick*>(sub) != nullptr, c.m_bCreated);
+		EXPECT_EQ(CTextReader::GetString(), "after") << "the name and the closing value are consumed";
+		delete sub;
+		CTextReader::Close();
+	}
+}
+
+TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
+	CCountedGimmick sub;
+	CObjectList list;
+	EXPECT_EQ(LoadSubGimmick(&sub, nullptr, &list), &sub);
+	EXPECT_EQ(sub.m_pSlotGiven, nullptr);
+	EXPECT_EQ(sub.m_pCameraGiven, nullptr);
+	EXPECT_EQ(list.size(), 1u);
+
+	CCountedGimmick next;
+	LoadSubGimmick(&next, nullptr, nullptr);
+	EXPECT_EQ(next.m_pSlotGiven, nullptr) << "an earlier sub-gimmick's publish value must not leak";
+	EXPECT_EQ(LoadSubGimmick(nullptr, nullptr, &list), nullptr);
+}
+
+}  // namespace
