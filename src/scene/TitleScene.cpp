@@ -1,23 +1,229 @@
 #include "scene/TitleScene.h"
 
+#include <cstdlib>
+
+#include "app/Camera.h"
+#include "data/TextReader.h"
+#include "object/Object.h"
+#include "platform/Console.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "resource/MeshManager.h"
+#include "resource/SoundManager.h"
+#include "resource/SpriteManager.h"
+#include "resource/TextureManager.h"
+#include "scene/StageBase.h"
+
+namespace {
+
+const char kTitleFile[] = "Data/Title.txt";
+// The selected look of a menu item sits this far left of its unselected look in the logo picture.
+constexpr int kItemLookShift = 150;
+constexpr int kFadeStep = 3;
+constexpr float kWaterSinkStep = 0.5f;
+
+enum EPlayMode : int {
+	PLAY_REWIND_LOOP = 1,
+	PLAY_CONTINUE_LOOP = 3,
+};
+
+void ReadRect(const char* keyword, CRect* out) {
+	CTextReader::Find(kTitleFile, keyword);
+	out->left = std::atoi(CTextReader::GetString().c_str());
+	out->top = std::atoi(CTextReader::GetString().c_str());
+	out->right = std::atoi(CTextReader::GetString().c_str());
+	out->bottom = std::atoi(CTextReader::GetString().c_str());
+	CTextReader::Close();
+}
+
+void ShiftRect(CRect* rect, int dx) {
+	rect->left += dx;
+	rect->right += dx;
+}
+
+void DrawPicture(CSprite* sprite, const CTexture* texture, const CRect& source, const CMatrix& transform) {
+	const CVector3 centre(0.0f, 0.0f, 0.0f);
+	sprite->SetTransform(transform);
+	sprite->Draw(texture, &source, &centre, nullptr, 0xFFFFFFFF);
+}
+
+}  // namespace
+
 CTitleScene::CTitleScene(CCamera* camera, CWindow** window, CDevice* device) {
 	m_pCamera = camera;
 	m_phWnd = window;
 	Init(device);
 }
 
-CTitleScene::~CTitleScene() {}
+CTitleScene::~CTitleScene() {
+	delete m_pStage;
+	delete m_pSprite;
+	GetSoundManager()->ReleaseAll();
+}
+
+StageBase* CTitleScene::CreateStage() { return new StageBase; }
 
 int CTitleScene::Init(CDevice* device) {
-	(void)device;
-	return 0;
+	delete m_pStage;
+	delete m_pSprite;
+	m_pSprite = nullptr;
+	m_pStage = CreateStage();
+	m_pStage->m_pCamera = m_pCamera;
+	if (m_pStage->Init(device, "Title") == 0) {
+		ConsoleWrite("ステージ初期化エラー");
+		return 0;
+	}
+
+	CVector3 target, angles;
+	CTextReader::Find(kTitleFile, "Camera{");
+	ReadVector(&target);
+	ReadVector(&angles);
+	const float distance = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	CTextReader::Close();
+	if (m_pCamera) {
+		m_pCamera->m_vTarget = target;
+		m_pCamera->m_fPitch = angles.x;
+		m_pCamera->m_fYaw = angles.y;
+		m_pCamera->m_fRoll = angles.z;
+		m_pCamera->m_fDistance = distance;
+	}
+
+	ReadRect("TitlePos{", &m_rcTitle);
+	ReadRect("StartPos{", &m_rcStart);
+	ReadRect("ExitPos{", &m_rcExit);
+	ReadRect("VerPos{", &m_rcVersion);
+
+	m_pSprite = new CSprite(device);
+	m_pSprite->OnResetDevice();
+
+	m_pBlackTex = GetTextureManager()->GetTexture(device, "Texture/Black.png");
+	m_pLogoTex = GetTextureManager()->GetTexture(device, "Texture/TitleLogo.png");
+	m_pWaterMesh = GetMeshManager()->GetMesh(device, "Xfile/Water2.x");
+
+	CTextReader::Find(kTitleFile, "WaterBall{");
+	ReadVector(&m_vWaterPos);
+	ReadVector(&m_vWaterRot);
+	ReadVector(&m_vWaterScale);
+	m_fWaterOffsetMax = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	CTextReader::Close();
+
+	CTextReader::Find(kTitleFile, "BGM{");
+	const std::string music = CTextReader::GetString();
+	CTextReader::Close();
+	CSoundManager* sound = GetSoundManager();
+	m_nBgmID = sound->LoadSound(music);
+	if (m_nBgmID == -1) {
+		ConsoleWrite("SoundLoadMiss\n");
+		return 1;
+	}
+	if (sound->IsInitialised()) sound->SetListener(target, CVector3(0, 0, 1), CVector3(0, 1, 0));
+	sound->SetVolume(m_nBgmID, 0);
+	sound->Play(m_nBgmID, PLAY_REWIND_LOOP, m_pCamera ? m_pCamera->m_vTarget : target);
+	return 1;
 }
 
 int CTitleScene::Update() {
-	HandleInput();
+	if (m_nState != STATE_FADE) HandleInput();
+	if (m_pStage) m_pStage->Update();
+	m_vWaterRot.x += 1.0f;
+	m_vWaterRot.z += 1.0f;
+
+	CSoundManager* sound = GetSoundManager();
+	switch (m_nState) {
+	case STATE_START:
+		m_fWaterOffset -= kWaterSinkStep;
+		if (m_fWaterOffset < 0.0f) m_fWaterOffset = 0.0f;
+		break;
+	case STATE_EXIT:
+		m_fWaterOffset += kWaterSinkStep;
+		if (m_fWaterOffset > m_fWaterOffsetMax) m_fWaterOffset = m_fWaterOffsetMax;
+		break;
+	case STATE_FADE:
+		m_nFadeAlpha += kFadeStep;
+		if (m_nFadeAlpha > 255) {
+			m_nFadeAlpha = 255;
+			sound->ReleaseAll();
+			return SCENE_GAME;
+		}
+		break;
+	default:
+		break;
+	}
+
+	if (m_nState == STATE_FADE) {
+		sound->Stop(m_nBgmID);
+		return SCENE_TITLE;
+	}
+	// Continuing play keeps the music going without rewinding it.
+	const CVector3 target = m_pCamera ? m_pCamera->m_vTarget : CVector3();
+	sound->SetVolume(m_nBgmID, 0);
+	sound->Play(m_nBgmID, PLAY_CONTINUE_LOOP, target);
 	return SCENE_TITLE;
 }
 
+void CTitleScene::SelectStart() {
+	ShiftRect(&m_rcStart, -kItemLookShift);
+	ShiftRect(&m_rcExit, kItemLookShift);
+	m_nState = STATE_START;
+}
+
+void CTitleScene::SelectExit() {
+	ShiftRect(&m_rcStart, kItemLookShift);
+	ShiftRect(&m_rcExit, -kItemLookShift);
+	m_nState = STATE_EXIT;
+}
+
+void CTitleScene::HandleInput() {
+	if (!IsKeyDown(KEY_UP) && !IsKeyDown(KEY_W)) {
+		m_bUpLatch = 0;
+	} else if (!m_bUpLatch) {
+		if (m_nState != STATE_START) SelectStart();
+		m_bUpLatch = 1;
+	}
+
+	if (!IsKeyDown(KEY_DOWN) && !IsKeyDown(KEY_S)) {
+		m_bDownLatch = 0;
+	} else if (!m_bDownLatch) {
+		if (m_nState != STATE_EXIT) SelectExit();
+		m_bDownLatch = 1;
+	}
+
+	if (!IsKeyDown(KEY_SPACE) && !IsKeyDown(KEY_RETURN)) {
+		m_bConfirmLatch = 0;
+		return;
+	}
+	if (!m_bConfirmLatch && m_nState != STATE_FADE) {
+		if (m_nState == STATE_START) {
+			m_nState = STATE_FADE;
+		} else if (m_phWnd && *m_phWnd) {
+			(*m_phWnd)->PostDestroy();
+		}
+	}
+	m_bConfirmLatch = 1;
+}
+
 void CTitleScene::Draw(CDevice* device) {
-	(void)device;
+	// Without a sprite the load failed: only the frame's own clear shows.
+	if (!m_pSprite || !device) return;
+	device->SetRenderState(RS_NORMALIZENORMALS, 1);
+	m_pStage->Draw(device);
+	// Depth only: the water ball is never hidden by the backdrop.
+	device->Clear(CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+
+	CMatrix world;
+	BuildWorldMatrix(&world, m_vWaterPos - CVector3(0.0f, m_fWaterOffset, 0.0f), m_vWaterRot, m_vWaterScale);
+	device->SetTransform(TS_WORLD, world);
+	GetMeshManager()->DrawMesh(m_pWaterMesh, device);
+
+	m_pSprite->Begin();
+	// Without the picture a sprite would draw plain white boxes.
+	if (m_pLogoTex) {
+		DrawPicture(m_pSprite, m_pLogoTex, m_rcTitle, MatrixTranslation(50.0f, 50.0f, 0.0f));
+		DrawPicture(m_pSprite, m_pLogoTex, m_rcStart, MatrixTranslation(400.0f, 300.0f, 0.0f));
+		DrawPicture(m_pSprite, m_pLogoTex, m_rcExit, MatrixTranslation(400.0f, 400.0f, 0.0f));
+		DrawPicture(m_pSprite, m_pLogoTex, m_rcVersion,
+		            MatrixScaling(0.5f, 0.5f, 1.0f) * MatrixTranslation(10.0f, 440.0f, 0.0f));
+	}
+	if (m_nState == STATE_FADE) DrawScreenFade(m_phWnd ? *m_phWnd : nullptr, m_pSprite, m_nFadeAlpha, m_pBlackTex);
+	m_pSprite->End();
 }
