@@ -1,3 +1,4 @@
 #include "Generators.h"
+#include "MaterialTextures.h"
 
-void GenerateMeshes(const std::string& root) { (void)root; }
+void GenerateMeshes(const std::string& root) { GenerateMaterialTextures(root); }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Image.h"
+
+// The tileable surface textures that mesh materials name. They are written
+// beside the meshes (Xfile/), since the game resolves material textures there.
+void GenerateMaterialTextures(const std::string& root);
+
+// Each surface on its own, for the generator and for looking at one.
+CImage MakeStoneBlocks();    // grey ashlar wall, 2 x 2 units a tile
+CImage MakeFlagstones();     // irregular grey floor slabs, 4 x 4 units
+CImage MakeSlate();          // dark slate for wall caps and ceilings, 2 x 2
+CImage MakeWoodPlanks();     // vertical planks, 2 x 2
+CImage MakeGrass();          // mossy grass and leaves, 2 x 2
+CImage MakeWaterSurface();   // pale water with caustic lines, 2 x 2
+CImage MakeSandBricks();     // warm sandstone running bond, 2 x 2
+CImage MakeSandTiles();      // terracotta and sand floor tiles, 4 x 4
+CImage MakeMossyStone();     // weathered green-grey ruin blocks, 2 x 2
+CImage MakeSplashFrames();   // four 128 x 128 splash frames on a 256 x 256 sheet
