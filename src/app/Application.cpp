@@ -77,14 +77,21 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 }
 
 bool CApplication::Step() {
+	if (!PumpEvents()) return false;
+	RunPass();
+	return true;
+}
+
+bool CApplication::PumpEvents() {
 	while (m_Window.HandleNextEvent()) {
 	}
-	if (m_Window.IsQuitRequested()) return false;
+	return !m_Window.IsQuitRequested();
+}
 
+void CApplication::RunPass() {
 	CSceneManager* manager = m_pSceneManager;
 	m_bLastPassDrawn = RunFrame(
 	    &m_FrameTimer, m_nRunning != 0, [manager] { manager->Update(); }, [manager] { manager->Render(); });
-	return true;
 }
 
 void CApplication::Run() {

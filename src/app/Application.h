@@ -52,6 +52,10 @@ public:
 	// Handles every waiting window event, then runs one pass of the frame
 	// loop. False once the game has asked to end (the pass is not run).
 	bool Step();
+	// The two halves of Step, for callers that act between them. PumpEvents
+	// answers false once the game has asked to end.
+	bool PumpEvents();
+	void RunPass();
 	// Runs the loop until the game ends.
 	void Run();
 	// Scene, then scene manager, then sound, device and window.

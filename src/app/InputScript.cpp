@@ -1,0 +1,283 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/Input.h"
+
+namespace {
+
+struct SKeyName {
+	int m_nKey;
+	const char* m_pName;
+};
+
+constexpr SKeyName kKeyNames[] = {
+    {KEY_W, "W"},         {KEY_A, "A"},         {KEY_S, "S"},           {KEY_D, "D"},         {KEY_Q, "Q"},
+    {KEY_Z, "Z"},         {KEY_SPACE, "Space"}, {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
+    {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
+};
+
+// Frames and mouse steps beyond these are typing mistakes, not playthroughs.
+constexpr long kMaxFrame = 100000000;
+constexpr long kMaxMouseStep = 100000;
+
+bool SameLetters(const std::string& a, const char* b) {
+	size_t i = 0;
+	for (; i < a.size() && b[i]; ++i) {
+		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+	}
+	return i == a.size() && !b[i];
+}
+
+bool ParseNumber(const std::string& text, long low, long high, long* out) {
+	if (text.empty()) return false;
+	errno = 0;
+	char* end = nullptr;
+	const long value = std::strtol(text.c_str(), &end, 10);
+	if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+	*out = value;
+	return true;
+}
+
+std::string Trim(const std::string& text) {
+	const size_t first = text.find_first_not_of(" \t\r");
+	if (first == std::string::npos) return std::string();
+	const size_t last = text.find_last_not_of(" \t\r");
+	return text.substr(first, last - first + 1);
+}
+
+const char* ActionName(EScriptAction action) {
+	switch (action) {
+	case SCRIPT_DOWN: return "down";
+	case SCRIPT_UP: return "up";
+	case SCRIPT_MOUSE: return "mouse";
+	case SCRIPT_SHOT: return "shot";
+	case SCRIPT_CONSOLE: return "console";
+	case SCRIPT_END: return "end";
+	}
+	return "";
+}
+
+// One "at" line after its frame number; false with the reason.
+bool ParseAction(std::istringstream& words, const std::string& rest, CScriptCommand* command, std::string* reason) {
+	std::string action;
+	words >> action;
+	std::vector<std::string> args;
+	for (std::string word; words >> word;) args.push_back(word);
+
+	if (action == "down" || action == "up") {
+		command->m_nAction = action == "down" ? SCRIPT_DOWN : SCRIPT_UP;
+		if (args.size() != 1) return *reason = "\"" + action + "\" takes one key name", false;
+		command->m_nKey = ScriptKeyFromName(args[0]);
+		if (command->m_nKey < 0) return *reason = "unknown key \"" + args[0] + "\"", false;
+		return true;
+	}
+	if (action == "mouse") {
+		command->m_nAction = SCRIPT_MOUSE;
+		long dx = 0, dy = 0;
+		if (args.size() != 2 || !ParseNumber(args[0], -kMaxMouseStep, kMaxMouseStep, &dx) ||
+		    !ParseNumber(args[1], -kMaxMouseStep, kMaxMouseStep, &dy))
+			return *reason = "\"mouse\" takes two whole numbers of pixels (dx dy)", false;
+		command->m_nDx = static_cast<int>(dx);
+		command->m_nDy = static_cast<int>(dy);
+		return true;
+	}
+	if (action == "shot" || action == "console") {
+		command->m_nAction = action == "shot" ? SCRIPT_SHOT : SCRIPT_CONSOLE;
+		// The rest of the line, so that a file name may hold spaces.
+		command->m_Path = Trim(rest.substr(rest.find(action) + action.size()));
+		if (command->m_Path.empty()) return *reason = "\"" + action + "\" takes a file name", false;
+		return true;
+	}
+	if (action == "end") {
+		command->m_nAction = SCRIPT_END;
+		if (!args.empty()) return *reason = "\"end\" takes nothing", false;
+		return true;
+	}
+	*reason = action.empty() ? "\"at\" needs a command after the frame" : "unknown command \"" + action + "\"";
+	return false;
+}
+
+}  // namespace
+
+int ScriptKeyFromName(const std::string& name) {
+	for (const SKeyName& entry : kKeyNames) {
+		if (SameLetters(name, entry.m_pName)) return entry.m_nKey;
+	}
+	return -1;
+}
+
+const char* ScriptKeyName(int key) {
+	for (const SKeyName& entry : kKeyNames) {
+		if (entry.m_nKey == key) return entry.m_pName;
+	}
+	return nullptr;
+}
+
+const std::vector<int>& ScriptKeys() {
+	static const std::vector<int> s_Keys = [] {
+		std::vector<int> keys;
+		for (const SKeyName& entry : kKeyNames) keys.push_back(entry.m_nKey);
+		return keys;
+	}();
+	return s_Keys;
+}
+
+bool CInputScript::Parse(const std::string& text, std::string* error) {
+	CInputScript parsed;
+	std::istringstream lines(text);
+	std::string line;
+	int lineNumber = 0;
+	int endLine = 0;
+	auto fail = [&](const std::string& reason) {
+		if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
+		return false;
+	};
+
+	while (std::getline(lines, line)) {
+		++lineNumber;
+		const size_t hash = line.find('#');
+		if (hash != std::string::npos) line.erase(hash);
+		line = Trim(line);
+		if (line.empty()) continue;
+
+		std::istringstream words(line);
+		std::string keyword;
+		words >> keyword;
+		std::string value;
+		if (keyword == "answer") {
+			words >> value;
+			if (value == "yes") parsed.m_nAnswer = FULLSCREEN_YES;
+			else if (value == "no") parsed.m_nAnswer = FULLSCREEN_NO;
+			else return fail("\"answer\" is yes or no");
+			if (words >> value) return fail("\"answer\" takes one word");
+			continue;
+		}
+		if (keyword == "seed") {
+			words >> value;
+			long seed = 0;
+			if (!ParseNumber(value, 0, 4294967295L, &seed)) return fail("\"seed\" takes a whole number from 0 to 4294967295");
+			if (words >> value) return fail("\"seed\" takes one number");
+			parsed.m_nSeed = static_cast<uint32_t>(seed);
+			continue;
+		}
+		if (keyword != "at") return fail("unknown line \"" + keyword + "\" (expected answer, seed or at)");
+
+		words >> value;
+		long frame = 0;
+		if (!ParseNumber(value, 0, kMaxFrame, &frame)) return fail("\"at\" takes a frame number from 0");
+		CScriptCommand command;
+		command.m_nFrame = static_cast<int>(frame);
+		command.m_nLine = lineNumber;
+		std::string reason;
+		const std::string rest = line.substr(line.find(value) + value.size());
+		if (!ParseAction(words, rest, &command, &reason)) return fail(reason);
+		if (command.m_nAction == SCRIPT_END) {
+			if (endLine) return fail("a second \"end\" (the first is on line " + std::to_string(endLine) + ")");
+			endLine = lineNumber;
+		}
+		parsed.m_Commands.push_back(command);
+	}
+
+	std::stable_sort(parsed.m_Commands.begin(), parsed.m_Commands.end(),
+	                 [](const CScriptCommand& a, const CScriptCommand& b) { return a.m_nFrame < b.m_nFrame; });
+	const int last = parsed.GetLastFrame();
+	for (const CScriptCommand& command : parsed.m_Commands) {
+		if (command.m_nFrame > last) {
+			lineNumber = command.m_nLine;
+			return fail("frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " + std::to_string(last) + ")");
+		}
+	}
+	*this = std::move(parsed);
+	return true;
+}
+
+void CInputScript::ResolveOutputPaths(const std::string& base) {
+	for (CScriptCommand& command : m_Commands) {
+		if (command.m_nAction != SCRIPT_SHOT && command.m_nAction != SCRIPT_CONSOLE) continue;
+		const std::filesystem::path path(command.m_Path);
+		if (path.is_absolute()) continue;
+		command.m_Path = (std::filesystem::path(base) / path).lexically_normal().string();
+	}
+}
+
+int CInputScript::GetLastFrame() const {
+	int last = 0;
+	for (const CScriptCommand& command : m_Commands) {
+		if (command.m_nAction == SCRIPT_END) return command.m_nFrame;
+		last = std::max(last, command.m_nFrame);
+	}
+	return last;
+}
+
+std::vector<const CScriptCommand*> CInputScript::GetCommands(int frame) const {
+	std::vector<const CScriptCommand*> commands;
+	for (const CScriptCommand& command : m_Commands) {
+		if (command.m_nFrame == frame) commands.push_back(&command);
+	}
+	return commands;
+}
+
+std::string CInputScript::ToText() const {
+	std::ostringstream out;
+	out << "answer " << (m_nAnswer == FULLSCREEN_YES ? "yes" : "no") << "\n";
+	out << "seed " << m_nSeed << "\n";
+	for (const CScriptCommand& command : m_Commands) {
+		out << "at " << command.m_nFrame << " " << ActionName(command.m_nAction);
+		switch (command.m_nAction) {
+		case SCRIPT_DOWN:
+		case SCRIPT_UP: out << " " << ScriptKeyName(command.m_nKey); break;
+		case SCRIPT_MOUSE: out << " " << command.m_nDx << " " << command.m_nDy; break;
+		case SCRIPT_SHOT:
+		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
+		case SCRIPT_END: break;
+		}
+		out << "\n";
+	}
+	return out.str();
+}
+
+CScriptRecorder::CScriptRecorder(EFullscreenAnswer answer, uint32_t seed) : m_KeysDown(kKeyCount, false) {
+	m_Script.m_nAnswer = answer == FULLSCREEN_YES ? FULLSCREEN_YES : FULLSCREEN_NO;
+	m_Script.m_nSeed = seed;
+}
+
+void CScriptRecorder::RecordFrame(int frame, const std::function<bool(int key)>& isKeyDown, int cursorX, int cursorY) {
+	for (int key : ScriptKeys()) {
+		const bool down = isKeyDown(key);
+		if (down == m_KeysDown[key]) continue;
+		m_KeysDown[key] = down;
+		CScriptCommand command;
+		command.m_nFrame = frame;
+		command.m_nAction = down ? SCRIPT_DOWN : SCRIPT_UP;
+		command.m_nKey = key;
+		m_Script.m_Commands.push_back(command);
+	}
+	if (m_bHaveCursor && (cursorX != m_nCursorX || cursorY != m_nCursorY)) {
+		CScriptCommand command;
+		command.m_nFrame = frame;
+		command.m_nAction = SCRIPT_MOUSE;
+		command.m_nDx = cursorX - m_nCursorX;
+		command.m_nDy = cursorY - m_nCursorY;
+		m_Script.m_Commands.push_back(command);
+	}
+	SetCursorAfterUpdate(cursorX, cursorY);
+}
+
+void CScriptRecorder::SetCursorAfterUpdate(int cursorX, int cursorY) {
+	m_nCursorX = cursorX;
+	m_nCursorY = cursorY;
+	m_bHaveCursor = true;
+}
+
+void CScriptRecorder::Finish(int lastFrame) {
+	CScriptCommand command;
+	command.m_nFrame = lastFrame;
+	command.m_nAction = SCRIPT_END;
+	m_Script.m_Commands.push_back(command);
+}

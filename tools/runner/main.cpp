@@ -1,0 +1,231 @@
+// morrowgate-runner: plays the real game (window, OpenGL, OpenAL, the game's
+// own start-up) from a script of per-frame input, writing screenshots and the
+// console output where the script says; or records such a script while a
+// person plays.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Application.h"
+#include "app/FrameTimer.h"
+#include "app/Graphics.h"
+#include "app/InputScript.h"
+#include "platform/Console.h"
+#include "platform/Device.h"
+#include "platform/GLDevice.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+
+namespace {
+
+enum EExitCode {
+	EXIT_DONE = 0,          // the script ran to its end
+	EXIT_NO_START = 1,      // no display, window or device
+	EXIT_BAD_SCRIPT = 2,    // bad command line or script
+	EXIT_GAME_ENDED = 3,    // the game ended by itself before the script's end
+	EXIT_NO_OUTPUT = 4,     // a screenshot or console file could not be written
+};
+
+// Every pass finds its period untouched, so every pass sleeps, is updated and
+// is drawn, however long the machine took: runs are the same everywhere.
+class CAlwaysWaitClock : public CFrameClock {
+public:
+	uint32_t GetTicks() override { return m_nNow; }
+	void Sleep(uint32_t ms) override { m_nNow += ms; }
+
+private:
+	uint32_t m_nNow = 0;
+};
+
+void Say(const std::string& message) { std::fprintf(stderr, "morrowgate-runner: %s\n", message.c_str()); }
+
+int PrintUsage() {
+	std::fprintf(stderr,
+	             "usage: morrowgate-runner SCRIPT            play a script (every frame updated and drawn)\n"
+	             "       morrowgate-runner --paced SCRIPT    play a script at the game's own pace\n"
+	             "       morrowgate-runner --record OUT [--answer yes|no]\n"
+	             "                                           play by hand, writing the script to OUT\n"
+	             "       morrowgate-runner --baseline SECONDS\n"
+	             "                                           only clear and present at the game's pace\n");
+	return EXIT_BAD_SCRIPT;
+}
+
+int StartFailure(EStartResult result) {
+	if (result == START_NO_DEVICE) Say("the graphics device could not be created");
+	return EXIT_NO_START;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+	std::ofstream out(path, std::ios::binary);
+	out << text;
+	return static_cast<bool>(out);
+}
+
+int Play(const char* argv0, const std::string& scriptPath, bool paced) {
+	std::ifstream in(scriptPath, std::ios::binary);
+	if (!in) {
+		Say("cannot read the script " + scriptPath);
+		return EXIT_BAD_SCRIPT;
+	}
+	std::stringstream text;
+	text << in.rdbuf();
+	CInputScript script;
+	std::string error;
+	if (!script.Parse(text.str(), &error)) {
+		Say(scriptPath + ": " + error);
+		return EXIT_BAD_SCRIPT;
+	}
+	// Before the game moves into its content folder.
+	script.ResolveOutputPaths(std::filesystem::current_path().string());
+
+	std::string console;
+	SetConsoleCapture(&console);
+
+	CAlwaysWaitClock clock;
+	CStartOptions options;
+	options.m_nFullscreen = script.m_nAnswer;
+	options.m_bFixedSeed = true;
+	options.m_nSeed = script.m_nSeed;
+	options.m_bLiveInput = false;
+	options.m_bFollowFocus = false;
+	options.m_pClock = paced ? nullptr : &clock;
+
+	CApplication app;
+	const EStartResult result = app.Start(argv0, options);
+	if (result != START_OK) return StartFailure(result);
+	CDevice* device = GetGraphics()->m_pDevice;
+	device->SetFrameCapture(true);
+
+	const int last = script.GetLastFrame();
+	for (int frame = 0; frame <= last; ++frame) {
+		if (!app.PumpEvents()) {
+			Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
+			              std::to_string(last) + ")");
+			SetConsoleCapture(nullptr);
+			return EXIT_GAME_ENDED;
+		}
+		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
+		for (const CScriptCommand* command : commands) {
+			if (command->m_nAction == SCRIPT_DOWN) SetKeyDown(command->m_nKey, true);
+			if (command->m_nAction == SCRIPT_UP) SetKeyDown(command->m_nKey, false);
+			if (command->m_nAction == SCRIPT_MOUSE) MoveCursor(command->m_nDx, command->m_nDy);
+		}
+		app.RunPass();
+		for (const CScriptCommand* command : commands) {
+			if (command->m_nAction == SCRIPT_SHOT) {
+				CImage image;
+				if (!device->ReadFrame(&image) || !SaveImagePNG(command->m_Path, image)) {
+					Say("cannot write the screenshot " + command->m_Path);
+					return EXIT_NO_OUTPUT;
+				}
+			}
+			if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, console)) {
+				Say("cannot write the console output " + command->m_Path);
+				return EXIT_NO_OUTPUT;
+			}
+		}
+	}
+	SetConsoleCapture(nullptr);
+	app.Shutdown();
+	return EXIT_DONE;
+}
+
+int Record(const char* argv0, const std::string& outPath, EFullscreenAnswer answer) {
+	const std::string out = std::filesystem::absolute(outPath).string();
+	const uint32_t seed = 1;
+	CStartOptions options;
+	options.m_nFullscreen = answer;
+	options.m_bFixedSeed = true;
+	options.m_nSeed = seed;
+
+	CApplication app;
+	const EStartResult result = app.Start(argv0, options);
+	if (result != START_OK) return StartFailure(result);
+
+	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed);
+	CPoint cursor;
+	GetCursorPos(&cursor);
+	recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
+	int frame = 0;
+	while (app.PumpEvents()) {
+		GetCursorPos(&cursor);
+		recorder.RecordFrame(frame, IsKeyDown, cursor.x, cursor.y);
+		app.RunPass();
+		GetCursorPos(&cursor);
+		recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
+		++frame;
+	}
+	app.Shutdown();
+	recorder.Finish(frame > 0 ? frame - 1 : 0);
+	if (!WriteTextFile(out, "# Recorded by morrowgate-runner --record\n" + recorder.GetScript().ToText())) {
+		Say("cannot write the script " + out);
+		return EXIT_NO_OUTPUT;
+	}
+	Say("wrote " + out + " (" + std::to_string(frame) + " frames)");
+	return EXIT_DONE;
+}
+
+// What the game costs above a program that only clears and presents at the
+// same pace, for the idle benchmark.
+int Baseline(double seconds) {
+	std::string error;
+	if (!CWindow::InitVideo(&error)) {
+		Say(error);
+		return EXIT_NO_START;
+	}
+	CWindow window;
+	if (!window.Create("Morrowgate baseline", 640, 480, nullptr)) {
+		Say("the window could not be created");
+		return EXIT_NO_START;
+	}
+	EDeviceError deviceError = DEVICE_OK;
+	CDevice* device = CreateGLDevice(&window, &deviceError);
+	if (!device) return StartFailure(START_NO_DEVICE);
+
+	CFrameTimer timer;
+	timer.Init();
+	const uint32_t start = timer.GetClock()->GetTicks();
+	const uint32_t limit = static_cast<uint32_t>(seconds * 1000.0);
+	while (timer.GetClock()->GetTicks() - start < limit) {
+		while (window.HandleNextEvent()) {
+		}
+		if (window.IsQuitRequested()) break;
+		RunFrame(&timer, true, [] {}, [device] {
+			device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+			if (!device->Present()) device->Reset();
+		});
+	}
+	delete device;
+	window.Destroy();
+	CWindow::QuitVideo();
+	return EXIT_DONE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+	if (argc == 2 && argv[1][0] != '-') return Play(argv[0], argv[1], false);
+	if (argc == 3 && std::strcmp(argv[1], "--paced") == 0) return Play(argv[0], argv[2], true);
+	if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--record") == 0) {
+		EFullscreenAnswer answer = FULLSCREEN_ASK;
+		if (argc == 5) {
+			if (std::strcmp(argv[3], "--answer") != 0) return PrintUsage();
+			if (std::strcmp(argv[4], "yes") == 0) answer = FULLSCREEN_YES;
+			else if (std::strcmp(argv[4], "no") == 0) answer = FULLSCREEN_NO;
+			else return PrintUsage();
+		}
+		return Record(argv[0], argv[2], answer);
+	}
+	if (argc == 3 && std::strcmp(argv[1], "--baseline") == 0) {
+		const double seconds = std::atof(argv[2]);
+		if (seconds <= 0.0) return PrintUsage();
+		return Baseline(seconds);
+	}
+	return PrintUsage();
+}
