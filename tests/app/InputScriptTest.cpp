@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "platform/Input.h"
+
+namespace {
+
+// One line per command, as the runner will act on them: "frame action args".
+std::vector<std::string> Describe(const CInputScript& script) {
+	std::vector<std::string> lines;
+	for (const CScriptCommand& c : script.m_Commands) {
+		std::string line = std::to_string(c.m_nFrame) + " ";
+		switch (c.m_nAction) {
+		case SCRIPT_DOWN: line += "down " + std::to_string(c.m_nKey); break;
+		case SCRIPT_UP: line += "up " + std::to_string(c.m_nKey); break;
+		case SCRIPT_MOUSE: line += "mouse " + std::to_string(c.m_nDx) + "," + std::to_string(c.m_nDy); break;
+		case SCRIPT_SHOT: line += "shot " + c.m_Path; break;
+		case SCRIPT_CONSOLE: line += "console " + c.m_Path; break;
+		case SCRIPT_END: line += "end"; break;
+		}
+		lines.push_back(line);
+	}
+	return lines;
+}
+
+TEST(InputScriptTest, ReadsADesignersScript) {
+	const std::string text =
+	    "# walk forward and look right\n"
+	    "answer yes\n"
+	    "seed 1234\n"
+	    "\n"
+	    "at 90 up w      # lower case works too\n"
+	    "at 30 down W\n"
+	    "at 40 mouse 25 -3\n"
+	    "at 30 down LButton\n"
+	    "at 60 shot shots/title screen.png\n"
+	    "at 61 console out.txt\n"
+	    "  at 200 end\r\n";
+	CInputScript script;
+	std::string error;
+	ASSERT_TRUE(script.Parse(text, &error)) << error;
+	EXPECT_EQ(script.m_nAnswer, FULLSCREEN_YES);
+	EXPECT_EQ(script.m_nSeed, 1234u);
+	// Sorted by frame, written order kept within a frame.
+	EXPECT_EQ(Describe(script), std::vector<std::string>({
+	                                "30 down " + std::to_string(KEY_W),
+	                                "30 down " + std::to_string(KEY_LBUTTON),
+	                                "40 mouse 25,-3",
+	                                "60 shot shots/title screen.png",
+	                                "61 console out.txt",
+	                                "90 up " + std::to_string(KEY_W),
+	                                "200 end",
+	                            }));
+	EXPECT_EQ(script.GetLastFrame(), 200);
+	EXPECT_EQ(script.GetCommands(30).size(), 2u);
+	EXPECT_TRUE(script.GetCommands(31).empty());
+}
+
+TEST(InputScriptTest, DefaultsAreWindowedWithAFixedSeed) {
+	CInputScript script;
+	ASSERT_TRUE(script.Parse("at 5 shot a.png\n", nullptr));
+	EXPECT_EQ(script.m_nAnswer, FULLSCREEN_NO);
+	EXPECT_EQ(script.m_nSeed, 1u);
+	// Without an end line the run ends after its last command.
+	EXPECT_EQ(script.GetLastFrame(), 5);
+}
+
+TEST(InputScriptTest, MistakesNameTheirLine) {
+	const std::map<std::string, std::string> cases = {
+	    {"answer maybe\n", "line 1:"},
+	    {"seed -1\n", "line 1:"},
+	    {"seed 99999999999\n", "line 1:"},
+	    {"seed 12x\n", "line 1:"},
+	    {"# ok\nat 3 down Shift\n", "line 2:"},
+	    {"at 3 down\n", "line 1:"},
+	    {"at 3 down W S\n", "line 1:"},
+	    {"at -2 down W\n", "line 1:"},
+	    {"at x down W\n", "line 1:"},
+	    {"at 4\n", "line 1:"},
+	    {"at 4 jump\n", "line 1:"},
+	    {"at 4 mouse 3\n", "line 1:"},
+	    {"at 4 mouse 3 y\n", "line 1:"},
+	    {"at 4 mouse 3 4 5\n", "line 1:"},
+	    {"at 4 shot\n", "line 1:"},
+	    {"at 4 end now\n", "line 1:"},
+	    {"press W\n", "line 1:"},
+	    {"at 10 end\nat 20 end\n", "line 2:"},
+	    {"at 10 end\nat 11 shot late.png\n", "line 2:"},
+	};
+	for (const auto& [text, prefix] : cases) {
+		SCOPED_TRACE(text);
+		CInputScript script;
+		script.m_nSeed = 77;
+		std::string error;
+		EXPECT_FALSE(script.Parse(text, &error));
+		EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+		// A failed parse leaves the script as it was.
+		EXPECT_EQ(script.m_nSeed, 77u);
+		EXPECT_TRUE(script.m_Commands.empty());
+	}
+}
+
+TEST(InputScriptTest, OutputPathsAreResolvedAgainstTheStartingDirectory) {
+	CInputScript script;
+	ASSERT_TRUE(script.Parse("at 1 shot a.png\nat 1 console ../logs/c.txt\nat 2 shot /abs/b.png\n", nullptr));
+	script.ResolveOutputPaths("/home/designer/runs");
+	EXPECT_EQ(script.m_Commands[0].m_Path, "/home/designer/runs/a.png");
+	EXPECT_EQ(script.m_Commands[1].m_Path, "/home/designer/logs/c.txt");
+	EXPECT_EQ(script.m_Commands[2].m_Path, "/abs/b.png");
+}
+
+TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
+	for (int key : {KEY_W, KEY_A, KEY_S, KEY_D, KEY_Q, KEY_Z, KEY_SPACE, KEY_RETURN, KEY_ESCAPE, KEY_UP, KEY_DOWN, KEY_LEFT,
+	                KEY_RIGHT, KEY_LBUTTON}) {
+		SCOPED_TRACE(key);
+		const char* name = ScriptKeyName(key);
+		ASSERT_NE(name, nullptr);
+		EXPECT_EQ(ScriptKeyFromName(name), key);
+	}
+	EXPECT_EQ(ScriptKeyFromName("Spac"), -1);
+	EXPECT_EQ(ScriptKeyFromName("Spaces"), -1);
+	EXPECT_EQ(ScriptKeyFromName(""), -1);
+	EXPECT_EQ(ScriptKeyName(0x70), nullptr);
+}
+
+TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
+	CScriptRecorder recorder(FULLSCREEN_YES, 42);
+	std::map<int, bool> keys;
+	auto isDown = [&keys](int key) { return keys[key]; };
+	recorder.SetCursorAfterUpdate(320, 240);
+
+	recorder.RecordFrame(0, isDown, 320, 240);  // nothing yet
+	keys[KEY_W] = true;
+	keys[KEY_SPACE] = true;
+	recorder.RecordFrame(1, isDown, 330, 236);  // W and Space go down, mouse moves
+	recorder.SetCursorAfterUpdate(320, 240);    // the game put the cursor back
+	recorder.RecordFrame(2, isDown, 320, 240);  // held: nothing to write
+	keys[KEY_SPACE] = false;
+	recorder.RecordFrame(3, isDown, 318, 240);
+	recorder.Finish(3);
+
+	CInputScript script;
+	std::string error;
+	ASSERT_TRUE(script.Parse(recorder.GetScript().ToText(), &error)) << error;
+	EXPECT_EQ(script.m_nAnswer, FULLSCREEN_YES);
+	EXPECT_EQ(script.m_nSeed, 42u);
+	EXPECT_EQ(Describe(script), std::vector<std::string>({
+	                                "1 down " + std::to_string(KEY_W),
+	                                "1 down " + std::to_string(KEY_SPACE),
+	                                "1 mouse 10,-4",
+	                                "3 up " + std::to_string(KEY_SPACE),
+	                                "3 mouse -2,0",
+	                                "3 end",
+	                            }));
+}
+
+}  // namespace

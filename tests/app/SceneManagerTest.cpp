@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Camera.h"
+#include "app/Graphics.h"
+#include "app/SceneBase.h"
+#include "app/SceneManager.h"
+#include "app/FakeDevice.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "resource/SpriteManager.h"
+
+namespace {
+
+// What happened to the scenes, in order: "build 1", "delete 2", "draw 1", ...
+std::vector<std::string> g_Log;
+
+class CTestScene : public CSceneBase {
+public:
+	CTestScene(int id, int* answer) : m_nId(id), m_pAnswer(answer) {
+		g_Log.push_back("build " + std::to_string(id));
+		Init(nullptr);
+	}
+	~CTestScene() override { g_Log.push_back("delete " + std::to_string(m_nId)); }
+	int Init(CDevice*) override { return 0; }
+	int Update() override { return *m_pAnswer; }
+	void Draw(CDevice* device) override {
+		g_Log.push_back("draw " + std::to_string(m_nId));
+		if (auto* fake = dynamic_cast<CFakeDevice*>(device)) fake->m_Calls.push_back("scene draw");
+	}
+
+	int m_nId;
+	int* m_pAnswer;
+};
+
+class SceneManagerTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		g_Log.clear();
+		ReleaseAllKeys();
+		m_pWindow = &m_Window;
+		m_Graphics.m_phWnd = &m_pWindow;
+	}
+	void TearDown() override { ReleaseAllKeys(); }
+
+	// Scenes answer m_nAnswer from their Update; ids in m_Unbuildable fail to build.
+	CSceneManager::CSceneFactory Factory() {
+		return [this](int id, CGraphics*) -> CSceneBase* {
+			for (int bad : m_Unbuildable) {
+				if (bad == id) throw std::runtime_error("out of memory");
+			}
+			return new CTestScene(id, &m_nAnswer);
+		};
+	}
+	// Runs one update with Escape held or not, answering `answer`.
+	void Frame(CSceneManager& manager, int answer, bool escape) {
+		m_nAnswer = answer;
+		SetKeyDown(KEY_ESCAPE, escape);
+		manager.Update();
+	}
+
+	CWindow m_Window;
+	CWindow* m_pWindow = nullptr;
+	CGraphics m_Graphics;
+	int m_nAnswer = SCENE_TITLE;
+	std::vector<int> m_Unbuildable;
+};
+
+TEST_F(SceneManagerTest, StartsInTheTitle) {
+	CSceneManager manager(&m_Graphics, Factory());
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1"}));
+}
+
+TEST_F(SceneManagerTest, OldSceneIsDeletedBeforeTheNewOneIsBuilt) {
+	CSceneManager manager(&m_Graphics, Factory());
+	Frame(manager, SCENE_GAME, false);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+	Frame(manager, SCENE_TITLE, false);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1", "delete 1", "build 2", "delete 2", "build 1"}));
+}
+
+TEST_F(SceneManagerTest, OwnIdOrUnknownAnswersKeepTheScene) {
+	for (int answer : {int(SCENE_GAME), 0, 3, -1, 1000}) {
+		SCOPED_TRACE(answer);
+		g_Log.clear();
+		CSceneManager manager(&m_Graphics, Factory());
+		Frame(manager, SCENE_GAME, false);
+		CSceneBase* before = manager.GetScene();
+		g_Log.clear();
+		Frame(manager, answer, false);
+		EXPECT_EQ(manager.GetScene(), before);
+		EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+		EXPECT_TRUE(g_Log.empty());
+	}
+}
+
+TEST_F(SceneManagerTest, EscapeInTheTitleQuitsWhateverTheSceneAnswered) {
+	for (int answer : {int(SCENE_TITLE), int(SCENE_GAME), 7}) {
+		SCOPED_TRACE(answer);
+		CWindow window;
+		m_pWindow = &window;
+		CSceneManager manager(&m_Graphics, Factory());
+		Frame(manager, answer, true);
+		EXPECT_TRUE(window.IsQuitRequested());
+	}
+}
+
+TEST_F(SceneManagerTest, EscapeInTheGameReturnsToTheTitleAndTheHeldKeyDoesNotQuit) {
+	CSceneManager manager(&m_Graphics, Factory());
+	Frame(manager, SCENE_GAME, false);
+	ASSERT_EQ(manager.GetSceneId(), SCENE_GAME);
+
+	// The game scene wants to stay, Escape overrides it.
+	Frame(manager, SCENE_GAME, true);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+
+	// One long press: the title runs with the key still held.
+	for (int i = 0; i < 30; ++i) Frame(manager, SCENE_TITLE, true);
+	EXPECT_FALSE(m_Window.IsQuitRequested());
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+
+	// Released and pressed again: now it quits.
+	Frame(manager, SCENE_TITLE, false);
+	EXPECT_FALSE(m_Window.IsQuitRequested());
+	Frame(manager, SCENE_TITLE, true);
+	EXPECT_TRUE(m_Window.IsQuitRequested());
+}
+
+TEST_F(SceneManagerTest, AHeldEscapeInTheGameActsOnce) {
+	CSceneManager manager(&m_Graphics, Factory());
+	Frame(manager, SCENE_GAME, true);  // pressed in the title: quits, and the game is asked for
+	CWindow fresh;
+	m_pWindow = &fresh;
+	ASSERT_EQ(manager.GetSceneId(), SCENE_GAME);
+	// Still held from the title: the game is not sent back.
+	for (int i = 0; i < 5; ++i) Frame(manager, SCENE_GAME, true);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+	EXPECT_FALSE(fresh.IsQuitRequested());
+}
+
+TEST_F(SceneManagerTest, AGameThatCannotBeBuiltFallsBackToTheTitle) {
+	m_Unbuildable = {SCENE_GAME};
+	CSceneManager manager(&m_Graphics, Factory());
+	Frame(manager, SCENE_GAME, false);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+	ASSERT_NE(manager.GetScene(), nullptr);
+	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1", "delete 1", "build 1"}));
+	EXPECT_FALSE(m_Window.IsQuitRequested());
+}
+
+TEST_F(SceneManagerTest, WithoutAnyBuildableSceneTheGameEnds) {
+	m_Unbuildable = {SCENE_TITLE, SCENE_GAME};
+	CFakeDevice device;
+	m_Graphics.m_pDevice = &device;
+	CSceneManager manager(&m_Graphics, Factory());
+	EXPECT_EQ(manager.GetScene(), nullptr);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+	EXPECT_TRUE(m_Window.IsQuitRequested());
+	// The frames that still run before the loop ends must not touch a scene.
+	manager.Update();
+	manager.Render();
+	EXPECT_EQ(device.m_Calls.back(), "present");
+	m_Graphics.m_pDevice = nullptr;
+}
+
+class SceneRenderTest : public SceneManagerTest {
+protected:
+	void SetUp() override {
+		SceneManagerTest::SetUp();
+		m_Graphics.m_pDevice = &m_Device;
+		m_Graphics.m_pCamera = &m_Camera;
+	}
+	void TearDown() override {
+		m_Graphics.m_pDevice = nullptr;
+		m_Graphics.m_pCamera = nullptr;
+		SceneManagerTest::TearDown();
+	}
+	CFakeDevice m_Device;
+	CCamera m_Camera;
+};
+
+TEST_F(SceneRenderTest, FrameIsClearedDrawnBetweenBeginAndEndAndPresented) {
+	CSceneManager manager(&m_Graphics, Factory());
+	manager.Render();
+	EXPECT_EQ(m_Device.m_Calls, std::vector<std::string>({"begin", "clear", "scene draw", "end", "present"}));
+	EXPECT_EQ(m_Device.m_nClearFlags, static_cast<uint32_t>(CLEAR_TARGET | CLEAR_ZBUFFER));
+	EXPECT_EQ(m_Device.m_nClearColor, 0xFF000000u);
+	EXPECT_EQ(m_Device.m_fClearDepth, 1.0f);
+}
+
+TEST_F(SceneRenderTest, AFailedPresentResetsTheDeviceEveryFrame) {
+	CSceneManager manager(&m_Graphics, Factory());
+	m_Device.m_bPresentSucceeds = false;
+	manager.Render();
+	manager.Render();
+	int resets = 0;
+	for (const std::string& call : m_Device.m_Calls) resets += call == "reset";
+	EXPECT_EQ(resets, 2);
+	EXPECT_EQ(m_Device.m_Calls.back(), "reset");
+}
+
+TEST_F(SceneRenderTest, ProjectionIsTheFixedFourByThreeOne) {
+	CSceneManager manager(&m_Graphics, Factory());
+	manager.Render();
+	const CMatrix& p = m_Device.GetTransform(TS_PROJECTION);
+	// 45 degrees vertically: cot(22.5) = 2.41421; 4:3 narrows x; depth 1 to 1000.
+	EXPECT_NEAR(p._22, 2.414214f, 1e-5f);
+	EXPECT_NEAR(p._11, 2.414214f / (4.0f / 3.0f), 1e-5f);
+	EXPECT_NEAR(p._33, 1000.0f / 999.0f, 1e-5f);
+	EXPECT_NEAR(p._43, -1000.0f / 999.0f, 1e-5f);
+	EXPECT_EQ(p._34, 1.0f);
+	EXPECT_EQ(p._44, 0.0f);
+	EXPECT_TRUE(m_Graphics.m_matProjection == p);
+}
+
+TEST_F(SceneRenderTest, ViewFollowsTheCameraOfThisFrame) {
+	CSceneManager manager(&m_Graphics, Factory());
+	m_Camera.m_vTarget = CVector3(3.0f, 1.0f, -2.0f);
+	manager.Render();
+	const CVector3 target = Vec3TransformCoord(m_Camera.m_vTarget, m_Device.GetTransform(TS_VIEW));
+	// The target lies straight ahead at the camera's distance.
+	EXPECT_NEAR(target.x, 0.0f, 1e-5f);
+	EXPECT_NEAR(target.y, 0.0f, 1e-5f);
+	EXPECT_NEAR(target.z, 5.0f, 1e-5f);
+}
+
+TEST_F(SceneRenderTest, QueuedSpritesDoNotOutliveTheFrame) {
+	CSceneManager manager(&m_Graphics, Factory());
+	GetSpriteManager()->AddSprite(nullptr, CMatrix(), CRect{0, 0, 8, 8}, CVector3());
+	ASSERT_EQ(GetSpriteManager()->GetSpriteCount(), 1u);
+	manager.Render();
+	EXPECT_EQ(GetSpriteManager()->GetSpriteCount(), 0u);
+}
+
+}  // namespace
