@@ -1,0 +1,97 @@
+#include "resource/MeshManager.h"
+
+#include "platform/Console.h"
+#include "resource/TextureManager.h"
+#include "resource/XFile.h"
+
+namespace {
+
+// Material texture names inside mesh files are relative to this folder.
+const char* const kTextureFolder = "./Xfile/";
+constexpr size_t kMaxTexturePath = 1023;
+
+void ComputeFaceNormals(CMeshData* record) {
+	const CMeshGeometry& geometry = *record->m_pXMesh;
+	const uint32_t faceCount = geometry.GetNumFaces();
+	record->m_pFaceNormals.resize(faceCount);
+	for (uint32_t f = 0; f < faceCount; ++f) {
+		const CVector3& v0 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 0]].m_vPos;
+		const CVector3& v1 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 1]].m_vPos;
+		const CVector3& v2 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 2]].m_vPos;
+		record->m_pFaceNormals[f] = Vec3Normalize(Vec3Cross(v1 - v0, v2 - v0));
+	}
+}
+
+void LoadRecord(CMeshData* record, CDevice* device) {
+	CXFileMesh file;
+	std::string error;
+	if (!LoadXFile(record->m_Name, &file, &error)) {
+		ConsolePrintf("Mesh \"%s\" was not loaded: %s\n", record->m_Name.c_str(), error.c_str());
+		return;
+	}
+	record->m_pXMesh = std::make_unique<CMeshGeometry>(static_cast<CMeshGeometry&&>(file.m_Geometry));
+	record->m_dwNumMaterials = static_cast<uint32_t>(file.m_Materials.size());
+	record->m_pMaterials.resize(record->m_dwNumMaterials);
+	record->m_ppTextures.assign(record->m_dwNumMaterials, nullptr);
+	for (uint32_t i = 0; i < record->m_dwNumMaterials; ++i) {
+		CMaterial& material = record->m_pMaterials[i];
+		material = file.m_Materials[i].m_Material;
+		material.Ambient = material.Diffuse;
+		const std::string& texture = file.m_Materials[i].m_TextureFile;
+		if (texture.empty()) continue;
+		std::string path = kTextureFolder + texture;
+		if (path.size() > kMaxTexturePath) path.resize(kMaxTexturePath);
+		record->m_ppTextures[i] = GetTextureManager()->GetTexture(device, path);
+	}
+	ComputeFaceNormals(record);
+}
+
+void DrawWithMaterials(const CMeshData* mesh, CDevice* device, const float* alpha) {
+	if (!mesh || !device || !mesh->m_pXMesh) return;
+	const uint32_t subsets = static_cast<uint32_t>(mesh->m_pXMesh->m_Subsets.size());
+	for (uint32_t i = 0; i < mesh->m_dwNumMaterials && i < subsets; ++i) {
+		CMaterial material = mesh->m_pMaterials[i];
+		if (alpha) material.Diffuse.a = *alpha;
+		device->SetMaterial(material);
+		device->SetTexture(0, mesh->m_ppTextures[i]);
+		device->DrawSubset(*mesh->m_pXMesh, i);
+	}
+}
+
+}  // namespace
+
+CMeshData* CMeshManager::GetMesh(CDevice* device, std::string name) {
+	const auto found = m_Meshes.find(name);
+	if (found != m_Meshes.end()) return found->second.get();
+	auto record = std::make_unique<CMeshData>();
+	record->m_Name = name;
+	LoadRecord(record.get(), device);
+	CMeshData* handle = record.get();
+	m_Meshes.emplace(static_cast<std::string&&>(name), static_cast<std::unique_ptr<CMeshData>&&>(record));
+	return handle;
+}
+
+void CMeshManager::DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr); }
+
+void CMeshManager::DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha) {
+	float clamped = alpha;
+	if (clamped > 1.0f) clamped = 1.0f;
+	if (!(clamped >= 0.0f)) clamped = 0.0f;
+	DrawWithMaterials(mesh, device, &clamped);
+}
+
+float CMeshManager::GetMeshRadius(const CMeshData* mesh, CDevice* device) {
+	(void)device;
+	if (!mesh || !mesh->m_pXMesh) return 0.0f;
+	float radius = 0.0f;
+	for (const CMeshVertex& vertex : mesh->m_pXMesh->m_Vertices) {
+		const float d = Vec3Length(vertex.m_vPos);
+		if (d > radius) radius = d;
+	}
+	return radius;
+}
+
+CMeshManager* GetMeshManager() {
+	static CMeshManager manager;
+	return &manager;
+}
