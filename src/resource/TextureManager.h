@@ -8,6 +8,14 @@
 #include "platform/Texture.h"
 
 class CDevice;
+struct CImage;
+
+// Images larger than this on either side are refused before decoding.
+constexpr int kMaxTextureSide = 8192;
+
+// Decodes an image file held in memory as the texture cache does (PNG, JPEG,
+// BMP, TGA), refusing absurd sizes; false with a short reason otherwise.
+bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::string* error);
 
 // Creates each texture once per process from an image file named by path.
 // A file that cannot be read gives null (and one console line naming it); a

@@ -1,0 +1,141 @@
+#include "resource/TextureManager.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+
+namespace {
+
+constexpr size_t kMaxImageFileBytes = 64u << 20;
+
+uint32_t ReadBig32(const uint8_t* p) {
+	return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+uint32_t ReadLittle32(const uint8_t* p) {
+	return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool TooLarge(int64_t width, int64_t height) {
+	if (width < 0) width = -width;
+	if (height < 0) height = -height;
+	return width > kMaxTextureSide || height > kMaxTextureSide;
+}
+
+// The size the file's header declares, checked before the decoder allocates
+// anything: PNG, BMP and JPEG carry it up front; TGA carries it at byte 12.
+bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
+	if (size >= 24 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
+		return TooLarge(ReadBig32(data + 16), ReadBig32(data + 20));
+	}
+	if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
+		return TooLarge(static_cast<int32_t>(ReadLittle32(data + 18)), static_cast<int32_t>(ReadLittle32(data + 22)));
+	}
+	if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+		for (size_t pos = 2; pos + 9 <= size;) {
+			if (data[pos] != 0xFF) return false;
+			const uint8_t marker = data[pos + 1];
+			const size_t length = (static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3];
+			if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+				const int height = (data[pos + 5] << 8) | data[pos + 6];
+				const int width = (data[pos + 7] << 8) | data[pos + 8];
+				return TooLarge(width, height);
+			}
+			pos += 2 + length;
+		}
+		return false;
+	}
+	return false;
+}
+
+// Exactly width x height, the image at the top-left corner without scaling,
+// transparent black elsewhere.
+CImage PlaceTopLeft(const CImage& source, int width, int height) {
+	CImage placed;
+	placed.Resize(width, height);
+	const int copyWidth = source.m_nWidth < width ? source.m_nWidth : width;
+	const int copyHeight = source.m_nHeight < height ? source.m_nHeight : height;
+	for (int y = 0; y < copyHeight; ++y) {
+		std::memcpy(placed.At(0, y), source.At(0, y), static_cast<size_t>(copyWidth) * 4);
+	}
+	return placed;
+}
+
+void ApplyColorKey(CImage* image, uint32_t colorKey) {
+	const uint8_t key[4] = {static_cast<uint8_t>(colorKey >> 16), static_cast<uint8_t>(colorKey >> 8),
+	                        static_cast<uint8_t>(colorKey), static_cast<uint8_t>(colorKey >> 24)};
+	for (size_t i = 0; i + 4 <= image->m_Pixels.size(); i += 4) {
+		uint8_t* pixel = &image->m_Pixels[i];
+		if (std::memcmp(pixel, key, 4) == 0) std::memset(pixel, 0, 4);
+	}
+}
+
+std::unique_ptr<CTexture> CreateTexture(const std::string& name, bool fileSize, uint32_t width, uint32_t height,
+                                        uint32_t colorKey) {
+	std::vector<uint8_t> bytes;
+	if (!ReadWholeFile(name, &bytes, kMaxImageFileBytes)) {
+		ConsolePrintf("Texture \"%s\" was not loaded: the file cannot be read\n", name.c_str());
+		return nullptr;
+	}
+	CImage image;
+	std::string error;
+	if (!DecodeTextureImage(bytes.data(), bytes.size(), &image, &error)) {
+		ConsolePrintf("Texture \"%s\" was not loaded: %s\n", name.c_str(), error.c_str());
+		return nullptr;
+	}
+	if (fileSize) return std::make_unique<CTexture>(static_cast<CImage&&>(image), true);
+	if (width > static_cast<uint32_t>(kMaxTextureSide) || height > static_cast<uint32_t>(kMaxTextureSide)) {
+		ConsolePrintf("Texture \"%s\" was not loaded: %ux%u is too large\n", name.c_str(), width, height);
+		return nullptr;
+	}
+	const int targetWidth = width == 0 ? image.m_nWidth : static_cast<int>(width);
+	const int targetHeight = height == 0 ? image.m_nHeight : static_cast<int>(height);
+	if (targetWidth != image.m_nWidth || targetHeight != image.m_nHeight) {
+		image = PlaceTopLeft(image, targetWidth, targetHeight);
+	}
+	if (colorKey != 0) ApplyColorKey(&image, colorKey);
+	return std::make_unique<CTexture>(static_cast<CImage&&>(image), false);
+}
+
+}  // namespace
+
+bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+	if (size == 0) {
+		if (error) *error = "the file is empty";
+		return false;
+	}
+	if (DeclaresAbsurdSize(data, size)) {
+		if (error) *error = "the image is larger than " + std::to_string(kMaxTextureSide) + " pixels on a side";
+		return false;
+	}
+	if (!LoadImageMemory(data, size, out, error)) return false;
+	if (out->m_nWidth <= 0 || out->m_nHeight <= 0 || TooLarge(out->m_nWidth, out->m_nHeight)) {
+		*out = CImage();
+		if (error) *error = "the image has an unusable size";
+		return false;
+	}
+	return true;
+}
+
+const CTexture* CTextureManager::GetTexture(CDevice* device, std::string name) {
+	(void)device;
+	std::unique_ptr<CTexture>& entry = m_Textures[name];
+	if (!entry) entry = CreateTexture(name, true, 0, 0, 0);
+	return entry.get();
+}
+
+const CTexture* CTextureManager::GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height,
+                                              uint32_t colorKey) {
+	(void)device;
+	std::unique_ptr<CTexture>& entry = m_Textures[name];
+	if (!entry) entry = CreateTexture(name, false, width, height, colorKey);
+	return entry.get();
+}
+
+CTextureManager* GetTextureManager() {
+	static CTextureManager manager;
+	return &manager;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Console.h"
+#include "platform/Image.h"
+#include "resource/ResourceTestUtil.h"
+#include "resource/TextureManager.h"
+
+namespace {
+
+class TextureManagerTest : public CContentDirTest {
+protected:
+	void SetUp() override {
+		CContentDirTest::SetUp();
+		SetConsoleCapture(&m_Console);
+	}
+	void TearDown() override {
+		SetConsoleCapture(nullptr);
+		CContentDirTest::TearDown();
+	}
+	// A picture whose pixel (x, y) is (x, y, 7, 255 - x): every pixel tells where it came from.
+	static CImage Gradient(int width, int height) {
+		CImage image;
+		image.Resize(width, height);
+		for (int y = 0; y < height; ++y) {
+			for (int x = 0; x < width; ++x) {
+				uint8_t* p = image.At(x, y);
+				p[0] = static_cast<uint8_t>(x);
+				p[1] = static_cast<uint8_t>(y);
+				p[2] = 7;
+				p[3] = static_cast<uint8_t>(255 - x);
+			}
+		}
+		return image;
+	}
+	static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+	CTextureManager m_Manager;
+	std::string m_Console;
+};
+
+TEST_F(TextureManagerTest, FileSizeWithMipmapsOrTheGivenSizeWithout) {
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/a.png", Gradient(20, 10)));
+	ASSERT_TRUE(SaveImagePNG("Texture/b.png", Gradient(20, 10)));
+	ASSERT_TRUE(SaveImagePNG("Texture/c.png", Gradient(20, 10)));
+	const CTexture* a = m_Manager.GetTexture(nullptr, "Texture/a.png");
+	ASSERT_NE(a, nullptr);
+	EXPECT_EQ(a->GetWidth(), 20);
+	EXPECT_EQ(a->GetHeight(), 10);
+	EXPECT_TRUE(a->HasMipmaps());
+	const CTexture* b = m_Manager.GetTextureEx(nullptr, "Texture/b.png", 0, 0, 0);
+	ASSERT_NE(b, nullptr);
+	EXPECT_EQ(b->GetWidth(), 20);
+	EXPECT_EQ(b->GetHeight(), 10);
+	EXPECT_FALSE(b->HasMipmaps());
+	const CTexture* c = m_Manager.GetTextureEx(nullptr, "Texture/c.png", 32, 0, 0);
+	ASSERT_NE(c, nullptr);
+	EXPECT_EQ(c->GetWidth(), 32);
+	EXPECT_EQ(c->GetHeight(), 10);
+	EXPECT_EQ(m_Console, "");
+}
+
+TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/w.png", Gradient(16, 16)));
+	const CTexture* big = m_Manager.GetTextureEx(nullptr, "Texture/w.png", 512, 512, 0);
+	ASSERT_NE(big, nullptr);
+	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/w.png", 32, 32, 0), big);
+	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/w.png"), big);
+	EXPECT_EQ(big->GetWidth(), 512);
+	EXPECT_FALSE(big->HasMipmaps());
+	// Names are compared as given.
+	const CTexture* other = m_Manager.GetTexture(nullptr, "./Texture/w.png");
+	ASSERT_NE(other, nullptr);
+	EXPECT_NE(other, big);
+	EXPECT_EQ(other->GetWidth(), 16);
+	EXPECT_TRUE(other->HasMipmaps());
+}
+
+TEST_F(TextureManagerTest, MissingFileIsRetriedUntilItAppears) {
+	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/late.png"), nullptr);
+	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 64, 0), nullptr);
+	EXPECT_EQ(Lines(m_Console), 2);
+	EXPECT_NE(m_Console.find("Texture/late.png"), std::string::npos);
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/late.png", Gradient(8, 4)));
+	const CTexture* late = m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 32, 0);
+	ASSERT_NE(late, nullptr);
+	EXPECT_EQ(late->GetWidth(), 64);
+	EXPECT_EQ(late->GetHeight(), 32);
+	EXPECT_EQ(Lines(m_Console), 2);
+}
+
+TEST_F(TextureManagerTest, GivenSizeCopiesTheImageUnscaledToTheTopLeft) {
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/g.png", Gradient(5, 3)));
+	const struct {
+		const char* m_Name;
+		int m_nWidth;
+		int m_nHeight;
+	} cases[] = {{"Texture/g.png", 8, 4}, {"./Texture/g.png", 2, 6}, {"Texture//g.png", 3, 2}};
+	for (const auto& c : cases) {
+		const CTexture* texture = m_Manager.GetTextureEx(nullptr, c.m_Name, c.m_nWidth, c.m_nHeight, 0);
+		ASSERT_NE(texture, nullptr) << c.m_Name;
+		const CImage& image = texture->GetImage();
+		ASSERT_EQ(image.m_nWidth, c.m_nWidth);
+		ASSERT_EQ(image.m_nHeight, c.m_nHeight);
+		for (int y = 0; y < c.m_nHeight; ++y) {
+			for (int x = 0; x < c.m_nWidth; ++x) {
+				const uint8_t* p = image.At(x, y);
+				const bool inside = x < 5 && y < 3;
+				const uint8_t expected[4] = {static_cast<uint8_t>(inside ? x : 0), static_cast<uint8_t>(inside ? y : 0),
+				                             static_cast<uint8_t>(inside ? 7 : 0), static_cast<uint8_t>(inside ? 255 - x : 0)};
+				ASSERT_EQ(std::vector<uint8_t>(p, p + 4), std::vector<uint8_t>(expected, expected + 4))
+					<< c.m_Name << " at " << x << "," << y;
+			}
+		}
+	}
+}
+
+TEST_F(TextureManagerTest, ColourKeyMakesThatExactColourTransparentBlack) {
+	std::filesystem::create_directories("Texture");
+	CImage image;
+	image.Resize(3, 1);
+	const uint8_t pixels[12] = {255, 0, 255, 255, 255, 0, 255, 128, 10, 20, 30, 255};
+	std::copy(pixels, pixels + 12, image.m_Pixels.begin());
+	ASSERT_TRUE(SaveImagePNG("Texture/key.png", image));
+	const CTexture* texture = m_Manager.GetTextureEx(nullptr, "Texture/key.png", 0, 0, 0xFFFF00FFu);
+	ASSERT_NE(texture, nullptr);
+	const std::vector<uint8_t> expected = {0, 0, 0, 0, 255, 0, 255, 128, 10, 20, 30, 255};
+	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
+}
+
+TEST_F(TextureManagerTest, EveryReferenceImageLoadsAndEveryCorruptOneIsRefused) {
+	int loaded = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(std::string(MG_TESTDATA_DIR) + "/png")) {
+		const std::string name = entry.path().filename().string();
+		const bool corrupt = name[0] == 'x' || entry.file_size() == 0;
+		m_Console.clear();
+		const CTexture* texture = m_Manager.GetTexture(nullptr, entry.path().string());
+		if (corrupt) {
+			EXPECT_EQ(texture, nullptr) << name;
+			EXPECT_EQ(Lines(m_Console), 1) << name;
+			EXPECT_NE(m_Console.find(name), std::string::npos) << m_Console;
+			continue;
+		}
+		ASSERT_NE(texture, nullptr) << name << ": " << m_Console;
+		EXPECT_GT(texture->GetWidth(), 0) << name;
+		EXPECT_EQ(texture->GetImage().m_Pixels.size(), static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * 4);
+		++loaded;
+	}
+	EXPECT_GT(loaded, 100);
+}
+
+TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
+	std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
+	std::string bmp(54, '\0');
+	bmp[0] = 'B', bmp[1] = 'M';
+	bmp[18] = '\x00', bmp[19] = '\x00', bmp[20] = '\x01';  // width 65536
+	bmp[22] = '\x10';
+	for (const std::string& bytes : {png, bmp}) {
+		CImage image;
+		std::string error;
+		EXPECT_FALSE(DecodeTextureImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, &error));
+		EXPECT_NE(error.find("larger"), std::string::npos) << error;
+		EXPECT_TRUE(image.m_Pixels.empty());
+	}
+	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
+}
+
+}  // namespace
