@@ -14,3 +14,10 @@ enum EDeviceError {
 // first, then whatever Mesa gives in software. Null on failure, with the
 // reason in *error.
 CDevice* CreateGLDevice(CWindow* window, EDeviceError* error);
+
+// Choices that tests use to cover every path of the device.
+struct SGLDeviceOptions {
+	// Off: depth is remapped in the shaders as on drivers without clip control.
+	bool m_bAllowClipControl = true;
+};
+CDevice* CreateGLDevice(CWindow* window, EDeviceError* error, const SGLDeviceOptions& options);
