@@ -61,7 +61,15 @@ int StartFailure(EStartResult result) {
 	return EXIT_NO_START;
 }
 
+// Output folders named in a script are made as needed.
+void MakeParentFolder(const std::string& path) {
+	std::error_code error;
+	const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+	if (!parent.empty()) std::filesystem::create_directories(parent, error);
+}
+
 bool WriteTextFile(const std::string& path, const std::string& text) {
+	MakeParentFolder(path);
 	std::ofstream out(path, std::ios::binary);
 	out << text;
 	return static_cast<bool>(out);
@@ -120,6 +128,7 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
 				CImage image;
+				MakeParentFolder(command->m_Path);
 				if (!device->ReadFrame(&image) || !SaveImagePNG(command->m_Path, image)) {
 					Say("cannot write the screenshot " + command->m_Path);
 					return EXIT_NO_OUTPUT;
