@@ -1,0 +1,29 @@
+#!/bin/bash
+# Sets up what is missing, builds everything and runs every test headless:
+# the logic tests and the whole-program tests (each starts its own virtual X
+# server), then the logic tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The exit code is the result.
+set -uo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+"$source_dir/scripts/setup.sh" --test || exit 1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Software OpenGL and no audio device: the tests need neither a GPU nor a sound card.
+export LIBGL_ALWAYS_SOFTWARE=1
+printf '[general]\ndrivers=null\n' >"$work/alsoft.conf"
+export ALSOFT_CONF="$work/alsoft.conf"
+
+"$source_dir/scripts/build.sh" "$source_dir/build" || exit 1
+"$source_dir/scripts/build.sh" "$source_dir/build-sanitize" -DMORROWGATE_SANITIZE=ON -DMORROWGATE_BENCH=OFF || exit 1
+
+# Logic tests that open a window find a display here; program tests start their own.
+run_ctest() {
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j"$(nproc)" "${@:2}"
+}
+status=0
+echo "== tests"
+run_ctest "$source_dir/build" || status=1
+echo "== logic tests with sanitizers"
+ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -L logic || status=1
+exit $status
