@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Camera.h"
+#include "platform/Console.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/RecordingDevice.h"
+#include "platform/Window.h"
+#include "player/Player.h"
+#include "player/PlayerWorld.h"
+#include "scene/GameScene.h"
+
+using namespace playerworld;
+
+namespace {
+
+const char* const kPlayerText =
+	"Position{ 0,0.5,0 } Rotate{ 0,0,0 } Size{ 0,0.5,0.4 } JumpPower{ 0.3 } Gravity{ 0.02 } MoovePower{ 0.1 }\n"
+	"MouseAng{ 5 } WaterPosition{ 0.25 0 0.55 } WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\n"
+	"Sound{ Sound/Land.wav Sound/Shot.wav }end\n";
+
+const char* const kGameText =
+	"BGM{ Sound/Game.wav }\nStageClear{ 0 0 512 160 }\nGameClear{ 0 192 512 352 }\nClearPos{ 64 160 }\n";
+
+// A floor, and a goal at `goal` with the yaw given (a goal of no sub-gimmick, silent, raising the clear flag).
+std::string StageText(const std::string& goal, const std::string& yaw) {
+	return "Gimmick{\n"
+	       "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\n"
+	       "CGoal{ SubGimmick{ None } Xfile/Cube.x " + goal + " 0," + yaw + ",0 1,1,1 0 1 0 }\n"
+	       "}end\n";
+}
+
+class GameScene : public testing::Test {
+protected:
+	void SetUp() override {
+		m_Root.Write("Data/Player.txt", kPlayerText);
+		m_Root.Write("Data/Game.txt", kGameText);
+		m_Root.Write("Data/Stage1.txt", StageText("20,0,10", "0"));
+		m_Root.Write("Data/Stage2.txt", StageText("-4,0,30", "90"));
+		m_Root.Write("Xfile/PlayerBase.x", CubeMeshText());
+		m_Root.Write("Texture/Readme.txt", "clear pictures\n");
+		CImage logo;
+		logo.Resize(512, 512);
+		ASSERT_TRUE(SaveImagePNG("Texture/ResultLogo03.png", logo));
+		SetConsoleCapture(&m_Console);
+	}
+	void TearDown() override {
+		delete m_pScene;
+		SetConsoleCapture(nullptr);
+	}
+	CGameScene* Scene() {
+		if (!m_pScene) m_pScene = new CGameScene(&m_Device, &m_Camera, &m_phWindow, &m_Sound);
+		return m_pScene;
+	}
+	// Runs updates until the state changes (at most `limit`); answers how many ran.
+	int RunWhileState(int state, int limit = 1000) {
+		int n = 0;
+		while (Scene()->m_nState == state && n < limit) {
+			Scene()->Update();
+			++n;
+		}
+		return n;
+	}
+	// Runs the clear sequence until the camera has settled; answers the number of moving updates.
+	int Glide() {
+		int n = 0;
+		do {
+			Scene()->Update();
+			++n;
+		} while (Scene()->m_bCameraMoving && n < 1000);
+		return n - 1;
+	}
+	void StartClear() {
+		RunWhileState(CGameScene::STATE_FADE_IN);
+		ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
+		Scene()->m_bStageClear = 1;
+		Scene()->Update();
+		ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_CLEAR);
+	}
+	const SDeviceRecord* ClearPicture() const {
+		for (const SDeviceRecord* draw : m_Device.GetDraws()) {
+			if (draw->m_nCall == CALL_DRAW_SCREEN_QUAD && draw->m_Screen[0].x == 64.0f && draw->m_Screen[0].y == 160.0f) {
+				return draw;
+			}
+		}
+		return nullptr;
+	}
+
+	CContentRoot m_Root;
+	CRecordingDevice m_Device;
+	CCamera m_Camera;
+	CWindow m_Window;
+	CWindow* m_phWindow = &m_Window;
+	CRecordingSoundPort m_Sound;
+	std::string m_Console;
+	CGameScene* m_pScene = nullptr;
+};
+
+TEST_F(GameScene, StartsFadingInWithTheGoalReadFromTheStage) {
+	CGameScene* scene = Scene();
+	EXPECT_EQ(scene->m_nState, CGameScene::STATE_FADE_IN);
+	EXPECT_EQ(scene->m_nFadeAlpha, 255);
+	EXPECT_EQ(scene->m_nStageNo, 1);
+	EXPECT_EQ(scene->m_vGoalTarget, CVector3(20, 0, 10));
+	EXPECT_EQ(scene->m_vGoalAngle, CVector3(0, 0, 0));
+	EXPECT_EQ(scene->m_rcStageClear.bottom, 160);
+	EXPECT_EQ(scene->m_rcGameClear.top, 192);
+	EXPECT_EQ(scene->m_ptClearPos.x, 64);
+	EXPECT_EQ(scene->m_pPlayer->m_pStage, scene->m_pStage);
+	EXPECT_EQ(scene->m_pPlayer->m_pCamera, &m_Camera);
+	EXPECT_EQ(scene->m_pStage->m_pClearFlag, &scene->m_bStageClear);
+	// The music is loaded, played rewound and stopped at once.
+	const auto loads = m_Sound.Take(CRecordingSoundPort::OP_LOAD);
+	ASSERT_FALSE(loads.empty());
+	EXPECT_EQ(loads.back().m_Name, "Sound/Game.wav");
+	EXPECT_EQ(scene->m_nBgmID, loads.back().m_nID);
+	const auto& last = m_Sound.m_Calls;
+	ASSERT_GE(last.size(), 2u);
+	EXPECT_EQ(last[last.size() - 2].m_nOp, CRecordingSoundPort::OP_PLAY);
+	EXPECT_EQ(last[last.size() - 2].m_nValue, 1);
+	EXPECT_EQ(last.back().m_nOp, CRecordingSoundPort::OP_STOP);
+}
+
+TEST_F(GameScene, StageWithoutAGoalLeavesTheGoalAtZero) {
+	m_Root.Write("Data/Stage1.txt", "Gimmick{\nCObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\n}end\n");
+	EXPECT_EQ(Scene()->m_vGoalTarget, CVector3());
+	EXPECT_EQ(Scene()->m_vGoalAngle, CVector3());
+	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_FADE_IN);
+}
+
+TEST_F(GameScene, FadeInLastsEightySixUpdatesAndCentresTheCursor) {
+	SetCursorPos(17, 400);
+	EXPECT_EQ(RunWhileState(CGameScene::STATE_FADE_IN), 86);
+	EXPECT_EQ(Scene()->m_nFadeAlpha, 0);
+	CPoint cursor;
+	GetCursorPos(&cursor);
+	EXPECT_EQ(cursor.x, 320);
+	EXPECT_EQ(cursor.y, 240);
+	EXPECT_EQ(Scene()->m_pPlayer->m_ptCursor.x, 320);
+	EXPECT_EQ(Scene()->m_pPlayer->m_ptCursor.y, 240);
+}
+
+TEST_F(GameScene, PlayMovesThePlayerAndTheMusicFollowsIt) {
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	SetKeyDown(KEY_W, true);
+	for (int frame = 0; frame < 10; ++frame) {
+		m_Sound.m_Calls.clear();
+		EXPECT_EQ(Scene()->Update(), SCENE_GAME);
+		const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
+		ASSERT_FALSE(plays.empty());
+		EXPECT_EQ(plays.back().m_nID, Scene()->m_nBgmID);
+		EXPECT_EQ(plays.back().m_nValue, 3);
+		EXPECT_EQ(plays.back().m_vPos, Scene()->m_pPlayer->m_vPos);
+	}
+	EXPECT_NEAR(Scene()->m_pPlayer->m_vPos.z, 1.0f, 1e-4f);
+	EXPECT_EQ(m_Camera.m_vTarget, CVector3(0.75f, 2.0f, 0.0f) + CVector3(0, 0, Scene()->m_pPlayer->m_vPos.z));
+}
+
+TEST_F(GameScene, ClearGlidesToTheGoalInAHundredStepsThenShowsThePicture) {
+	StartClear();
+	EXPECT_EQ(Scene()->m_vGoalTarget, CVector3(20, 1.5f, 10));
+	EXPECT_NEAR(Scene()->m_fMoveStep, Vec3Length(CVector3(20, 1.5f, 10) - m_Camera.m_vTarget) / 100.0f, 1e-3f);
+	// The pitch (0 at the start) reaches 30 long before the glide ends.
+	EXPECT_EQ(Glide(), 100);
+	EXPECT_NEAR(Vec3Length(m_Camera.m_vTarget - CVector3(20, 1.5f, 10)), 0.0f, 0.01f);
+	EXPECT_EQ(m_Camera.m_fPitch, 30.0f);
+	EXPECT_EQ(m_Camera.m_fYaw, 0.0f);
+
+	m_Device.ClearRecords();
+	Scene()->Draw(&m_Device);
+	const SDeviceRecord* picture = ClearPicture();
+	ASSERT_NE(picture, nullptr);
+	EXPECT_FLOAT_EQ(picture->m_Screen[2].x, 64.0f + 512.0f);
+	EXPECT_FLOAT_EQ(picture->m_Screen[2].y, 160.0f + 160.0f);
+	EXPECT_FLOAT_EQ(picture->m_Screen[0].v, 0.0f);
+	EXPECT_FLOAT_EQ(picture->m_Screen[2].v, 160.0f / 512.0f);
+}
+
+TEST_F(GameScene, NoPictureAndNoProceedWhileTheCameraMoves) {
+	StartClear();
+	SetKeyDown(KEY_SPACE, true);
+	for (int frame = 0; frame < 50; ++frame) {
+		Scene()->Update();
+		ASSERT_TRUE(Scene()->m_bCameraMoving);
+		EXPECT_EQ(Scene()->m_bProceed, 0);
+		EXPECT_EQ(Scene()->m_nFadeAlpha, 0);
+	}
+	m_Device.ClearRecords();
+	Scene()->Draw(&m_Device);
+	EXPECT_EQ(ClearPicture(), nullptr);
+	// Held through the glide, the key proceeds once the camera has settled.
+	for (int frame = 0; frame < 60; ++frame) Scene()->Update();
+	EXPECT_EQ(Scene()->m_bProceed, 1);
+	EXPECT_GT(Scene()->m_nFadeAlpha, 0);
+}
+
+TEST_F(GameScene, GoalYaw270DegreesAwayTurnsNinetyTheOtherWay) {
+	m_Root.Write("Data/Stage1.txt", StageText("0,0,0", "270"));
+	StartClear();
+	Scene()->Update();
+	EXPECT_FLOAT_EQ(m_Camera.m_fYaw, -1.0f);
+	int turning = 1;
+	while (m_Camera.m_fYaw != 270.0f && turning < 400) {
+		Scene()->Update();
+		const float yaw = m_Camera.m_fYaw;
+		EXPECT_TRUE(yaw >= 270.0f && yaw <= 360.0f) << yaw;
+		++turning;
+	}
+	EXPECT_EQ(turning, 90);
+}
+
+TEST_F(GameScene, HiddenPlayerDuringTheClear) {
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	auto playerDrawn = [&]() {
+		m_Device.ClearRecords();
+		Scene()->Draw(&m_Device);
+		for (const SDeviceRecord* draw : m_Device.GetDraws()) {
+			if (draw->m_nCall == CALL_DRAW_SUBSET && draw->m_State.m_matWorld == Scene()->m_pPlayer->m_matWorld) return true;
+		}
+		return false;
+	};
+	EXPECT_TRUE(playerDrawn());
+	EXPECT_EQ(m_Device.GetRenderState(RS_NORMALIZENORMALS), 1u);
+	Scene()->m_bStageClear = 1;
+	Scene()->Update();
+	EXPECT_FALSE(playerDrawn());
+}
+
+TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
+	// Stage 1.
+	StartClear();
+	SetKeyDown(KEY_RETURN, true);
+	Glide();
+	int fadeOut = RunWhileState(CGameScene::STATE_CLEAR);
+	SetKeyDown(KEY_RETURN, false);
+	EXPECT_EQ(fadeOut, 86);
+	EXPECT_EQ(Scene()->m_nStageNo, 2);
+	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_FADE_IN);
+	EXPECT_EQ(Scene()->m_vGoalTarget, CVector3(-4, 0, 30));
+	EXPECT_EQ(Scene()->m_pPlayer->m_vPos, CVector3(0, 0.5f, 0));
+
+	// Stage 2: the game-clear picture, then the title.
+	StartClear();
+	Glide();
+	m_Device.ClearRecords();
+	Scene()->Draw(&m_Device);
+	const SDeviceRecord* picture = ClearPicture();
+	ASSERT_NE(picture, nullptr);
+	EXPECT_FLOAT_EQ(picture->m_Screen[0].v, 192.0f / 512.0f);
+	EXPECT_FLOAT_EQ(picture->m_Screen[2].v, 352.0f / 512.0f);
+
+	SetKeyDown(KEY_SPACE, true);
+	int toTitle = 0;
+	int frames = 0;
+	for (; frames < 200 && toTitle == 0; ++frames) {
+		if (Scene()->Update() == SCENE_TITLE) ++toTitle;
+	}
+	EXPECT_EQ(toTitle, 1);
+	EXPECT_EQ(frames, 86);
+	size_t printed = 0;
+	for (size_t at = m_Console.find("GameClear\n"); at != std::string::npos; at = m_Console.find("GameClear\n", at + 1)) {
+		++printed;
+	}
+	EXPECT_EQ(printed, 1u);
+}
+
+TEST_F(GameScene, ClearStopsTheShotsAndTheMusic) {
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	m_Sound.m_Calls.clear();
+	Scene()->m_bStageClear = 1;
+	Scene()->Update();
+	std::vector<int> stopped;
+	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_STOP)) stopped.push_back(call.m_nID);
+	std::vector<int> expected;
+	for (int entry = 1; entry <= 10; ++entry) expected.push_back(Scene()->m_pPlayer->GetSoundID(entry));
+	expected.push_back(Scene()->m_nBgmID);
+	// The shot buffers may also be stopped by the player's own fade in the same frame.
+	ASSERT_GE(stopped.size(), expected.size());
+	EXPECT_EQ(std::vector<int>(stopped.end() - static_cast<long>(expected.size()), stopped.end()), expected);
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Camera.h"
+#include "platform/Console.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "player/Player.h"
+#include "player/PlayerWorld.h"
+
+using namespace playerworld;
+
+namespace {
+
+// A player on a wide floor whose top is at y = 0, tuned with values that floats hold exactly.
+class PlayerMove : public testing::Test {
+protected:
+	void SetUp() override {
+		m_pFloor = AddBox(&m_Stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
+		m_Player.SetSoundPort(&m_Sound);
+		m_Player.m_pStage = &m_Stage;
+		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
+		m_Player.m_vAim = CVector3();
+		m_Player.m_vSize = CVector3(0.0f, 0.5f, 0.5f);
+		m_Player.m_fMovePower = 0.125f;
+		m_Player.m_fJumpPower = 0.3f;
+		m_Player.m_fGravity = 0.02f;
+		m_Player.m_fMouseAng = 5.0f;
+		m_Player.m_SoundIDs = {7};
+		m_Player.m_ptCursor = CPoint{320, 240};
+	}
+	void Frame() {
+		m_Player.Move();
+		m_Player.ApplyGravity();
+	}
+	int LandingSounds() const {
+		int n = 0;
+		for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) n += call.m_nID == 7;
+		return n;
+	}
+
+	CContentRoot m_Root;
+	StageBase m_Stage;
+	CRecordingSoundPort m_Sound;
+	CPlayer m_Player;
+	CProbe* m_pFloor = nullptr;
+};
+
+TEST_F(PlayerMove, StandingSettlesTheFeetOnTheFloor) {
+	struct SCase {
+		float m_fStartY;
+		float m_fEndY;
+		bool m_bStands;
+	};
+	const SCase cases[] = {{0.45f, 0.5f, true}, {0.5f, 0.5f, true}, {0.54f, 0.54f, true}, {0.6f, 0.58f, false}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_fStartY);
+		m_pFloor->m_Hits.clear();
+		m_Player.m_fVelY = 0.0f;
+		m_Player.m_vPos.y = c.m_fStartY;
+		m_Player.ApplyGravity();
+		EXPECT_NEAR(m_Player.m_vPos.y, c.m_fEndY, 1e-5f);
+		ASSERT_EQ(m_pFloor->m_Hits.size(), c.m_bStands ? 1u : 0u);
+		if (c.m_bStands) {
+			EXPECT_EQ(m_pFloor->m_Hits[0].m_nKind, HIT_TOUCH);
+			EXPECT_EQ(m_pFloor->m_Hits[0].m_vDir, CVector3(0, -1, 0));
+		}
+	}
+}
+
+TEST_F(PlayerMove, WalkingIntoAWallStopsTheRadiusBeforeItAndTouchesItWithinReach) {
+	CProbe* wall = AddBox(&m_Stage, CVector3(-5, 0, 10), CVector3(5, 4, 11));
+	SetKeyDown(KEY_W, true);
+	for (int frame = 0; frame < 120; ++frame) {
+		const float gap = 10.0f - m_Player.m_vPos.z;
+		const size_t before = wall->m_Hits.size();
+		Frame();
+		// The reach is the radius divided by the step: 4 units here.
+		const bool touched = wall->m_Hits.size() == before + 1;
+		EXPECT_EQ(touched, gap * 0.125f < 0.5f) << "frame " << frame << " gap " << gap;
+		if (touched) {
+			EXPECT_EQ(wall->m_Hits.back().m_nKind, HIT_TOUCH);
+			EXPECT_EQ(wall->m_Hits.back().m_vDir, CVector3(0, 0, 1));
+		}
+		EXPECT_GE(10.0f - m_Player.m_vPos.z, 0.5f - 1e-5f);
+	}
+	EXPECT_FLOAT_EQ(10.0f - m_Player.m_vPos.z, 0.5f);
+}
+
+TEST_F(PlayerMove, StepIsRefusedOnlyWhenTheWallIsWithinTheRadius) {
+	AddBox(&m_Stage, CVector3(-5, 0, 10), CVector3(5, 4, 11));
+	struct SCase {
+		float m_fGap;
+		float m_fGapAfter;
+	};
+	// Farther than the radius: the whole step, even when it ends inside the radius.
+	const SCase cases[] = {{0.625f, 0.5f}, {0.5625f, 0.4375f}, {0.5f, 0.5f}, {0.25f, 0.5f}};
+	SetKeyDown(KEY_W, true);
+	for (const SCase& c : cases) {
+		m_Player.m_vPos.z = 10.0f - c.m_fGap;
+		m_Player.Move();
+		EXPECT_FLOAT_EQ(10.0f - m_Player.m_vPos.z, c.m_fGapAfter) << "gap " << c.m_fGap;
+	}
+}
+
+TEST_F(PlayerMove, LowStepsAreClimbedAndHighOnesBlock) {
+	struct SCase {
+		float m_fHeight;
+		float m_fEndY;
+		bool m_bOnTop;
+	};
+	const SCase cases[] = {{0.25f, 0.75f, true}, {1.0f, 0.5f, false}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_fHeight);
+		StageBase stage;
+		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
+		AddBox(&stage, CVector3(-5, 0, 2), CVector3(5, c.m_fHeight, 20));
+		m_Player.m_pStage = &stage;
+		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
+		SetKeyDown(KEY_W, true);
+		for (int frame = 0; frame < 40; ++frame) Frame();
+		EXPECT_NEAR(m_Player.m_vPos.y, c.m_fEndY, 1e-4f);
+		EXPECT_EQ(m_Player.m_vPos.z > 2.0f, c.m_bOnTop);
+		m_Player.m_pStage = &m_Stage;
+	}
+}
+
+TEST_F(PlayerMove, WalkingOffALedgeKeepsTheGroundFlagAndAllowsOneJump) {
+	AddBox(&m_Stage, CVector3(-5, -1, -5), CVector3(5, 2, 5));
+	m_Player.m_vPos = CVector3(0.0f, 2.5f, 4.0f);
+	SetKeyDown(KEY_W, true);
+	int frame = 0;
+	while (m_Player.m_vPos.y > 2.2f && frame++ < 200) Frame();
+	ASSERT_LT(m_Player.m_vPos.y, 2.2f);
+	EXPECT_LT(m_Player.m_fVelY, 0.0f);
+	EXPECT_EQ(m_Player.m_bOnGround, 1);
+
+	SetKeyDown(KEY_SPACE, true);
+	m_Player.Move();
+	EXPECT_FLOAT_EQ(m_Player.m_fVelY, 0.3f);
+	EXPECT_EQ(m_Player.m_bOnGround, 0);
+}
+
+TEST_F(PlayerMove, LandingSoundOnlyAfterAFastFall) {
+	struct SCase {
+		float m_fHeight;
+		int m_nSounds;
+	};
+	const SCase cases[] = {{0.2f, 0}, {3.0f, 1}, {12.0f, 1}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_fHeight);
+		m_Sound.m_Calls.clear();
+		m_Player.m_fVelY = 0.0f;
+		m_Player.m_bFastFall = 0;
+		m_Player.m_vPos = CVector3(0.0f, 0.5f + c.m_fHeight, 0.0f);
+		for (int frame = 0; frame < 300; ++frame) m_Player.ApplyGravity();
+		EXPECT_NEAR(m_Player.m_vPos.y, 0.5f, 0.051f);
+		EXPECT_EQ(m_Player.m_fVelY, 0.0f);
+		EXPECT_EQ(LandingSounds(), c.m_nSounds);
+	}
+}
+
+TEST_F(PlayerMove, ShortHopMakesNoLandingSound) {
+	m_Player.m_fJumpPower = 0.08f;
+	SetKeyDown(KEY_SPACE, true);
+	for (int frame = 0; frame < 100; ++frame) Frame();
+	EXPECT_EQ(LandingSounds(), 0);
+	EXPECT_NEAR(m_Player.m_vPos.y, 0.5f, 0.051f);
+}
+
+TEST_F(PlayerMove, HeldSpaceJumpsOnceAndANewPressJumpsAgain) {
+	int jumps = 0;
+	auto run = [&](int frames) {
+		for (int frame = 0; frame < frames; ++frame) {
+			const float before = m_Player.m_fVelY;
+			m_Player.Move();
+			jumps += before != 0.3f && m_Player.m_fVelY == 0.3f;
+			m_Player.ApplyGravity();
+		}
+	};
+	SetKeyDown(KEY_SPACE, true);
+	run(150);
+	EXPECT_EQ(jumps, 1);
+	SetKeyDown(KEY_SPACE, false);
+	run(1);
+	SetKeyDown(KEY_SPACE, true);
+	run(1);
+	EXPECT_EQ(jumps, 2);
+}
+
+TEST_F(PlayerMove, PressingSpaceInTheAirAfterAJumpDoesNothing) {
+	SetKeyDown(KEY_SPACE, true);
+	Frame();
+	SetKeyDown(KEY_SPACE, false);
+	for (int frame = 0; frame < 5; ++frame) Frame();
+	const float rising = m_Player.m_fVelY;
+	SetKeyDown(KEY_SPACE, true);
+	m_Player.Move();
+	EXPECT_EQ(m_Player.m_fVelY, rising);
+}
+
+TEST_F(PlayerMove, VerticalSpeedStaysWithinOneUnitPerFrame) {
+	StageBase empty;
+	m_Player.m_pStage = &empty;
+	m_Player.m_fGravity = 0.5f;
+	m_Player.m_fVelY = 0.0f;
+	for (int frame = 0; frame < 20; ++frame) {
+		m_Player.ApplyGravity();
+		EXPECT_GE(m_Player.m_fVelY, -1.0f);
+	}
+	EXPECT_EQ(m_Player.m_fVelY, -1.0f);
+	EXPECT_LT(m_Player.m_vPos.y, -10.0f);
+
+	m_Player.m_fGravity = 0.02f;
+	m_Player.m_fVelY = 3.0f;
+	m_Player.ApplyGravity();
+	EXPECT_EQ(m_Player.m_fVelY, 1.0f);
+}
+
+TEST_F(PlayerMove, JumpIntoACeilingTouchesItAndEndsTheRise) {
+	CProbe* ceiling = AddBox(&m_Stage, CVector3(-5, 2, -5), CVector3(5, 3, 5));
+	SetKeyDown(KEY_SPACE, true);
+	int frame = 0;
+	while (ceiling->m_Hits.empty() && frame++ < 60) Frame();
+	ASSERT_FALSE(ceiling->m_Hits.empty());
+	EXPECT_EQ(ceiling->m_Hits[0].m_nKind, HIT_TOUCH);
+	EXPECT_EQ(ceiling->m_Hits[0].m_vDir, CVector3(0, -1, 0));
+	EXPECT_EQ(m_Player.m_fVelY, 0.0f);
+	EXPECT_EQ(m_Player.m_bOnGround, 1);
+	EXPECT_LE(m_Player.m_vPos.y, 1.5f + 1e-4f);
+}
+
+TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
+	struct SCase {
+		int m_nDx;
+		int m_nDy;
+		float m_fPitch;
+		float m_fYaw;
+	};
+	const SCase cases[] = {{0, 1000, 30.0f, 0.0f}, {0, -1000, -30.0f, 0.0f}, {100, 50, 10.0f, 20.0f}, {-25, 0, 0.0f, -5.0f}};
+	for (const SCase& c : cases) {
+		m_Player.m_vAim = CVector3();
+		m_Player.m_vCamAngle = CVector3();
+		m_Player.m_ptCursor = CPoint{320, 240};
+		SetCursorPos(320 + c.m_nDx, 240 + c.m_nDy);
+		m_Player.Look();
+		EXPECT_FLOAT_EQ(m_Player.m_vAim.x, c.m_fPitch) << c.m_nDx << "," << c.m_nDy;
+		EXPECT_FLOAT_EQ(m_Player.m_vAim.y, c.m_fYaw) << c.m_nDx << "," << c.m_nDy;
+		EXPECT_FLOAT_EQ(m_Player.m_vCamAngle.x, c.m_fPitch);
+	}
+}
+
+TEST_F(PlayerMove, CameraLagsTenDegreesAndCatchesUpInThirteenFrames) {
+	SetCursorPos(420, 240);
+	m_Player.Look();
+	EXPECT_FLOAT_EQ(m_Player.m_vAim.y, 20.0f);
+	EXPECT_FLOAT_EQ(m_Player.m_vCamAngle.y, 10.8f);
+	int frames = 1;
+	while (m_Player.m_vCamAngle.y != m_Player.m_vAim.y && frames < 100) {
+		m_Player.Look();
+		++frames;
+	}
+	EXPECT_EQ(frames, 13);
+	EXPECT_FLOAT_EQ(m_Player.m_vAim.y, 20.0f);
+}
+
+TEST_F(PlayerMove, YawFoldsWithTheCameraKeepingTheLag) {
+	struct SCase {
+		float m_fAim;
+		float m_fCam;
+		int m_nKey;
+		float m_fAimAfter;
+		float m_fCamAfter;
+	};
+	const SCase cases[] = {
+		{359.0f, 352.0f, KEY_RIGHT, 1.0f, -7.2f},
+		{-359.0f, -352.0f, KEY_LEFT, -1.0f, 7.2f},
+		{358.0f, 358.0f, KEY_RIGHT, 360.0f, 358.8f},
+	};
+	for (const SCase& c : cases) {
+		m_Player.m_vAim.y = c.m_fAim;
+		m_Player.m_vCamAngle.y = c.m_fCam;
+		SetKeyDown(c.m_nKey, true);
+		m_Player.Look();
+		SetKeyDown(c.m_nKey, false);
+		EXPECT_NEAR(m_Player.m_vAim.y, c.m_fAimAfter, 1e-4f) << c.m_fAim;
+		EXPECT_NEAR(m_Player.m_vCamAngle.y, c.m_fCamAfter, 1e-4f) << c.m_fAim;
+	}
+}
+
+TEST_F(PlayerMove, CursorIsRecentredOnlyNearTheEdges) {
+	CWindow window;
+	CWindow* handle = &window;
+	m_Player.m_phWnd = &handle;
+	struct SCase {
+		CPoint m_ptStart;
+		CPoint m_ptEnd;
+	};
+	const SCase cases[] = {
+		{{320, 240}, {320, 240}}, {{5, 240}, {320, 240}},   {{635, 100}, {320, 100}},
+		{{100, 475}, {100, 240}}, {{631, 9}, {320, 240}},   {{630, 10}, {630, 10}},
+	};
+	for (const SCase& c : cases) {
+		SetCursorPos(c.m_ptStart.x, c.m_ptStart.y);
+		m_Player.m_ptCursor = c.m_ptStart;
+		m_Player.Look();
+		CPoint now;
+		GetCursorPos(&now);
+		EXPECT_EQ(now.x, c.m_ptEnd.x) << c.m_ptStart.x << "," << c.m_ptStart.y;
+		EXPECT_EQ(now.y, c.m_ptEnd.y) << c.m_ptStart.x << "," << c.m_ptStart.y;
+		EXPECT_EQ(m_Player.m_ptCursor.x, now.x);
+		EXPECT_EQ(m_Player.m_ptCursor.y, now.y);
+	}
+	m_Player.m_phWnd = nullptr;
+}
+
+TEST_F(PlayerMove, WalkingFollowsTheCameraYawAndDiagonalsAreNotFaster) {
+	struct SCase {
+		int m_nKey1;
+		int m_nKey2;
+		float m_fCamYaw;
+		CVector3 m_vDir;
+	};
+	const float r = std::sqrt(0.5f);
+	const SCase cases[] = {
+		{KEY_W, KEY_S, 0.0f, {0, 0, 1}},    // W wins over S
+		{KEY_A, KEY_D, 0.0f, {-1, 0, 0}},   // A wins over D
+		{KEY_W, KEY_D, 0.0f, {r, 0, r}},
+		{KEY_W, -1, 90.0f, {1, 0, 0}},
+	};
+	for (const SCase& c : cases) {
+		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
+		m_Player.m_vAim.y = 45.0f;  // the aim does not steer the walk
+		m_Player.m_vCamAngle.y = c.m_fCamYaw;
+		SetKeyDown(c.m_nKey1, true);
+		if (c.m_nKey2 >= 0) SetKeyDown(c.m_nKey2, true);
+		m_Player.Move();
+		ReleaseAllKeys();
+		const CVector3 moved = (m_Player.m_vPos - CVector3(0.0f, 0.5f, 0.0f)) / 0.125f;
+		EXPECT_NEAR(moved.x, c.m_vDir.x, 1e-5f);
+		EXPECT_NEAR(moved.y, c.m_vDir.y, 1e-5f);
+		EXPECT_NEAR(moved.z, c.m_vDir.z, 1e-5f);
+	}
+}
+
+TEST_F(PlayerMove, CameraKeepsClearOfWallsBehindAndBeside) {
+	m_Player.m_vWaterPos = CVector3(0.25f, 0.0f, 0.55f);
+	CCamera camera;
+	m_Player.m_pCamera = &camera;
+	m_Player.UpdateWorldMatrix();
+	m_Player.UpdateCamera();
+	EXPECT_FLOAT_EQ(camera.m_fDistance, -3.0f);
+	EXPECT_NEAR(camera.m_vTarget.x, 0.75f, 1e-5f);
+	EXPECT_NEAR(camera.m_vTarget.y, 2.0f, 1e-5f);
+
+	AddBox(&m_Stage, CVector3(-5, 0, -3), CVector3(5, 10, -2));
+	AddBox(&m_Stage, CVector3(1, 0, -1), CVector3(2, 10, 1));
+	m_Player.UpdateCamera();
+	// The side wall 1 unit to the right pulls the target in by the shortfall of 1.5.
+	EXPECT_NEAR(camera.m_vTarget.x, 0.25f, 1e-5f);
+	EXPECT_NEAR(camera.m_fDistance, -2.0f, 1e-5f);
+}
+
+TEST_F(PlayerMove, ZPrintsThePosition) {
+	std::string console;
+	SetConsoleCapture(&console);
+	m_Player.m_vPos = CVector3(1.5f, 0.5f, -2.0f);
+	SetKeyDown(KEY_Z, true);
+	m_Player.UpdateControl();
+	SetConsoleCapture(nullptr);
+	EXPECT_EQ(console, "1.500000, 0.500000, -2.000000\n");
+}
+
+}  // namespace
