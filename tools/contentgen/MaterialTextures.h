@@ -19,3 +19,6 @@ CImage MakeSandBricks();     // warm sandstone running bond, 2 x 2
 CImage MakeSandTiles();      // terracotta and sand floor tiles, 4 x 4
 CImage MakeMossyStone();     // weathered green-grey ruin blocks, 2 x 2
 CImage MakeSplashFrames();   // four 128 x 128 splash frames on a 256 x 256 sheet
+// A sky band, 512 x 256, from the zenith (top row) to below the horizon (bottom);
+// it wraps left to right. Kinds: 0 dusk with stars, 1 cool day, 2 warm afternoon.
+CImage MakeSky(int kind);

@@ -191,6 +191,33 @@ void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, i
 	}
 }
 
+void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material) {
+	const float lowest = kPi * 0.56f;
+	std::vector<int> grid;
+	for (int i = 0; i <= rings; ++i) {
+		const float t = lowest * static_cast<float>(i) / static_cast<float>(rings);
+		for (int j = 0; j <= segments; ++j) {
+			const float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+			const CVector3 unit(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
+			CXVertex v;
+			v.m_vPos = centre + unit * radius;
+			v.m_vNormal = -unit;
+			v.m_fU = static_cast<float>(j) / static_cast<float>(segments) * 2.0f;
+			v.m_fV = static_cast<float>(i) / static_cast<float>(rings);
+			grid.push_back(AddVertex(v));
+		}
+	}
+	const int row = segments + 1;
+	for (int i = 0; i < rings; ++i) {
+		for (int j = 0; j < segments; ++j) {
+			const int a = grid[i * row + j], b = grid[i * row + j + 1];
+			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
+			AddTriangle(a, b, c, material);
+			AddTriangle(a, c, d, material);
+		}
+	}
+}
+
 void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float radius, int segments, int material) {
 	const CVector3 axis = Vec3Normalize(to - from);
 	const CVector3 helper = std::fabs(axis.y) < 0.9f ? CVector3(0, 1, 0) : CVector3(1, 0, 0);

@@ -54,6 +54,9 @@ public:
 	// An ellipsoid (a sphere when the radii are equal), smooth, texture wrapped once around.
 	void AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material, float repeatU = 1.0f,
 	                  float repeatV = 1.0f);
+	// The inside of a sky: a dome around `centre` seen from within, down to a
+	// little below the horizon; v runs from the zenith (0) to the rim (1).
+	void AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material);
 	// A capsule between two points: a tube with round ends.
 	void AddCapsule(const CVector3& from, const CVector3& to, float radius, int segments, int material);
 	// A wall of thickness along z with an arched opening: outer size width x height,

@@ -363,7 +363,37 @@ CImage MakeSplashFrames() {
 	return image;
 }
 
+CImage MakeSky(int kind) {
+	CImage image;
+	image.Resize(512, 256);
+	const CColorF zenith[3] = {{0.04f, 0.06f, 0.18f, 1.0f}, {0.22f, 0.42f, 0.78f, 1.0f}, {0.28f, 0.46f, 0.80f, 1.0f}};
+	const CColorF middle[3] = {{0.20f, 0.24f, 0.48f, 1.0f}, {0.52f, 0.68f, 0.90f, 1.0f}, {0.62f, 0.70f, 0.85f, 1.0f}};
+	const CColorF horizon[3] = {{0.92f, 0.58f, 0.42f, 1.0f}, {0.82f, 0.88f, 0.95f, 1.0f}, {0.98f, 0.84f, 0.62f, 1.0f}};
+	const CColorF cloudColor[3] = {{0.55f, 0.40f, 0.52f, 1.0f}, {0.97f, 0.98f, 1.0f, 1.0f}, {1.0f, 0.93f, 0.82f, 1.0f}};
+	for (int py = 0; py < 256; ++py) {
+		// Row 0 is the zenith; the horizon lies at 0.9 of the height (the dome reaches a little below it).
+		const float h = static_cast<float>(py) / 255.0f / 0.9f;
+		for (int px = 0; px < 512; ++px) {
+			const float u = static_cast<float>(px) / 512.0f;
+			CColorF c = h < 0.6f ? Mix(zenith[kind], middle[kind], SmoothStep(0.0f, 0.6f, h)) : Mix(middle[kind], horizon[kind], SmoothStep(0.6f, 1.0f, h));
+			// Clouds thicken towards the horizon, where they are seen edge on.
+			const float cloud = TileFbm(1101u + static_cast<uint32_t>(kind), u * 8.0f, h * 3.0f, 8, 3, 5);
+			const float cover = SmoothStep(0.5f, 0.75f, cloud) * SmoothStep(0.15f, 0.75f, h) * (kind == 0 ? 0.45f : 0.7f);
+			c = Mix(c, cloudColor[kind], cover);
+			if (kind == 0 && h < 0.7f) {
+				const float star = HashUnit(1201u, px, py);
+				if (star > 0.996f) c = Mix(c, {1.0f, 1.0f, 0.95f, 1.0f}, (star - 0.996f) / 0.004f * (1.0f - h) * (1.0f - cover));
+			}
+			PutPixel(image, px, py, c);
+		}
+	}
+	return image;
+}
+
 void GenerateMaterialTextures(const std::string& root) {
+	WritePng(JoinPath(root, "Xfile/skydusk.png"), MakeSky(0));
+	WritePng(JoinPath(root, "Xfile/skyday.png"), MakeSky(1));
+	WritePng(JoinPath(root, "Xfile/skywarm.png"), MakeSky(2));
 	WritePng(JoinPath(root, "Xfile/stone.png"), MakeStoneBlocks());
 	WritePng(JoinPath(root, "Xfile/flagstone.png"), MakeFlagstones());
 	WritePng(JoinPath(root, "Xfile/slate.png"), MakeSlate());
