@@ -56,15 +56,19 @@ int16_t FloatTo16(float f) {
 
 int32_t WavReader::Open(const std::string& name) {
 	Close();
-	std::vector<uint8_t> file;
-	if (!ReadWholeFile(name, &file, kMaxFileBytes)) return Fail();
-	return OpenMemory(file.data(), file.size());
+	if (!ReadWholeFile(name, &m_File, kMaxFileBytes)) return Fail();
+	return Parse();
 }
 
 int32_t WavReader::OpenMemory(const uint8_t* data, size_t size) {
 	Close();
-	if (!data || size < 12) return Fail();
+	if (!data) return Fail();
 	m_File.assign(data, data + size);
+	return Parse();
+}
+
+int32_t WavReader::Parse() {
+	if (m_File.size() < 12) return Fail();
 	if (std::memcmp(m_File.data(), "RIFF", 4) != 0 || std::memcmp(m_File.data() + 8, "WAVE", 4) != 0) return Fail();
 
 	SChunk fmt;

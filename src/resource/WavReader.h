@@ -54,6 +54,7 @@ public:
 	uint32_t GetDataRemaining() const { return m_nDataRemaining; }
 
 private:
+	int32_t Parse();
 	int32_t Fail();
 
 	std::vector<uint8_t> m_File;

@@ -215,3 +215,21 @@ TEST_F(SoundManagerTest, ShutdownLeavesItSilent) {
 	EXPECT_EQ(m_Manager.Play(0, 0, CVector3()), -1);
 	EXPECT_EQ(m_Manager.LoadSound(m_Mono), -1);
 }
+
+TEST_F(SoundManagerTest, EveryFormatTheReaderTakesBecomesASound) {
+	const std::string dir = std::string(MG_TESTDATA_DIR) + "/wav/";
+	int next = 0;
+	for (const char* name : {"pcmwaveformat-8bit-44100Hz-mono.wav", "pcmwaveformat-24bit-4byte-48kHz-stereo.wav",
+	                         "waveformatex-8bit-11025Hz-mono.wav", "waveformatex-16bit-44100Hz-stereo.wav",
+	                         "waveformatex-ieeefloat-44100Hz-mono.wav"}) {
+		EXPECT_EQ(m_Manager.LoadSound(dir + name), next) << name;
+		EXPECT_EQ(m_Manager.Play(next, 0, CVector3()), 1) << name;
+		++next;
+	}
+	for (const char* name : {"crash-24728523ef4be15c838293b676f6853e73723bf4.wav", "crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav",
+	                         "crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav"}) {
+		EXPECT_EQ(m_Manager.LoadSound(dir + name), -1) << name;
+	}
+	const std::vector<uint8_t> emptyData = Riff({{"fmt ", Fmt(1, 2, 44100, 4, 16)}, {"data", {}}});
+	EXPECT_EQ(m_Manager.LoadSound(capture::WriteFile("empty.wav", emptyData)), next) << "an empty data chunk plays silence";
+}
