@@ -4,8 +4,32 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+	return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The PNG decoder can spin for minutes on a chunk that claims more bytes than
+// the file holds, so a PNG must hold all its chunks, up to IEND, before it is
+// decoded.
+bool CheckPngChunks(const uint8_t* data, size_t size, std::string* error) {
+	static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+	if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;  // not a PNG: the other decoders judge it
+	size_t pos = 8;
+	while (size - pos >= 12) {
+		const uint32_t length = ReadBigEndian32(data + pos);
+		if (length > 0x7FFFFFFFu || length > size - pos - 12) break;
+		const bool end = std::memcmp(data + pos + 4, "IEND", 4) == 0;
+		pos += 12 + static_cast<size_t>(length);
+		if (end) return true;
+	}
+	if (error) *error = "the PNG file is truncated or a chunk claims more bytes than the file holds";
+	return false;
+}
 
 bool ImageFromSurface(SDL_Surface* surface, CImage* out, std::string* error) {
 	if (!surface) {
@@ -32,10 +56,21 @@ bool ImageFromSurface(SDL_Surface* surface, CImage* out, std::string* error) {
 }  // namespace
 
 bool LoadImageFile(const std::string& path, CImage* out, std::string* error) {
-	return ImageFromSurface(IMG_Load(path.c_str()), out, error);
+	std::ifstream file(path, std::ios::binary);
+	if (!file) {
+		if (error) *error = "the file cannot be opened";
+		return false;
+	}
+	const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	if (bytes.empty()) {
+		if (error) *error = "the file is empty";
+		return false;
+	}
+	return LoadImageMemory(bytes.data(), bytes.size(), out, error);
 }
 
 bool LoadImageMemory(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+	if (!CheckPngChunks(data, size, error)) return false;
 	SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
 	if (!rw) {
 		if (error) *error = SDL_GetError();
