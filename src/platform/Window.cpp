@@ -46,6 +46,8 @@ void RequestFramebuffer() {
 
 }  // namespace
 
+static_assert(kKeyCount == 256, "the window's tap tables match the key table");
+
 int WindowKeyFromScancode(int scancode) { return KeyFromScancode(static_cast<SDL_Scancode>(scancode)); }
 
 CWindow::CWindow() = default;
@@ -110,9 +112,40 @@ void CWindow::SetFullscreen(bool fullscreen) {
 	m_bFullscreen = fullscreen;
 }
 
+void CWindow::SetKey(int key, bool down) {
+	if (key < 0 || key >= kKeyCount) return;
+	if (down) {
+		SetKeyDown(key, true);
+		m_bPressedThisRun[key] = true;
+		m_bReleasePending[key] = false;
+		return;
+	}
+	if (m_bPressedThisRun[key]) {
+		m_bReleasePending[key] = true;
+		return;
+	}
+	SetKeyDown(key, false);
+}
+
+void CWindow::ReleaseTappedKeys() {
+	for (int key = 0; key < kKeyCount; ++key) {
+		if (m_bReleasePending[key]) SetKeyDown(key, false);
+		m_bReleasePending[key] = false;
+		m_bPressedThisRun[key] = false;
+	}
+}
+
 bool CWindow::HandleNextEvent() {
+	if (m_bRunEnded) {
+		m_bRunEnded = false;
+		ReleaseTappedKeys();
+	}
 	SDL_Event event;
-	if (!SDL_PollEvent(&event)) return false;
+	if (!SDL_PollEvent(&event)) {
+		// The frame runs now; taps end when the next run of events begins.
+		m_bRunEnded = true;
+		return false;
+	}
 	switch (event.type) {
 	case SDL_QUIT:
 		m_bQuit = true;
@@ -123,15 +156,14 @@ bool CWindow::HandleNextEvent() {
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP: {
-		if (!m_bLiveInput) break;
-		const int key = KeyFromScancode(event.key.keysym.scancode);
-		if (key >= 0) SetKeyDown(key, event.type == SDL_KEYDOWN);
+		if (!m_bLiveInput || event.key.repeat) break;
+		SetKey(KeyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
 		break;
 	}
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
 		if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
-		SetKeyDown(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+		SetKey(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
 		break;
 	case SDL_MOUSEMOTION:
 		if (!m_bLiveInput || !m_bFocused) break;
@@ -150,6 +182,7 @@ void CWindow::SetFocused(bool focused) {
 	if (!focused && m_bLiveInput) {
 		// Keys let go in another window never reach us as releases.
 		ReleaseAllKeys();
+		ReleaseTappedKeys();
 	}
 	if (m_FocusHandler) m_FocusHandler(focused);
 }

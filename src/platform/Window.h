@@ -32,7 +32,9 @@ public:
 	void SetFullscreen(bool fullscreen);
 	bool IsFullscreen() const { return m_bFullscreen; }
 
-	// Handles one waiting event; false when none was waiting.
+	// Handles one waiting event; false when none was waiting. A key pressed
+	// and released while the same run of events was handled reads as down
+	// until the next run begins, so a frame sees even the shortest tap.
 	bool HandleNextEvent();
 	// The game asked to end (closing the window, or PostDestroy).
 	void PostDestroy() { m_bQuit = true; }
@@ -55,6 +57,8 @@ public:
 
 private:
 	void SetFocused(bool focused);
+	void SetKey(int key, bool down);
+	void ReleaseTappedKeys();
 
 	SDL_Window* m_pWindow = nullptr;
 	int m_nClientWidth = 640;
@@ -64,4 +68,7 @@ private:
 	bool m_bLiveInput = true;
 	bool m_bFocused = false;
 	std::function<void(bool)> m_FocusHandler;
+	bool m_bRunEnded = false;
+	bool m_bPressedThisRun[256] = {};
+	bool m_bReleasePending[256] = {};
 };

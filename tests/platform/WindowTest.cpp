@@ -106,6 +106,35 @@ TEST_F(CWindowEvents, KeysFollowPressAndReleaseWhateverTheRepeats) {
 	EXPECT_FALSE(IsKeyDown(KEY_RETURN));
 }
 
+TEST_F(CWindowEvents, TapShorterThanAFrameIsSeenByThatFrame) {
+	PushKey(SDL_SCANCODE_ESCAPE, true);
+	PushKey(SDL_SCANCODE_ESCAPE, false);
+	PushButton(SDL_BUTTON_LEFT, true);
+	PushButton(SDL_BUTTON_LEFT, false);
+	Drain();
+	// The frame runs here.
+	EXPECT_TRUE(IsKeyDown(KEY_ESCAPE));
+	EXPECT_TRUE(IsKeyDown(KEY_LBUTTON));
+	Drain();
+	EXPECT_FALSE(IsKeyDown(KEY_ESCAPE));
+	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
+
+	// Released in a later run: up at once.
+	PushKey(SDL_SCANCODE_SPACE, true);
+	Drain();
+	PushKey(SDL_SCANCODE_SPACE, false);
+	Drain();
+	EXPECT_FALSE(IsKeyDown(KEY_SPACE));
+
+	// Pressed again after a tap in the same run: stays down.
+	PushKey(SDL_SCANCODE_W, true);
+	PushKey(SDL_SCANCODE_W, false);
+	PushKey(SDL_SCANCODE_W, true);
+	Drain();
+	Drain();
+	EXPECT_TRUE(IsKeyDown(KEY_W));
+}
+
 TEST_F(CWindowEvents, LeftButtonIsTheFireKeyOtherButtonsAreNot) {
 	PushButton(SDL_BUTTON_RIGHT, true);
 	Drain();
