@@ -19,6 +19,8 @@ uint32_t ReadLittle32(const uint8_t* p) {
 	return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0; }
+
 bool TooLarge(int64_t width, int64_t height) {
 	if (width < 0) width = -width;
 	if (height < 0) height = -height;
@@ -28,7 +30,7 @@ bool TooLarge(int64_t width, int64_t height) {
 // The size the file's header declares, checked before the decoder allocates
 // anything: PNG, BMP and JPEG carry it up front; TGA carries it at byte 12.
 bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
-	if (size >= 24 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
+	if (size >= 24 && IsPng(data, size)) {
 		return TooLarge(ReadBig32(data + 16), ReadBig32(data + 20));
 	}
 	if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
@@ -47,6 +49,20 @@ bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
 			pos += 2 + length;
 		}
 		return false;
+	}
+	return false;
+}
+
+// The decoder, fed from memory, keeps reading past the end of a chunk that
+// claims more bytes than the file holds and never stops; so every chunk up to
+// IEND must lie inside the file before the decoder sees it.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+	size_t pos = 8;
+	while (size - pos >= 12) {
+		const uint32_t length = ReadBig32(data + pos);
+		if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
+		if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+		pos += 12 + static_cast<size_t>(length);
 	}
 	return false;
 }
@@ -109,6 +125,10 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 	}
 	if (DeclaresAbsurdSize(data, size)) {
 		if (error) *error = "the image is larger than " + std::to_string(kMaxTextureSide) + " pixels on a side";
+		return false;
+	}
+	if (IsPng(data, size) && !PngChunksFit(data, size)) {
+		if (error) *error = "the PNG file is truncated or its chunks are damaged";
 		return false;
 	}
 	if (!LoadImageMemory(data, size, out, error)) return false;

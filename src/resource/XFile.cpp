@@ -69,6 +69,19 @@ public:
 		m_bPeeked = false;
 		return m_Peek;
 	}
+	// The next token when it is a number (the common case, read without
+	// building a token); false with the token left to Peek otherwise.
+	bool NextNumber(double* out) {
+		if (!m_bPeeked && m_nListLeft > 0) {
+			*out = ListNumber().m_fNumber;
+			return true;
+		}
+		const SToken& token = Peek();
+		if (token.m_nKind != TOKEN_NUMBER) return false;
+		m_bPeeked = false;
+		*out = token.m_fNumber;
+		return true;
+	}
 	// An upper bound on how many numbers the rest of the file can hold.
 	size_t NumbersLeft() const {
 		const size_t bytes = m_nSize - m_nPos;
@@ -82,9 +95,27 @@ public:
 
 private:
 	static bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0; }
+	// Separators that carry nothing: whitespace, commas, semicolons and the
+	// brackets of template declarations.
+	static bool IsSkipped(uint8_t c) {
+		static const struct STable {
+			bool m_bSkipped[256] = {};
+			STable() {
+				for (const char* p = " \t\n\r\v\f,;[]()"; *p; ++p) m_bSkipped[static_cast<uint8_t>(*p)] = true;
+				m_bSkipped[0] = true;
+			}
+		} table;
+		return table.m_bSkipped[c];
+	}
 	static bool IsDelimiter(uint8_t c) {
-		return IsSpace(c) || c == ',' || c == ';' || c == '{' || c == '}' || c == '<' || c == '>' || c == '"' ||
-		       c == '[' || c == ']' || c == '(' || c == ')';
+		static const struct STable {
+			bool m_bDelimiter[256] = {};
+			STable() {
+				for (const char* p = " \t\n\r\v\f,;{}<>\"[]()"; *p; ++p) m_bDelimiter[static_cast<uint8_t>(*p)] = true;
+				m_bDelimiter[0] = true;
+			}
+		} table;
+		return table.m_bDelimiter[c];
 	}
 
 	SToken End() {
@@ -95,7 +126,7 @@ private:
 	SToken NextText() {
 		while (m_nPos < m_nSize) {
 			const uint8_t c = m_pData[m_nPos];
-			if (IsSpace(c) || c == ',' || c == ';' || c == '[' || c == ']' || c == '(' || c == ')') {
+			if (IsSkipped(c)) {
 				++m_nPos;
 				continue;
 			}
@@ -131,6 +162,16 @@ private:
 			while (m_nPos < m_nSize && !IsDelimiter(m_pData[m_nPos])) ++m_nPos;
 			const char* first = reinterpret_cast<const char*>(m_pData + start);
 			const char* last = reinterpret_cast<const char*>(m_pData + m_nPos);
+			if (c >= '0' && c <= '9' && last - first <= 9) {
+				uint32_t value = 0;
+				const char* p = first;
+				while (p < last && *p >= '0' && *p <= '9') value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+				if (p == last) {
+					token.m_nKind = TOKEN_NUMBER;
+					token.m_fNumber = value;
+					return token;
+				}
+			}
 			if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
 				const char* begin = c == '+' ? first + 1 : first;
 				const auto result = std::from_chars(begin, last, token.m_fNumber);
@@ -329,13 +370,10 @@ public:
 
 private:
 	bool ReadNumber(double* out) {
+		if (m_Tokens.NextNumber(out)) return true;
 		const SToken token = m_Tokens.Next();
-		if (token.m_nKind != TOKEN_NUMBER) {
-			m_Tokens.Fail(token.m_nKind == TOKEN_END ? "the file ends inside an object" : "a number was expected");
-			return false;
-		}
-		*out = token.m_fNumber;
-		return true;
+		m_Tokens.Fail(token.m_nKind == TOKEN_END ? "the file ends inside an object" : "a number was expected");
+		return false;
 	}
 	bool ReadFloat(float* out) {
 		double value;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/Image.h"
@@ -168,6 +171,28 @@ TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
 		EXPECT_TRUE(image.m_Pixels.empty());
 	}
 	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
+}
+
+TEST_F(TextureManagerTest, PngWhoseChunksRunPastTheEndIsRefused) {
+	// Found by fuzzing: a chunk length beyond the file sent the decoder into an endless read.
+	const std::string fixture = std::string(MG_SOURCE_DIR) + "/tests/resource/data/png_chunk_beyond_end.png";
+	EXPECT_EQ(m_Manager.GetTexture(nullptr, fixture), nullptr);
+	EXPECT_EQ(Lines(m_Console), 1);
+	std::vector<uint8_t> good;
+	{
+		std::ifstream in(std::string(MG_TESTDATA_DIR) + "/png/basn2c08.png", std::ios::binary);
+		good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	ASSERT_GT(good.size(), 40u);
+	CImage image;
+	std::string error;
+	ASSERT_TRUE(DecodeTextureImage(good.data(), good.size(), &image, &error)) << error;
+	for (size_t cut : {good.size() - 1, good.size() - 12, size_t{40}}) {
+		EXPECT_FALSE(DecodeTextureImage(good.data(), cut, &image, &error)) << cut;
+	}
+	std::vector<uint8_t> longChunk = good;
+	longChunk[33] = 0x7f;  // the first chunk after IHDR now claims about 2 GB
+	EXPECT_FALSE(DecodeTextureImage(longChunk.data(), longChunk.size(), &image, &error));
 }
 
 }  // namespace
