@@ -261,7 +261,12 @@ private:
 };
 
 CGLDevice::~CGLDevice() {
-	SDL_GL_MakeCurrent(m_pWindow->GetSDLWindow(), m_pContext);
+	// With the window already gone the context goes, and its objects with it.
+	SDL_Window* window = m_pWindow->GetSDLWindow();
+	if (!window || SDL_GL_MakeCurrent(window, m_pContext) != 0) {
+		SDL_GL_DeleteContext(m_pContext);
+		return;
+	}
 	for (const SMeshBuffers& m : m_Meshes) {
 		glDeleteVertexArrays(1, &m.m_nVao);
 		glDeleteBuffers(1, &m.m_nVbo);

@@ -582,6 +582,33 @@ TEST_P(CGLDeviceTest, ReadFrameGivesTheLastCapturedFrame) {
 	EXPECT_TRUE(Near(Pixel(0, 479), {0x40, 0x50, 0x60}, 0));
 }
 
+TEST_P(CGLDeviceTest, BrokenMeshesDrawOnlyWhatIsThere) {
+	m_pDevice->SetRenderState(RS_LIGHTING, 0);
+	CMeshGeometry mesh = MakeSquareMesh(10.0f, 1.0f);
+	// A second subset past the faces, and an index past the vertices.
+	mesh.m_Subsets.push_back(CMeshSubset{1, 5});
+	mesh.m_Indices[5] = 1000;
+	m_pDevice->DrawSubset(mesh, 1);
+	m_pDevice->DrawSubset(mesh, 7);
+	Frame();
+	EXPECT_TRUE(Near(Centre(), {0, 0, 0}, 0));
+	m_pDevice->DrawSubset(mesh, 0);
+	Frame();
+	// The first triangle (top right) still draws.
+	EXPECT_TRUE(Near(Pixel(320 + 30, 240 - 30), {255, 255, 255}, 0));
+	const CMeshGeometry empty;
+	m_pDevice->DrawSubset(empty, 0);
+}
+
+TEST(GLDevice, NoWindowMeansNoGraphicsSystem) {
+	EDeviceError error = DEVICE_OK;
+	EXPECT_EQ(CreateGLDevice(nullptr, &error), nullptr);
+	EXPECT_EQ(error, DEVICE_NO_GRAPHICS_SYSTEM);
+	CWindow never;
+	EXPECT_EQ(CreateGLDevice(&never, &error), nullptr);
+	EXPECT_EQ(error, DEVICE_NO_GRAPHICS_SYSTEM);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depth, CGLDeviceTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& param) {
 	                         return param.param ? std::string("ClipControl") : std::string("ShaderRemap");
