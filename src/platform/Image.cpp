@@ -31,6 +31,13 @@ bool CheckPngChunks(const uint8_t* data, size_t size, std::string* error) {
 	return false;
 }
 
+const char* ImageType(const uint8_t* data, size_t size) {
+	if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return "PNG";
+	if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return "JPG";
+	if (size >= 2 && data[0] == 'B' && data[1] == 'M') return "BMP";
+	return "TGA";  // the one format without a signature
+}
+
 bool ImageFromSurface(SDL_Surface* surface, CImage* out, std::string* error) {
 	if (!surface) {
 		if (error) *error = IMG_GetError();
@@ -76,7 +83,9 @@ bool LoadImageMemory(const uint8_t* data, size_t size, CImage* out, std::string*
 		if (error) *error = SDL_GetError();
 		return false;
 	}
-	return ImageFromSurface(IMG_Load_RW(rw, 1), out, error);
+	// Only the four formats the game takes are decoded: the rest of the
+	// decoders behind the image library are not ours to expose to any file.
+	return ImageFromSurface(IMG_LoadTyped_RW(rw, 1, ImageType(data, size)), out, error);
 }
 
 bool SaveImagePNG(const std::string& path, const CImage& image) {

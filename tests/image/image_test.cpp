@@ -60,3 +60,22 @@ TEST(ImageDecode, EveryTruncationOfAGoodPngIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An uncompressed 24-bit TGA, 2x1, bottom-up: blue then red.
+const std::vector<uint8_t> kTinyTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0,
+                                       255, 0, 0, 0, 0, 255};
+
+TEST(ImageDecode, TakesOnlyTheGameFormats) {
+	CImage image;
+	ASSERT_TRUE(LoadImageMemory(kTinyTga.data(), kTinyTga.size(), &image));
+	ASSERT_EQ(image.m_nWidth, 2);
+	EXPECT_EQ(image.At(0, 0)[2], 255);  // blue
+	EXPECT_EQ(image.At(1, 0)[0], 255);  // red
+
+	const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+	EXPECT_FALSE(LoadImageMemory(reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), &image));
+}
+
+}  // namespace
