@@ -14,7 +14,7 @@ constexpr float kWallDepth = 1.0f;
 
 const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const CColorF kIron = {0.22f, 0.22f, 0.24f, 1.0f};
-const CColorF kBrass = {0.85f, 0.66f, 0.25f, 1.0f};
+const CColorF kBrass = {0.72f, 0.54f, 0.2f, 1.0f};
 
 // The materials that give a stage its look.
 struct CLook {
@@ -117,8 +117,8 @@ void BarrierMesh(const std::string& root, const CLook& look, const std::string& 
 	const int side = mesh.AddMaterial(look.m_Step);
 	const int top = mesh.AddMaterial(look.m_Cap);
 	const float w = (kCell - kWallDepth) * 0.5f;
-	mesh.AddBox({-w, 0.0f, -0.75f}, {w, h - 0.1f, 0.75f}, side, 2.0f, 4u);
-	mesh.AddBox({-w, h - 0.1f, -0.8f}, {w, h, 0.8f}, top, 2.0f, 4u);
+	mesh.AddBox({-w, 0.0f, -0.75f}, {w, h - 0.08f, 0.75f}, side, 2.0f, 4u);
+	mesh.AddBox({-w, h - 0.08f, -0.8f}, {w, h, 0.8f}, top, 2.0f, 4u);
 	Write(root, name, mesh);
 }
 
@@ -180,9 +180,9 @@ void GoalDaisMesh(const std::string& root, const CXMaterial& stone, const std::s
 	const int body = mesh.AddMaterial(stone);
 	CXMaterial glow = SurfaceMaterial({0.45f, 0.8f, 1.0f, 1.0f}, 0.9f);
 	const int ring = mesh.AddMaterial(glow);
-	mesh.AddCylinder({0, 0, 0}, 2.6f, 0.3f, 32, body, 2.0f);
-	mesh.AddCylinder({0, 0.3f, 0}, 2.0f, 0.3f, 32, body, 2.0f);
-	mesh.AddLathe({0, 0.6f, 0}, {1.55f, 1.7f, 1.7f, 1.55f}, {0.0f, 0.0f, 0.04f, 0.04f}, 32, ring, 1.0f, 1.0f);
+	mesh.AddCylinder({0, 0, 0}, 2.0f, 0.3f, 32, body, 2.0f);
+	mesh.AddCylinder({0, 0.3f, 0}, 1.45f, 0.3f, 32, body, 2.0f);
+	mesh.AddLathe({0, 0.6f, 0}, {1.15f, 1.3f, 1.3f, 1.15f}, {0.0f, 0.0f, 0.04f, 0.04f}, 32, ring, 1.0f, 1.0f);
 	Write(root, name, mesh);
 }
 
@@ -196,7 +196,7 @@ constexpr float kLidRise = 0.4f;
 void ChestMeshes(const std::string& root) {
 	const CXMaterial wood = SurfaceMaterial({0.95f, 0.85f, 0.75f, 1.0f}, kGlow, "wood.png");
 	const CXMaterial iron = SurfaceMaterial(kIron, 0.3f);
-	const CXMaterial brass = SurfaceMaterial(kBrass, 0.35f);
+	const CXMaterial brass = SurfaceMaterial(kBrass, 0.15f);
 	const float w = kChestWidth * 0.5f, d = kChestDepth * 0.5f, h = kChestHeight;
 	{
 		CMeshBuilder mesh;
@@ -252,7 +252,8 @@ void ChestMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
 		const int zone = mesh.AddMaterial(SurfaceMaterial(kWhite, 0.0f));
-		mesh.AddBox({-1.3f, 0.0f, -1.3f}, {1.3f, 2.0f, 1.3f}, zone, 2.0f);
+		// Wider than the dais, so walking up to the dais anywhere touches the goal.
+		mesh.AddBox({-2.2f, 0.0f, -2.2f}, {2.2f, 2.6f, 2.2f}, zone, 2.0f);
 		Write(root, "GoalZone.x", mesh);
 	}
 }
@@ -421,12 +422,15 @@ void StageKit(const std::string& root, const CLook& look, float floorWidth, floa
 	PostMesh(root, look);
 	FloorMesh(root, look, look.m_Prefix + "Floor.x", floorWidth, floorDepth);
 	FloorMesh(root, look, look.m_Prefix + "Floor5.x", kCell, kCell);
-	PlatformMesh(root, look, look.m_Prefix + "Platform.x", 1.0f, 1.0f, 1.0f);
-	PlatformMesh(root, look, look.m_Prefix + "Ledge.x", 1.0f, 1.0f, 1.5f);
-	PlatformMesh(root, look, look.m_Prefix + "Block.x", 0.3f, 0.3f, 0.75f);
-	StairsMesh(root, look, look.m_Prefix + "Stairs.x", 2, 0.5f, kCell * 0.5f);
-	StairsMesh(root, look, look.m_Prefix + "Stairs3.x", 3, 0.5f, kCell / 3.0f);
-	BarrierMesh(root, look, look.m_Prefix + "Barrier.x", 0.75f);
+	// The player stops at anything its feet meet and jumps onto it from where it
+	// stands only when the top is below its middle (0.5 above the feet): steps
+	// rise 0.4 at most, higher ledges take a running jump.
+	PlatformMesh(root, look, look.m_Prefix + "Platform.x", 1.0f, 1.0f, 1.2f);
+	PlatformMesh(root, look, look.m_Prefix + "Ledge.x", 1.0f, 1.0f, 1.6f);
+	PlatformMesh(root, look, look.m_Prefix + "Block.x", 0.3f, 0.3f, 0.4f);
+	StairsMesh(root, look, look.m_Prefix + "Stairs.x", 3, 0.4f, kCell / 3.0f);
+	StairsMesh(root, look, look.m_Prefix + "Stairs4.x", 4, 0.375f, kCell / 4.0f);
+	BarrierMesh(root, look, look.m_Prefix + "Barrier.x", 0.45f);
 	ArchMesh(root, look, look.m_Prefix + "Arch.x", kCell, look.m_fWallHeight + 1.0f, 3.4f, 2.6f);
 	FloorMesh(root, look, look.m_Prefix + "Ceiling.x", kCell + 1.0f, kCell + 1.0f);
 }
