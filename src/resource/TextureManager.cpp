@@ -53,20 +53,6 @@ bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
 	return false;
 }
 
-// The decoder, fed from memory, keeps reading past the end of a chunk that
-// claims more bytes than the file holds and never stops; so every chunk up to
-// IEND must lie inside the file before the decoder sees it.
-bool PngChunksFit(const uint8_t* data, size_t size) {
-	size_t pos = 8;
-	while (size - pos >= 12) {
-		const uint32_t length = ReadBig32(data + pos);
-		if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
-		if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
-		pos += 12 + static_cast<size_t>(length);
-	}
-	return false;
-}
-
 // Exactly width x height, the image at the top-left corner without scaling,
 // transparent black elsewhere.
 CImage PlaceTopLeft(const CImage& source, int width, int height) {
@@ -125,10 +111,6 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 	}
 	if (DeclaresAbsurdSize(data, size)) {
 		if (error) *error = "the image is larger than " + std::to_string(kMaxTextureSide) + " pixels on a side";
-		return false;
-	}
-	if (IsPng(data, size) && !PngChunksFit(data, size)) {
-		if (error) *error = "the PNG file is truncated or its chunks are damaged";
 		return false;
 	}
 	if (!LoadImageMemory(data, size, out, error)) return false;
