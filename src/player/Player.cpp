@@ -355,7 +355,10 @@ void CPlayer::ApplyGravity() {
 		const CVector3 origin = m_vPos + kOffsets[i];
 		int index = -1, face = -1;
 		CVector3 normal;
-		const float t = RayNearestHit(objects, &origin, &dir, &index, &face, &normal);
+		float t = RayNearestHit(objects, &origin, &dir, &index, &face, &normal);
+		// The corner rays reach past the wall radius, so one may start inside a ledge the player stands
+		// against; the face it meets from inside faces away from it and is no floor or ceiling.
+		if (Vec3Dot(normal, dir) > 0.0f) t = 0.0f;
 		if (i == 0) centre = t;
 		if (t != 0.0f && t < best) {
 			best = t;

@@ -373,3 +373,25 @@ TEST_F(PlayerMove, ZPrintsThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The corner rays of a jump start 0.5 ahead of the body's origin, past the radius that keeps it from a
+// ledge: against the ledge they begin inside it.
+TEST_F(PlayerMove, JumpStartsWhilePressedAgainstALedge) {
+	AddBox(&m_Stage, CVector3(-5, 0, 2), CVector3(5, 1, 6));
+	SetKeyDown(KEY_W, true);
+	for (int frame = 0; frame < 30; ++frame) Frame();
+	ASSERT_NEAR(m_Player.m_vPos.z, 1.5f, 1e-4f);
+	SetKeyDown(KEY_SPACE, true);
+	float highest = 0.0f;
+	for (int frame = 0; frame < 40; ++frame) {
+		Frame();
+		highest = std::fmax(highest, m_Player.m_vPos.y);
+	}
+	EXPECT_GT(highest, 2.0f);
+	EXPECT_GT(m_Player.m_vPos.z, 2.0f);
+	EXPECT_NEAR(m_Player.m_vPos.y, 1.5f, 0.051f);  // standing on the ledge
+}
+
+}  // namespace
