@@ -142,7 +142,7 @@ void CCanvas::Paint(const CMask& mask, int left, int top, const CLetterColor& co
 	Paint(mask, left, top, [&](int, int) { return colour; }, opacity);
 }
 
-void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear) const {
+void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear, int feather) const {
 	auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
 	for (int y = 0; y < m_nHeight; ++y) {
 		const int iy = top + y;
@@ -152,7 +152,9 @@ void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear
 			if (ix < 0 || ix >= image.m_nWidth) continue;
 			const float* p = &m_Rgba[(static_cast<size_t>(y) * m_nWidth + x) * 4];
 			uint8_t* out = image.At(ix, iy);
-			const uint8_t alpha = toByte(p[3]);
+			const int edge = std::min(std::min(x, m_nWidth - 1 - x), std::min(y, m_nHeight - 1 - y));
+			const float fade = feather > 0 ? std::min(1.0f, static_cast<float>(edge) / static_cast<float>(feather)) : 1.0f;
+			const uint8_t alpha = toByte(p[3] * fade);
 			if (alpha == 0) {
 				out[0] = toByte(clear.r);
 				out[1] = toByte(clear.g);

@@ -61,7 +61,9 @@ public:
 	// Copies the canvas into the image at (left, top), straight alpha. Fully
 	// transparent pixels take the colour `clear`, so that texture filtering at
 	// the edges of the lettering blends toward that colour and not toward black.
-	void CopyTo(CImage& image, int left, int top, const CLetterColor& clear) const;
+	// The outermost `feather` pixels fade out, so the faint end of a glow never
+	// stops in a hard line at the piece's edge.
+	void CopyTo(CImage& image, int left, int top, const CLetterColor& clear, int feather = 3) const;
 
 private:
 	int m_nWidth;

@@ -209,7 +209,7 @@ CLetterStyle MenuStyle(bool selected) {
 		style.m_Outline = HexColor(0x052449);
 		style.m_fOutline = 3.0f;
 		style.m_Glow = HexColor(0x4FD2FF);
-		style.m_fGlow = 7.0f;
+		style.m_fGlow = 6.0f;
 		style.m_fGlowOpacity = 0.8f;
 		style.m_fBevel = 0.7f;
 		style.m_nShadowX = 2;
@@ -250,7 +250,7 @@ CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 	// stands at the same place in both looks, so the selection does not jump.
 	const char* const items[2] = {"Start", "Exit"};
 	const int rows[2] = {220, 300};
-	const float itemSize = serif.FitHeight("Start", 100.0f, 32.0f);
+	const float itemSize = serif.FitHeight("Start", 100.0f, 30.0f);
 	for (int item = 0; item < 2; ++item) {
 		for (int look = 0; look < 2; ++look) {
 			const bool selected = look == 0;
@@ -273,7 +273,7 @@ CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 		style.m_nShadowY = 3;
 		style.m_nShadowBlur = 4;
 		const std::string version = "Version 1.0";
-		PaintText(canvas, sans, version, sans.FitHeight(version, 400.0f, 28.0f), 14.0f, 24.0f, style, true, 1.0f);
+		PaintText(canvas, sans, version, sans.FitHeight(version, 400.0f, 26.0f), 14.0f, 22.0f, style, true, 1.0f);
 		canvas.CopyTo(atlas, 0, 400, kClearTitle);
 	}
 	return atlas;
