@@ -255,11 +255,11 @@ CStereoBuffer MakeGameMusic() {
 		}
 		for (int back = 1; back <= 3; back += 2) {
 			const std::vector<float> snare = RenderSplashSnare(static_cast<uint32_t>(1300 + bar * 4 + back));
-			bus.SendMono(snare, at + BeatFrame(static_cast<float>(back), beat), 0.16f, 0.1f, 0.0f, 0.25f);
+			bus.SendMono(snare, at + BeatFrame(static_cast<float>(back), beat), 0.2f, 0.1f, 0.0f, 0.25f);
 		}
 		for (int step = 0; step < 16; ++step) {
 			const bool offBeat = step % 4 == 2;
-			const float level = offBeat ? 0.2f : (step % 2 == 0 ? 0.09f : 0.065f);
+			const float level = offBeat ? 0.3f : (step % 2 == 0 ? 0.13f : 0.09f);
 			const std::vector<float> shaker = RenderShaker(offBeat ? 0.045f : 0.025f, 6500.0f, static_cast<uint32_t>(2000 + bar * 16 + step));
 			bus.SendMono(shaker, at + BeatFrame(0.25f * static_cast<float>(step), beat), level, 0.3f, 0.0f, 0.06f);
 		}
