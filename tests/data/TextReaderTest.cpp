@@ -115,6 +115,16 @@ TEST_F(TextReaderTest, MissingKeywordOrFilePrintsTheLineOnceAndReadsEmpty) {
 	}
 }
 
+TEST_F(TextReaderTest, DesignersAreToldWhichKeywordAndFileOnStandardError) {
+	const std::string file = Write("Data/Stage9.txt", "Other{ 1 }");
+	::testing::internal::CaptureStderr();
+	EXPECT_EQ(CTextReader::Find(file, "Camera{"), 0);
+	const std::string note = ::testing::internal::GetCapturedStderr();
+	EXPECT_NE(note.find("Stage9.txt"), std::string::npos) << note;
+	EXPECT_NE(note.find("Camera{"), std::string::npos) << note;
+	EXPECT_EQ(m_Console.find("Camera{"), std::string::npos);
+}
+
 TEST_F(TextReaderTest, SecondFindWhileOpenDoesNothing) {
 	const std::string file = Write("Data/two.txt", "A{ 1 2 } B{ 3 }");
 	ASSERT_EQ(CTextReader::Find(file, "A{"), 1);
