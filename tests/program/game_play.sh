@@ -14,15 +14,16 @@ at 261 down W
 at 300 up W
 at 301 down Z
 at 302 up Z
+at 304 shot ground.png
 at 305 down Space
 at 307 up Space
 at 315 down Z
 at 316 up Z
 at 315 shot jump.png
-at 340 mouse 450 0
+at 340 mouse 720 0
 at 370 shot turned.png
-at 380 mouse -450 0
-at 400 mouse 0 50
+at 380 mouse -720 0
+at 400 mouse 0 80
 at 410 shot look.png
 at 411 down Q
 at 436 shot spray.png
@@ -47,7 +48,7 @@ print(("ok" if up else "FAIL") + f": in the air during the jump {jump}")
 sys.exit(0 if ok and up else 1)
 EOF2
 
-for shot in jump turned look spray; do
+for shot in ground jump turned look spray; do
 	[ "$(identify -format '%wx%h' "$shot.png")" = 640x480 ] || mg_fail "$shot.png is not 640x480"
 	convert "$shot.png" -alpha on -depth 8 rgba:"$shot.rgba" || mg_fail "cannot convert $shot.png"
 done
@@ -55,7 +56,7 @@ done
 python3 <<'EOF2' || mg_fail "stage 1 does not look as played"
 import sys
 
-shots = {n: open(n + ".rgba", "rb").read() for n in ("jump", "turned", "look", "spray")}
+shots = {n: open(n + ".rgba", "rb").read() for n in ("ground", "jump", "turned", "look", "spray")}
 
 def pixel(d, x, y):
     i = (y * 640 + x) * 4
@@ -76,8 +77,8 @@ def expect(ok, what):
 look = shots["look"]
 body = count(look, (100, 400, 320, 480), water_blue)
 expect(body > 1500, f"the player's blue fills the lower middle ({body} pixels)")
-stray = count(look, (0, 0, 640, 360), water_blue)
-expect(stray < 200, f"no water blue above the player before the shot ({stray} pixels)")
+stray = count(look, (0, 260, 640, 400), water_blue)
+expect(stray < 200, f"no water blue on the walls and the floor before the shot ({stray} pixels)")
 mean = sum(look[i] + look[i + 1] + look[i + 2] for i in range(0, len(look), 4)) / (640 * 480 * 3)
 floor = count(look, (0, 300, 640, 400), lambda r, g, b: (r + g + b) / 3 > 60)
 expect(mean > 60 and floor > 30000, f"the stage is lit (mean {mean:.0f}, lit floor pixels {floor})")
@@ -90,7 +91,10 @@ expect(stream > 300, f"the stream of drops runs from the arm to the wall ({strea
 
 diff = sum(abs(a - b) for a, b in zip(shots["turned"][::16], look[::16])) / (len(look) / 16)
 expect(diff > 20, f"turning right changes the view (mean difference {diff:.1f})")
-sky = count(shots["jump"], (0, 0, 640, 120), lambda r, g, b: r + g + b < 30)
-expect(sky > 10000, f"the jump lifts the camera over the walls ({sky} dark pixels above)")
+# Over the walls there is sky (blue, or black where none is drawn) instead of stone.
+open_above = lambda r, g, b: r + g + b < 30 or b - r > 40
+low = count(shots["ground"], (0, 0, 640, 240), open_above)
+high = count(shots["jump"], (0, 0, 640, 240), open_above)
+expect(high > low + 5000, f"the jump lifts the camera over the walls (open sky {low} -> {high} pixels)")
 sys.exit(1 if failed else 0)
 EOF2
