@@ -4,7 +4,7 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 "$source_dir/scripts/setup.sh" --test
-"$source_dir/scripts/build.sh" "$source_dir/build"
+"$source_dir/scripts/build.sh" "$source_dir/build" -DMORROWGATE_BENCH=ON -DMORROWGATE_SANITIZE=OFF
 for bench in "$source_dir"/build/bench/bench_*; do
 	[ -x "$bench" ] || continue
 	echo "== $(basename "$bench")"

@@ -3,5 +3,5 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 "$source_dir/scripts/setup.sh"
-"$source_dir/scripts/build.sh" "$source_dir/build"
+"$source_dir/scripts/build.sh" "$source_dir/build" -DMORROWGATE_SANITIZE=OFF
 exec "$source_dir/build/morrowgate"

@@ -14,12 +14,13 @@ export LIBGL_ALWAYS_SOFTWARE=1
 printf '[general]\ndrivers=null\n' >"$work/alsoft.conf"
 export ALSOFT_CONF="$work/alsoft.conf"
 
-"$source_dir/scripts/build.sh" "$source_dir/build" || exit 1
-"$source_dir/scripts/build.sh" "$source_dir/build-sanitize" -DMORROWGATE_SANITIZE=ON -DMORROWGATE_BENCH=OFF || exit 1
+# Options are given, not taken from an earlier configuration of the same folder.
+"$source_dir/scripts/build.sh" "$source_dir/build" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=OFF || exit 1
+"$source_dir/scripts/build.sh" "$source_dir/build-sanitize" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=ON -DMORROWGATE_BENCH=OFF || exit 1
 
 # Logic tests that open a window find a display here; program tests start their own.
 run_ctest() {
-	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j"$(nproc)" "${@:2}"
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$(nproc)" "${@:2}"
 }
 status=0
 echo "== tests"
