@@ -27,8 +27,27 @@ bool TooLarge(int64_t width, int64_t height) {
 	return width > kMaxTextureSide || height > kMaxTextureSide;
 }
 
+// A file without any other signature is read as TGA: refused when its header
+// is not one, when a side is too long, or when the file is too short to hold
+// the pixels it declares (run-length packets hold at most 128 pixels).
+bool DeclaresAbsurdTgaSize(const uint8_t* data, size_t size) {
+	if (size < 18) return true;
+	const uint8_t colorMapType = data[1];
+	const uint8_t imageType = data[2];
+	const int width = data[12] | (data[13] << 8);
+	const int height = data[14] | (data[15] << 8);
+	const int bits = data[16];
+	const bool knownType = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11;
+	if (colorMapType > 1 || !knownType || bits == 0 || bits > 32) return true;
+	if (TooLarge(width, height)) return true;
+	const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+	const uint64_t pixelBytes = (static_cast<uint64_t>(bits) + 7) / 8;
+	const uint64_t needed = imageType >= 9 ? pixels / 128 * (pixelBytes + 1) : pixels * pixelBytes;
+	return needed > size - 18;
+}
+
 // The size the file's header declares, checked before the decoder allocates
-// anything: PNG, BMP and JPEG carry it up front; TGA carries it at byte 12.
+// anything: PNG, BMP and JPEG carry it up front; TGA at byte 12.
 bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
 	if (size >= 24 && IsPng(data, size)) {
 		return TooLarge(ReadBig32(data + 16), ReadBig32(data + 20));
@@ -50,7 +69,7 @@ bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
 		}
 		return false;
 	}
-	return false;
+	return DeclaresAbsurdTgaSize(data, size);
 }
 
 // Exactly width x height, the image at the top-left corner without scaling,
@@ -110,7 +129,7 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 		return false;
 	}
 	if (DeclaresAbsurdSize(data, size)) {
-		if (error) *error = "the image is larger than " + std::to_string(kMaxTextureSide) + " pixels on a side";
+		if (error) *error = "the image header declares a size larger than the file holds or " + std::to_string(kMaxTextureSide) + " pixels on a side";
 		return false;
 	}
 	if (!LoadImageMemory(data, size, out, error)) return false;

@@ -163,7 +163,12 @@ TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
 	bmp[0] = 'B', bmp[1] = 'M';
 	bmp[18] = '\x00', bmp[19] = '\x00', bmp[20] = '\x01';  // width 65536
 	bmp[22] = '\x10';
-	for (const std::string& bytes : {png, bmp}) {
+	// Found by fuzzing: 22 bytes read as a run-length TGA of 33024 x 10304 pixels.
+	const std::string tga("\x2d\x0d\x0a\x1a\x0a\0\0\0\0\0\x71\xbb\0\x81\x40\x28\x20\x25\x5b\0\x4b\x41", 22);
+	std::string shortTga(18 + 100, '\0');
+	shortTga[2] = 2;
+	shortTga[12] = 64, shortTga[14] = 64, shortTga[16] = 32;  // 64 x 64 raw pixels need 16 KiB
+	for (const std::string& bytes : {png, bmp, tga, shortTga}) {
 		CImage image;
 		std::string error;
 		EXPECT_FALSE(DecodeTextureImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, &error));
@@ -171,6 +176,17 @@ TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
 		EXPECT_TRUE(image.m_Pixels.empty());
 	}
 	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
+}
+
+TEST_F(TextureManagerTest, ReadsTgaFiles) {
+	// 2 x 1, 32-bit, uncompressed, rows from the top: blue-green-red-alpha order.
+	const std::string raw("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x01\0\x20\x28"
+	                      "\x10\x20\x30\xff\x40\x50\x60\x80", 26);
+	WriteFile("Texture/t.tga", raw);
+	const CTexture* texture = m_Manager.GetTexture(nullptr, "Texture/t.tga");
+	ASSERT_NE(texture, nullptr) << m_Console;
+	const std::vector<uint8_t> expected = {0x30, 0x20, 0x10, 0xff, 0x60, 0x50, 0x40, 0x80};
+	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
 }
 
 TEST_F(TextureManagerTest, PngWhoseChunksRunPastTheEndIsRefused) {
