@@ -36,7 +36,10 @@ CLook StoneLook() {
 	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "flagstone.png");
 	look.m_Deck = SurfaceMaterial({0.92f, 0.92f, 0.95f, 1.0f}, kGlow, "flagstone.png");
 	look.m_Step = SurfaceMaterial({0.95f, 0.95f, 0.95f, 1.0f}, kGlow, "stone.png");
-	look.m_fWallHeight = 4.0f;
+	// A jump that meets a wall's top from beside it counts as landing, and the
+	// next jump starts from there: walls stand about 3.2 above anything the
+	// player can stand on next to them, or the player climbs out.
+	look.m_fWallHeight = 4.8f;
 	return look;
 }
 
@@ -48,7 +51,7 @@ CLook SandLook() {
 	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "sandtile.png");
 	look.m_Deck = SurfaceMaterial(kWhite, kGlow, "wood.png");
 	look.m_Step = SurfaceMaterial(kWhite, kGlow, "wood.png");
-	look.m_fWallHeight = 4.5f;
+	look.m_fWallHeight = 5.2f;
 	return look;
 }
 
@@ -72,9 +75,10 @@ void PostMesh(const std::string& root, const CLook& look) {
 	const int wall = mesh.AddMaterial(look.m_Wall);
 	const int cap = mesh.AddMaterial(look.m_Cap);
 	const float h = look.m_fWallHeight;
-	mesh.AddBox({-0.65f, 0.0f, -0.65f}, {0.65f, h + 0.1f, 0.65f}, wall, 2.0f, 4u);
-	mesh.AddBox({-0.78f, h + 0.1f, -0.78f}, {0.78f, h + 0.35f, 0.78f}, cap, 2.0f);
-	mesh.AddBox({-0.5f, h + 0.35f, -0.5f}, {0.5f, h + 0.5f, 0.5f}, cap, 2.0f, 4u);
+	// Barely wider than the walls: a player sliding along a wall must not catch on it.
+	mesh.AddBox({-0.52f, 0.0f, -0.52f}, {0.52f, h + 0.1f, 0.52f}, wall, 2.0f, 4u);
+	mesh.AddBox({-0.7f, h + 0.1f, -0.7f}, {0.7f, h + 0.35f, 0.7f}, cap, 2.0f);
+	mesh.AddBox({-0.45f, h + 0.35f, -0.45f}, {0.45f, h + 0.5f, 0.45f}, cap, 2.0f, 4u);
 	Write(root, look.m_Prefix + "Post.x", mesh);
 }
 
