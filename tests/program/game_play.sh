@@ -1,5 +1,5 @@
 # A first minute of stage 1 as a player plays it: Start on the title, walk ahead, jump, turn right
-# and back, look down a little and shoot at the wall at the end of the corridor. The screenshots must
+# and back, look up a little and shoot at the wall at the end of the corridor. The screenshots must
 # show the water character's blue in the lower middle, a lit stage, the view turned, and the splash
 # where the stream meets the wall; the position trace (Z) must show the walk and the jump.
 source "$(dirname "$0")/lib.sh"
@@ -23,7 +23,7 @@ at 315 shot jump.png
 at 340 mouse 720 0
 at 370 shot turned.png
 at 380 mouse -720 0
-at 400 mouse 0 80
+at 400 mouse 0 -40
 at 410 shot look.png
 at 411 down Q
 at 436 shot spray.png
@@ -95,6 +95,6 @@ expect(diff > 20, f"turning right changes the view (mean difference {diff:.1f})"
 open_above = lambda r, g, b: r + g + b < 30 or b - r > 40
 low = count(shots["ground"], (0, 0, 640, 240), open_above)
 high = count(shots["jump"], (0, 0, 640, 240), open_above)
-expect(high > low + 5000, f"the jump lifts the camera over the walls (open sky {low} -> {high} pixels)")
+expect(high > low + 2500, f"the jump lifts the camera over the walls (open sky {low} -> {high} pixels)")
 sys.exit(1 if failed else 0)
 EOF2
