@@ -43,7 +43,14 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 	};
 	const uint32_t kBackground = 0xFF202020;
 
+	// A turned camera: the quads face it only through their billboard matrix.
+	m_pCamera->m_fYaw = 35.0f;
+	m_pCamera->m_fPitch = 25.0f;
+	m_pCamera->m_vTarget = CVector3(1.0f, 2.0f, 3.0f);
 	BeginFrame(kBackground);
+	// Straight away from the camera, beyond its target.
+	const CVector3 ahead(m_pCamera->m_matWorld._31, m_pCamera->m_matWorld._32, m_pCamera->m_matWorld._33);
+	auto centreOf = [&](float distance) { return m_pCamera->m_vTarget + ahead * distance; };
 	m_pDevice->SetTexture(0, nullptr);
 	std::vector<CBillboard> billboards(std::size(quads));
 	for (size_t i = 0; i < std::size(quads); ++i) {
@@ -55,39 +62,55 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 			billboards[i].m_Vertices[v].y = corners[v][1];
 			billboards[i].m_Vertices[v].color = q.m_nArgb;
 		}
-		MakeBillboardMatrix(&billboards[i].m_matWorld, m_pCamera->m_vTarget + CVector3(0, 0, q.m_fDistance), m_matView);
+		MakeBillboardMatrix(&billboards[i].m_matWorld, centreOf(q.m_fDistance), m_matView);
 		GetSpriteManager()->AddBillboard(&billboards[i]);
 	}
 	GetSpriteManager()->DrawBillboards();
 	const CImage& frame = EndFrame("billboards");
 
-	auto covers = [&](const SQuad& q, SPixel at) {
-		const CVector3 centre = m_pCamera->m_vTarget + CVector3(0, 0, q.m_fDistance);
-		const SPixel topLeft = ProjectToPixel(centre + CVector3(-q.m_fHalf, q.m_fHalf, 0));
-		const SPixel bottomRight = ProjectToPixel(centre + CVector3(q.m_fHalf, -q.m_fHalf, 0));
-		return at.x > topLeft.x && at.x < bottomRight.x && at.y > topLeft.y && at.y < bottomRight.y;
+	// The square a quad's corners span on screen.
+	auto boxOf = [&](size_t i) {
+		CRect box{kFrameWidth, kFrameHeight, 0, 0};
+		for (const CVertex& v : billboards[i].m_Vertices) {
+			const SPixel corner = ProjectToPixel(Vec3TransformCoord(CVector3(v.x, v.y, v.z), billboards[i].m_matWorld));
+			box.left = std::min(box.left, corner.x);
+			box.right = std::max(box.right, corner.x);
+			box.top = std::min(box.top, corner.y);
+			box.bottom = std::max(box.bottom, corner.y);
+		}
+		return box;
 	};
-	auto blendInOrder = [&](std::vector<SQuad> order, SPixel at) {
+	auto covers = [&](size_t i, SPixel at) {
+		const CRect box = boxOf(i);
+		return at.x > box.left && at.x < box.right && at.y > box.top && at.y < box.bottom;
+	};
+	auto blendInOrder = [&](std::vector<size_t> order, SPixel at) {
 		SRgb colour = RgbOf(kBackground);
-		for (const SQuad& q : order) {
-			if (covers(q, at)) colour = BlendOver(colour, q.m_nArgb);
+		for (size_t i : order) {
+			if (covers(i, at)) colour = BlendOver(colour, quads[i].m_nArgb);
 		}
 		return colour;
 	};
-	std::vector<SQuad> farToNear(std::begin(quads), std::end(quads));
+	const std::vector<size_t> added = {0, 1, 2};
+	std::vector<size_t> farToNear = added;
 	std::sort(farToNear.begin(), farToNear.end(),
-	          [](const SQuad& a, const SQuad& b) { return a.m_fDistance > b.m_fDistance; });
+	          [&](size_t a, size_t b) { return quads[a].m_fDistance > quads[b].m_fDistance; });
 
-	const SPixel centre = ProjectToPixel(m_pCamera->m_vTarget);
+	const SPixel centre = ProjectToPixel(centreOf(0.0f));
 	// The order of addition must look different, or the centre proves nothing.
-	ASSERT_GT(ColorDistance(blendInOrder(farToNear, centre),
-	                        blendInOrder(std::vector<SQuad>(std::begin(quads), std::end(quads)), centre)),
-	          20);
-	// All three, the far two, the far one alone, none; right of and below the centre.
+	ASSERT_GT(ColorDistance(blendInOrder(farToNear, centre), blendInOrder(added, centre)), 20);
+	// All three, the far two, the far one alone, none; right of and below the
+	// centre; and just inside the far quad's corners, which only a quad that
+	// faces the camera fills.
+	const CRect far = boxOf(farToNear[0]);
+	std::vector<SPixel> samples = {{far.left + 5, far.top + 5}, {far.right - 5, far.top + 5},
+	                               {far.right - 5, far.bottom - 5}, {far.left + 5, far.bottom - 5}};
 	for (int offset : {0, 42, 88, 150}) {
-		for (SPixel at : {SPixel{centre.x + offset, centre.y}, SPixel{centre.x, centre.y + offset}}) {
-			EXPECT_TRUE(Near(PixelOf(frame, at), blendInOrder(farToNear, at))) << "at " << at.x << "," << at.y;
-		}
+		samples.push_back(SPixel{centre.x + offset, centre.y});
+		samples.push_back(SPixel{centre.x, centre.y + offset});
+	}
+	for (const SPixel& at : samples) {
+		EXPECT_TRUE(Near(PixelOf(frame, at), blendInOrder(farToNear, at))) << "at " << at.x << "," << at.y;
 	}
 	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 0u);
 }
