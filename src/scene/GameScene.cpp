@@ -269,8 +269,10 @@ void CGameScene::StepClear() {
 
 void CGameScene::Draw(CDevice* device) {
 	if (device) device->SetRenderState(RS_NORMALIZENORMALS, 1);
-	if (m_nState != STATE_CLEAR) m_pPlayer->Draw(device);
+	// The water character and its drops are translucent: they are drawn over
+	// the stage so that what stands behind them shows through.
 	if (m_pStage) m_pStage->Draw(device);
+	if (m_nState != STATE_CLEAR) m_pPlayer->Draw(device);
 	CSpriteManager* sprites = GetSpriteManager();
 	sprites->DrawBillboards();
 	sprites->DrawOverlayMeshes();

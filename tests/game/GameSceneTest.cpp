@@ -229,6 +229,24 @@ TEST_F(GameScene, HiddenPlayerDuringTheClear) {
 	EXPECT_FALSE(playerDrawn());
 }
 
+TEST_F(GameScene, TranslucentPlayerIsDrawnOverTheStage) {
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	m_Device.ClearRecords();
+	Scene()->Draw(&m_Device);
+	int floor = -1, player = -1, index = 0;
+	const CMatrix floorWorld = (*Scene()->m_pStage->GetObjects())[0]->m_matWorld;
+	for (const SDeviceRecord* draw : m_Device.GetDraws()) {
+		if (draw->m_nCall == CALL_DRAW_SUBSET) {
+			if (draw->m_State.m_matWorld == floorWorld && floor < 0) floor = index;
+			if (draw->m_State.m_matWorld == Scene()->m_pPlayer->m_matWorld && player < 0) player = index;
+		}
+		++index;
+	}
+	ASSERT_GE(floor, 0);
+	ASSERT_GE(player, 0);
+	EXPECT_LT(floor, player);
+}
+
 TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 	// Stage 1.
 	StartClear();
