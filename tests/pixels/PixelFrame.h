@@ -112,8 +112,15 @@ protected:
 	}
 
 	void TearDown() override {
-		if (HasFailure() || std::getenv("MG_SHOT_ALL")) SaveShots();
+		const bool save = HasFailure() || std::getenv("MG_SHOT_ALL");
+		if (save) SaveShots();
 		if (!m_OldDir.empty()) std::filesystem::current_path(m_OldDir);
+		// Kept only when the screenshots went into it.
+		if (!m_ContentDir.empty() && (!save || std::getenv("MG_SHOT_DIR"))) {
+			std::error_code ignored;
+			std::filesystem::remove_all(m_ContentDir, ignored);
+			std::filesystem::remove(m_ContentDir.parent_path(), ignored);
+		}
 		if (!m_pDevice) return;
 		CSpriteManager* sprites = GetSpriteManager();
 		sprites->ClearQueues();
