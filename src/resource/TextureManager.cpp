@@ -46,30 +46,77 @@ bool DeclaresAbsurdTgaSize(const uint8_t* data, size_t size) {
 	return needed > size - 18;
 }
 
-// The size the file's header declares, checked before the decoder allocates
-// anything: PNG, BMP and JPEG carry it up front; TGA at byte 12.
-bool DeclaresAbsurdSize(const uint8_t* data, size_t size) {
-	if (size >= 24 && IsPng(data, size)) {
-		return TooLarge(ReadBig32(data + 16), ReadBig32(data + 20));
-	}
-	if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
-		return TooLarge(static_cast<int32_t>(ReadLittle32(data + 18)), static_cast<int32_t>(ReadLittle32(data + 22)));
-	}
-	if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
-		for (size_t pos = 2; pos + 9 <= size;) {
-			if (data[pos] != 0xFF) return false;
-			const uint8_t marker = data[pos + 1];
-			const size_t length = (static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3];
-			if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-				const int height = (data[pos + 5] << 8) | data[pos + 6];
-				const int width = (data[pos + 7] << 8) | data[pos + 8];
-				return TooLarge(width, height);
-			}
-			pos += 2 + length;
+// The marker walk the image library makes to tell a JPEG file: through the
+// segments to the scan and on to the end-of-image marker. A file starting
+// like a JPEG that fails it would be offered to every other decoder.
+bool IsWholeJpeg(const uint8_t* data, size_t size) {
+	size_t pos = 2;
+	bool inScan = false;
+	for (;;) {
+		if (size - pos < 2) return false;
+		const uint8_t first = data[pos];
+		const uint8_t marker = data[pos + 1];
+		pos += 2;
+		if (first != 0xFF && !inScan) return false;
+		if (first != 0xFF || marker == 0xFF) {
+			--pos;
+			continue;
 		}
-		return false;
+		if (marker == 0xD9) return true;
+		if (inScan && marker == 0x00) continue;
+		if (marker >= 0xD0 && marker < 0xD9) continue;
+		if (size - pos < 2) return false;
+		const size_t length = (static_cast<size_t>(data[pos]) << 8) | data[pos + 1];
+		pos += 2;
+		if (length < 2 || length - 2 > size - pos) return false;
+		pos += length - 2;
+		if (marker == 0xDA) inScan = true;
 	}
-	return DeclaresAbsurdTgaSize(data, size);
+}
+
+// The JPEG frame size, from the first start-of-frame segment.
+bool JpegTooLarge(const uint8_t* data, size_t size) {
+	size_t pos = 2;
+	while (pos + 9 <= size) {
+		if (data[pos] != 0xFF) return false;
+		const uint8_t marker = data[pos + 1];
+		if (marker == 0xFF) {
+			++pos;
+			continue;
+		}
+		if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+			return TooLarge((data[pos + 7] << 8) | data[pos + 8], (data[pos + 5] << 8) | data[pos + 6]);
+		}
+		if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+			pos += 2;
+			continue;
+		}
+		pos += 2 + ((static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3]);
+	}
+	return false;
+}
+
+// Only PNG, JPEG, BMP and TGA reach the decoders, and only with a size that
+// the header declares within bounds, checked before anything is allocated.
+bool CheckImageHeader(const uint8_t* data, size_t size, std::string* error) {
+	std::string reason;
+	if (size >= 8 && std::memcmp(data + 4, "ftyp", 4) == 0) {
+		reason = "the file is not a PNG, JPEG, BMP or TGA image";
+	} else if (IsPng(data, size)) {
+		if (size < 24 || TooLarge(ReadBig32(data + 16), ReadBig32(data + 20))) reason = "the PNG header declares an unusable size";
+	} else if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+		if (size < 26 || TooLarge(static_cast<int32_t>(ReadLittle32(data + 18)), static_cast<int32_t>(ReadLittle32(data + 22)))) {
+			reason = "the BMP header declares an unusable size";
+		}
+	} else if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+		if (!IsWholeJpeg(data, size)) reason = "the JPEG file is damaged or truncated";
+		else if (JpegTooLarge(data, size)) reason = "the JPEG header declares an unusable size";
+	} else if (DeclaresAbsurdTgaSize(data, size)) {
+		reason = "the file is not a TGA image, or declares more pixels than it holds";
+	}
+	if (reason.empty()) return true;
+	if (error) *error = reason;
+	return false;
 }
 
 // Exactly width x height, the image at the top-left corner without scaling,
@@ -128,10 +175,7 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 		if (error) *error = "the file is empty";
 		return false;
 	}
-	if (DeclaresAbsurdSize(data, size)) {
-		if (error) *error = "the image header declares a size larger than the file holds or " + std::to_string(kMaxTextureSide) + " pixels on a side";
-		return false;
-	}
+	if (!CheckImageHeader(data, size, error)) return false;
 	if (!LoadImageMemory(data, size, out, error)) return false;
 	if (out->m_nWidth <= 0 || out->m_nHeight <= 0 || TooLarge(out->m_nWidth, out->m_nHeight)) {
 		*out = CImage();

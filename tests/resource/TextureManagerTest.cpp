@@ -157,7 +157,7 @@ TEST_F(TextureManagerTest, EveryReferenceImageLoadsAndEveryCorruptOneIsRefused) 
 	EXPECT_GT(loaded, 100);
 }
 
-TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
+TEST_F(TextureManagerTest, ImpossibleHeadersAreRefusedBeforeDecoding) {
 	std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
 	std::string bmp(54, '\0');
 	bmp[0] = 'B', bmp[1] = 'M';
@@ -168,11 +168,13 @@ TEST_F(TextureManagerTest, AbsurdDeclaredSizesAreRefusedBeforeDecoding) {
 	std::string shortTga(18 + 100, '\0');
 	shortTga[2] = 2;
 	shortTga[12] = 64, shortTga[14] = 64, shortTga[16] = 32;  // 64 x 64 raw pixels need 16 KiB
-	for (const std::string& bytes : {png, bmp, tga, shortTga}) {
+	// Found by fuzzing: a JPEG start with "<svg" inside reached another decoder.
+	const std::string notJpeg("\xff\xd8\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x13<svg\0\0\0\0\0\x13\0\x0a", 29);
+	for (const std::string& bytes : {png, bmp, tga, shortTga, notJpeg}) {
 		CImage image;
 		std::string error;
 		EXPECT_FALSE(DecodeTextureImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, &error));
-		EXPECT_NE(error.find("larger"), std::string::npos) << error;
+		EXPECT_FALSE(error.empty());
 		EXPECT_TRUE(image.m_Pixels.empty());
 	}
 	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
@@ -187,6 +189,24 @@ TEST_F(TextureManagerTest, ReadsTgaFiles) {
 	ASSERT_NE(texture, nullptr) << m_Console;
 	const std::vector<uint8_t> expected = {0x30, 0x20, 0x10, 0xff, 0x60, 0x50, 0x40, 0x80};
 	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
+}
+
+TEST_F(TextureManagerTest, ReadsJpegFilesAndRefusesCutOnes) {
+	const struct {
+		const char* m_Name;
+		int m_nWidth;
+		int m_nHeight;
+	} cases[] = {{"gradient16x8.jpg", 16, 8}, {"progressive4x4.jpg", 4, 4}};
+	for (const auto& c : cases) {
+		std::ifstream in(std::string(MG_SOURCE_DIR) + "/tests/resource/data/" + c.m_Name, std::ios::binary);
+		const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CImage image;
+		std::string error;
+		ASSERT_TRUE(DecodeTextureImage(bytes.data(), bytes.size(), &image, &error)) << c.m_Name << ": " << error;
+		EXPECT_EQ(image.m_nWidth, c.m_nWidth);
+		EXPECT_EQ(image.m_nHeight, c.m_nHeight);
+		EXPECT_FALSE(DecodeTextureImage(bytes.data(), bytes.size() / 2, &image, &error)) << c.m_Name;
+	}
 }
 
 TEST_F(TextureManagerTest, PngWhoseChunksRunPastTheEndIsRefused) {
