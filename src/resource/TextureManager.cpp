@@ -21,10 +21,11 @@ uint32_t ReadLittle32(const uint8_t* p) {
 
 bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0; }
 
+// Also refuses an empty side: the surface copy below the decoder cannot take one.
 bool TooLarge(int64_t width, int64_t height) {
 	if (width < 0) width = -width;
 	if (height < 0) height = -height;
-	return width > kMaxTextureSide || height > kMaxTextureSide;
+	return width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide;
 }
 
 // A file without any other signature is read as TGA: refused when its header
@@ -105,7 +106,10 @@ bool CheckImageHeader(const uint8_t* data, size_t size, std::string* error) {
 	} else if (IsPng(data, size)) {
 		if (size < 24 || TooLarge(ReadBig32(data + 16), ReadBig32(data + 20))) reason = "the PNG header declares an unusable size";
 	} else if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-		if (size < 26 || TooLarge(static_cast<int32_t>(ReadLittle32(data + 18)), static_cast<int32_t>(ReadLittle32(data + 22)))) {
+		const bool coreHeader = size >= 18 && ReadLittle32(data + 14) == 12;  // 16-bit sides
+		const int64_t width = coreHeader ? (size >= 22 ? data[18] | (data[19] << 8) : 0) : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 18)) : 0);
+		const int64_t height = coreHeader ? (size >= 22 ? data[20] | (data[21] << 8) : 0) : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 22)) : 0);
+		if (TooLarge(width, height)) {
 			reason = "the BMP header declares an unusable size";
 		}
 	} else if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {

@@ -170,7 +170,11 @@ TEST_F(TextureManagerTest, ImpossibleHeadersAreRefusedBeforeDecoding) {
 	shortTga[12] = 64, shortTga[14] = 64, shortTga[16] = 32;  // 64 x 64 raw pixels need 16 KiB
 	// Found by fuzzing: a JPEG start with "<svg" inside reached another decoder.
 	const std::string notJpeg("\xff\xd8\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x13<svg\0\0\0\0\0\x13\0\x0a", 29);
-	for (const std::string& bytes : {png, bmp, tga, shortTga, notJpeg}) {
+	std::string emptyTga = shortTga;
+	emptyTga[12] = 0;  // no columns
+	std::string emptyBmp = bmp;
+	emptyBmp[20] = 0;  // width 0
+	for (const std::string& bytes : {png, bmp, tga, shortTga, notJpeg, emptyTga, emptyBmp}) {
 		CImage image;
 		std::string error;
 		EXPECT_FALSE(DecodeTextureImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, &error));
