@@ -19,6 +19,10 @@ struct CImage {
 	const uint8_t* At(int x, int y) const { return &m_Pixels[(static_cast<size_t>(y) * m_nWidth + x) * 4]; }
 };
 
+// Images larger than these (a side, or in all) are refused before anything is allocated.
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096LL;
+
 // Decodes a PNG, JPEG, BMP or TGA file (the path is used as given). On failure
 // returns false and, when error is given, a short reason.
 bool LoadImageFile(const std::string& path, CImage* out, std::string* error = nullptr);

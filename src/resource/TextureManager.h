@@ -7,11 +7,12 @@
 
 #include "platform/Texture.h"
 
+#include "platform/Image.h"
+
 class CDevice;
-struct CImage;
 
 // Images larger than this on either side are refused before decoding.
-constexpr int kMaxTextureSide = 8192;
+constexpr int kMaxTextureSide = kMaxImageSide;
 
 // Decodes an image file held in memory as the texture cache does (PNG, JPEG,
 // BMP, TGA), refusing absurd sizes; false with a short reason otherwise.
