@@ -47,7 +47,11 @@ std::unique_ptr<CTexture> CreateTexture(const std::string& name, bool fileSize, 
 		return nullptr;
 	}
 	if (fileSize) return std::make_unique<CTexture>(static_cast<CImage&&>(image), true);
-	if (width > static_cast<uint32_t>(kMaxTextureSide) || height > static_cast<uint32_t>(kMaxTextureSide)) {
+	// A size read from a stage file is held to the same bounds as a decoded picture.
+	const uint64_t pixels = static_cast<uint64_t>(width == 0 ? image.m_nWidth : width) *
+	                        static_cast<uint64_t>(height == 0 ? image.m_nHeight : height);
+	if (width > static_cast<uint32_t>(kMaxTextureSide) || height > static_cast<uint32_t>(kMaxTextureSide) ||
+	    pixels > static_cast<uint64_t>(kMaxImagePixels)) {
 		ConsolePrintf("Texture \"%s\" was not loaded: %ux%u is too large\n", name.c_str(), width, height);
 		return nullptr;
 	}

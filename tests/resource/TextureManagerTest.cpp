@@ -184,6 +184,38 @@ TEST_F(TextureManagerTest, ImpossibleHeadersAreRefusedBeforeDecoding) {
 	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
 }
 
+TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/board.png", Gradient(4, 4)));
+	const struct {
+		uint32_t m_nWidth;
+		uint32_t m_nHeight;
+		bool m_bMade;
+	} cases[] = {
+		{8192, 1, true},      // the widest side
+		{8193, 1, false},     // one column too wide
+		{1, 8193, false},
+		{4096, 4096, true},   // the most pixels
+		{8192, 8192, false},  // every side allowed, four times the pixels
+		{4097, 4096, false},
+		{0, 8192, true},      // 0 keeps the picture's own width
+		{5000000, 0, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.m_nWidth << " x " << c.m_nHeight);
+		CTextureManager manager;
+		m_Console.clear();
+		const CTexture* texture = manager.GetTextureEx(nullptr, "Texture/board.png", c.m_nWidth, c.m_nHeight, 0);
+		EXPECT_EQ(texture != nullptr, c.m_bMade);
+		if (c.m_bMade) {
+			EXPECT_EQ(m_Console, "");
+			continue;
+		}
+		EXPECT_EQ(Lines(m_Console), 1);
+		EXPECT_NE(m_Console.find("Texture/board.png"), std::string::npos);
+	}
+}
+
 TEST_F(TextureManagerTest, ReadsTgaFiles) {
 	// 2 x 1, 32-bit, uncompressed, rows from the top: blue-green-red-alpha order.
 	const std::string raw("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x01\0\x20\x28"
