@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/Camera.h"
 #include "platform/Console.h"
@@ -283,6 +284,45 @@ TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 		++printed;
 	}
 	EXPECT_EQ(printed, 1u);
+}
+
+// Records what the scene asks of a stage object each frame.
+class CWatcher : public CGimmickBase {
+public:
+	void Update() override { ++m_nUpdates; }
+	void UpdateWithPlayer(CVector3 playerPos) override { m_Seen.push_back(playerPos); }
+	int m_nUpdates = 0;
+	std::vector<CVector3> m_Seen;
+};
+
+TEST_F(GameScene, ObjectsSeeThePlayerOnlyInPlayAndUpdateInEveryState) {
+	CGameScene* scene = Scene();
+	// Owned by the stage from here on.
+	CWatcher* watcher = new CWatcher();
+	scene->m_pStage->GetObjects()->push_back(watcher);
+
+	const int fade = RunWhileState(CGameScene::STATE_FADE_IN);
+	EXPECT_EQ(watcher->m_nUpdates, fade);
+	EXPECT_TRUE(watcher->m_Seen.empty());
+
+	SetKeyDown(KEY_W, true);
+	for (int frame = 0; frame < 5; ++frame) {
+		scene->Update();
+		ASSERT_EQ(watcher->m_Seen.size(), static_cast<size_t>(frame + 1));
+		// The position after this frame's walk, not the one before it.
+		EXPECT_EQ(watcher->m_Seen.back(), scene->m_pPlayer->m_vPos);
+	}
+	SetKeyDown(KEY_W, false);
+	EXPECT_NEAR(watcher->m_Seen.back().z, 0.5f, 1e-4f);
+	EXPECT_EQ(watcher->m_nUpdates, fade + 5);
+
+	scene->m_bStageClear = 1;
+	scene->Update();
+	const size_t seen = watcher->m_Seen.size();
+	for (int frame = 0; frame < 10; ++frame) scene->Update();
+	EXPECT_EQ(scene->m_nState, CGameScene::STATE_CLEAR);
+	EXPECT_EQ(watcher->m_Seen.size(), seen);
+	EXPECT_EQ(watcher->m_nUpdates, fade + 5 + 11);
 }
 
 TEST_F(GameScene, ClearStopsTheShotsAndTheMusic) {
