@@ -362,6 +362,44 @@ TEST_F(PlayerMove, CameraKeepsClearOfWallsBehindAndBeside) {
 	EXPECT_NEAR(camera.m_fDistance, -2.0f, 1e-5f);
 }
 
+TEST_F(PlayerMove, OneFrameWalksShootsFromTheFrameBeforeThenMovesTheBodyCameraAndListener) {
+	CCamera camera;
+	m_Player.m_pCamera = &camera;
+	m_Player.m_vWaterPos = CVector3(0.25f, 0.0f, 0.55f);
+	m_Player.m_nDropStraight = 100;
+	m_Player.m_nDropLife = 60;
+	m_Player.m_vAim.y = 90.0f;
+	m_Player.m_vCamAngle.y = 90.0f;
+	m_Player.UpdateWorldMatrix();
+	const CMatrix before = m_Player.m_matWorld;
+	SetKeyDown(KEY_W, true);
+	SetKeyDown(KEY_Q, true);
+	m_Player.Update();
+
+	// Walked along the camera yaw (+x), standing on the floor.
+	EXPECT_NEAR(m_Player.m_vPos.x, 0.125f, 1e-5f);
+	EXPECT_NEAR(m_Player.m_vPos.y, 0.5f, 1e-5f);
+	// The shot leaves the muzzle of the body as it stood when the frame began, then flies its first half unit.
+	ASSERT_EQ(m_Player.m_Drops.size(), 1u);
+	const CWaterDrop& drop = *m_Player.m_Drops.front();
+	const CMatrix armBefore = MatrixRotationYawPitchRoll(0.0f, 0.0f, 0.0f) * MatrixTranslation(0, 0.3388f, 0) * before;
+	const CVector3 muzzle = Vec3TransformCoord(m_Player.m_vWaterPos, armBefore);
+	const CVector3 start = drop.m_vPos - drop.m_vDir * 0.5f;
+	EXPECT_NEAR(Vec3Length(start - muzzle), 0.0f, 1e-5f);
+	// Body, camera and listener follow the new position in the same frame.
+	EXPECT_NEAR(m_Player.m_matWorld._41, 0.125f, 1e-5f);
+	EXPECT_NEAR(camera.m_vTarget.x, 0.125f, 1e-5f);
+	EXPECT_NEAR(camera.m_vTarget.z, -0.75f, 1e-5f);
+	EXPECT_FLOAT_EQ(camera.m_fYaw, 90.0f);
+	const auto listeners = m_Sound.Take(CRecordingSoundPort::OP_LISTENER);
+	ASSERT_EQ(listeners.size(), 1u);
+	EXPECT_EQ(listeners[0].m_vPos, m_Player.m_vPos);
+	CVector3 front;
+	GetCameraAxis(&front, &camera, "xy", 'z');
+	EXPECT_NEAR(m_Sound.m_vFront.x, 1.0f, 1e-5f);
+	EXPECT_EQ(m_Sound.m_vFront, front);
+}
+
 TEST_F(PlayerMove, ZPrintsThePosition) {
 	std::string console;
 	SetConsoleCapture(&console);

@@ -5,9 +5,12 @@
 #include "app/Camera.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "platform/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"
+#include "resource/MeshManager.h"
+#include "resource/SpriteManager.h"
 
 using namespace playerworld;
 
@@ -302,6 +305,47 @@ TEST_F(PlayerWater, ShortTableNeverTouchesEntriesPastItsEnd) {
 	for (int frame = 0; frame < 90; ++frame) m_Player.UpdateWater();
 	m_Player.StopShotSounds();
 	for (const auto& call : m_Sound.m_Calls) EXPECT_TRUE(call.m_nID == -1 || call.m_nID == 51 || call.m_nID == 52);
+}
+
+TEST_F(PlayerWater, DropsDrawOnceActiveFlyingAsHalfClearBlobsAndSplashingAsTwoQuads) {
+	m_Player.m_pWaterMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/Cube.x");
+	auto flying = std::make_unique<CWaterDrop>();
+	flying->Init(m_Player.m_pWaterMesh, CVector3(1, 2, 3), CVector3(0, 0, 1), 0.5f, 1.0f, 100, 100);
+	auto splashing = std::make_unique<CWaterDrop>();
+	splashing->Init(m_Player.m_pWaterMesh, CVector3(0, 1, 9), CVector3(0, 0, 1), 0.5f, 1.0f, 100, 100);
+	splashing->m_nState = CWaterDrop::STATE_HIT;
+	splashing->OnHit(&m_Camera, CVector3(0, 0, -1));
+	ASSERT_EQ(splashing->Update(), 1);
+	m_Player.m_Drops.push_back(std::move(flying));
+	m_Player.m_Drops.push_back(std::move(splashing));
+	CSpriteManager* sprites = GetSpriteManager();
+	sprites->ClearQueues();
+
+	struct SCase {
+		int m_bActive;
+		size_t m_nBlobDraws;
+		size_t m_nQuads;
+	};
+	const SCase cases[] = {{0, 0, 0}, {1, 1, 2}};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_bActive);
+		m_Player.m_bDropsActive = c.m_bActive;
+		CRecordingDevice device;
+		m_Player.Draw(&device);
+		size_t blobs = 0;
+		for (const SDeviceRecord* draw : device.GetDraws()) {
+			const CMatrix& world = draw->m_State.m_matWorld;
+			if (draw->m_nCall != CALL_DRAW_SUBSET || world._41 != 1.0f || world._43 != 3.0f) continue;
+			++blobs;
+			// Turned at random, but a tenth of the mesh's size and half transparent.
+			EXPECT_NEAR(Vec3Length(CVector3(world._11, world._12, world._13)), 0.1f, 1e-5f);
+			EXPECT_NEAR(Vec3Length(CVector3(world._31, world._32, world._33)), 0.1f, 1e-5f);
+			EXPECT_FLOAT_EQ(draw->m_State.m_Material.Diffuse.a, 0.5f);
+		}
+		EXPECT_EQ(blobs, c.m_nBlobDraws);
+		EXPECT_EQ(sprites->GetBillboardCount(), c.m_nQuads);
+		sprites->ClearQueues();
+	}
 }
 
 TEST_F(PlayerWater, StopShotSoundsStopsTheTenBuffers) {
