@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "app/Camera.h"
@@ -8,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "resource/MeshManager.h"
+#include "resource/SoundManager.h"
 #include "scene/StageBase.h"
 #include "scene/TitleScene.h"
 
@@ -273,6 +276,71 @@ TEST_F(CTitle, FailedLoadDrawsNothingAndStillRuns) {
 	Step(scene, {});
 	EXPECT_EQ(Step(scene, {KEY_DOWN}), SCENE_TITLE);
 	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_EXIT);
+}
+
+// A second of a quiet mono tone as a 16-bit WAVE file.
+std::string ToneWave() {
+	const uint32_t rate = 44100, samples = 44100;
+	std::string s = "RIFF";
+	auto put = [&s](uint32_t v, int bytes) {
+		for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+	};
+	put(36 + samples * 2, 4);
+	s += "WAVEfmt ";
+	put(16, 4);
+	put(1, 2);
+	put(1, 2);
+	put(rate, 4);
+	put(rate * 2, 4);
+	put(2, 2);
+	put(16, 2);
+	s += "data";
+	put(samples * 2, 4);
+	for (uint32_t i = 0; i < samples; ++i) {
+		put(static_cast<uint16_t>(static_cast<int16_t>(3000.0 * std::sin(i * 0.0627))), 2);
+	}
+	return s;
+}
+
+// The music through a silent OpenAL output: it loops from the title's creation at the camera's target,
+// goes on through the menu, stops on the first fade update and is released when the game takes over.
+TEST_F(CTitle, MusicLoopsThroughTheMenuAndStopsWithTheFade) {
+	m_Root.Write("Sound/Title.wav", ToneWave());
+	m_Root.Write("alsoft.conf", "[general]\ndrivers=null\n");
+	setenv("ALSOFT_CONF", (m_Root.Root() / "alsoft.conf").c_str(), 1);
+	CSoundManager* sound = GetSoundManager();
+	sound->Init(nullptr);
+	if (!sound->IsInitialised()) GTEST_SKIP() << "OpenAL has no output here";
+
+	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	ASSERT_NE(scene.m_nBgmID, -1);
+	auto state = [&](const char* when) {
+		SCOPED_TRACE(when);
+		CAudio::SSourceState out;
+		EXPECT_TRUE(sound->GetSoundState(scene.m_nBgmID, &out));
+		return out;
+	};
+	CAudio::SSourceState music = state("created");
+	EXPECT_TRUE(music.m_bPlaying);
+	EXPECT_TRUE(music.m_bLooping);
+	EXPECT_FLOAT_EQ(music.m_fGain, 1.0f);
+	ExpectNear(music.m_vPosition, {1, 2, 3});
+
+	Step(scene, {});
+	Step(scene, {KEY_DOWN});
+	Step(scene, {});
+	music = state("menu");
+	EXPECT_TRUE(music.m_bPlaying);
+	EXPECT_TRUE(music.m_bLooping);
+
+	Step(scene, {KEY_UP});
+	Step(scene, {});
+	Step(scene, {KEY_SPACE});
+	EXPECT_FALSE(state("first fade update").m_bPlaying);
+	for (int updates = 1; Step(scene, {}) == SCENE_TITLE; ++updates) ASSERT_LT(updates, 86);
+	CAudio::SSourceState gone;
+	EXPECT_FALSE(sound->GetSoundState(scene.m_nBgmID, &gone)) << "the title's sounds are released for the game";
+	sound->Shutdown();
 }
 
 }  // namespace
