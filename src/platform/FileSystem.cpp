@@ -14,6 +14,13 @@ bool PathExists(const std::string& path) {
 	return stat(path.c_str(), &info) == 0;
 }
 
+// Pipes and devices are not data: opening a pipe waits for a writer, and a
+// device may never end.
+bool IsRegularFile(const std::string& path) {
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsDirectory(const std::string& path) {
 	struct stat info;
 	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -90,7 +97,7 @@ std::string ResolvePath(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
 	out->clear();
 	const std::string resolved = ResolvePath(path);
-	if (IsDirectory(resolved)) return false;
+	if (!IsRegularFile(resolved)) return false;
 	FILE* file = std::fopen(resolved.c_str(), "rb");
 	if (!file) return false;
 	bool ok = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +57,16 @@ TEST_F(FileSystemTest, ReadsWholeFilesWithinTheLimit) {
 	EXPECT_TRUE(bytes.empty());
 	EXPECT_FALSE(ReadWholeFile("Xfile/none.png", &bytes));
 	EXPECT_FALSE(ReadWholeFile("Xfile", &bytes));
+}
+
+TEST_F(FileSystemTest, PipesAndDevicesAreNotRead) {
+	// A pipe with no writer would block the game at its open; a device might never end.
+	ASSERT_EQ(::mkfifo("Xfile/pipe.x", 0600), 0);
+	std::vector<uint8_t> bytes{1};
+	for (const char* path : {"Xfile/pipe.x", "xfile\\PIPE.x", "/dev/zero", "/dev/null"}) {
+		EXPECT_FALSE(ReadWholeFile(path, &bytes)) << path;
+		EXPECT_TRUE(bytes.empty()) << path;
+	}
 }
 
 TEST_F(FileSystemTest, ContentRootIsTheWorkingDirectoryWhenItHoldsData) {
