@@ -22,7 +22,10 @@ float RayHitObject(const CObject* object, const CVector3* origin, const CVector3
 	const float r = Vec3Length(*origin - position);
 	if (g_bBoundCheck && r > object->m_fBoundSize && object->m_fBoundSize != 0.0f) return 0.0f;
 
-	const CMatrix inverse = MatrixInverse(world);
+	// A world matrix flattened to nothing (a scale of 0) has no inverse: the object has no volume to hit,
+	// and an identity in its place would test the mesh at the world's origin instead.
+	CMatrix inverse;
+	if (!MatrixInverse(&inverse, world)) return 0.0f;
 	const CVector3 localOrigin = Vec3TransformCoord(*origin, inverse);
 	// Not normalised: t keeps its meaning along the world direction.
 	const CVector3 localDirection = Vec3TransformNormal(*direction, inverse);

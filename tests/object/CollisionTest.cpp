@@ -204,6 +204,29 @@ TEST_F(CCollision, MeshThatFailedToLoadIsNeverHit) {
 	EXPECT_EQ(RayHitObject(ghost, &origin, &forward, nullptr, nullptr), 0.0f);
 }
 
+TEST_F(CCollision, ObjectFlattenedToNothingIsNeverHit) {
+	struct SCase {
+		const char* m_pName;
+		CVector3 m_vScale;
+	};
+	const SCase cases[] = {
+		{"no scale at all", {0, 0, 0}},
+		{"flat in y", {1, 0, 1}},
+		{"flat along the ray", {1, 1, 0}},
+	};
+	// The cube stands at (5, 0, 0); the rays pass through the world's origin and through the cube's place.
+	const CVector3 throughOrigin(0, 0, -3);
+	const CVector3 throughCube(5, 0, -3);
+	const CVector3 forward(0, 0, 1);
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		CObject* flat = Add(m_pCube, {5, 0, 0}, {0, 0, 0}, c.m_vScale);
+		flat->m_fBoundSize = 0.0f;
+		EXPECT_EQ(RayHitObject(flat, &throughOrigin, &forward, nullptr, nullptr), 0.0f);
+		EXPECT_EQ(RayHitObject(flat, &throughCube, &forward, nullptr, nullptr), 0.0f);
+	}
+}
+
 class CHitRecorder : public CObject {
 public:
 	void ReceiveHit(int kind, CVector3 point, CVector3 direction) override {
