@@ -11,9 +11,8 @@
 // path with its separators mended.
 std::string ResolvePath(const std::string& path);
 
-// Reads a whole regular file (through ResolvePath); false when it cannot be read,
-// is a pipe, device or folder, or is
-// larger than maxBytes.
+// Reads a whole regular file (through ResolvePath); false when it cannot be
+// read, is a pipe, device or folder, or is larger than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes = 256u << 20);
 
 // Makes the content root the working directory: the current directory when it
