@@ -46,4 +46,16 @@ TEST(ContentGenerator, AnotherRunWritesTheSameFiles) {
 	fs::remove_all(again);
 }
 
+// A content root that cannot be written must fail the build instead of leaving the game without content.
+TEST(ContentGenerator, FailsWhenItCannotWrite) {
+	const fs::path content = MG_CONTENT_DIR;
+	const fs::path generator = content.parent_path() / "tools" / "mg_contentgen";
+	if (!fs::exists(generator)) GTEST_SKIP() << "no generator beside " << content;
+	const fs::path blocker = fs::temp_directory_path() / ("mg_contentgen_blocker_" + std::to_string(getpid()));
+	std::ofstream(blocker) << "a file where the content root should be\n";
+	const std::string command = "'" + generator.string() + "' '" + (blocker / "content").string() + "' >/dev/null 2>&1";
+	EXPECT_NE(std::system(command.c_str()), 0);
+	fs::remove(blocker);
+}
+
 }  // namespace

@@ -21,4 +21,7 @@ bool WriteTextFile(const std::string& path, const std::string& text);
 bool WritePng(const std::string& path, const CImage& image);
 // Interleaved 16-bit PCM.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels, int sampleRate);
+// A file that could not be made; the generator then ends with a failure.
+void NoteWriteFailure();
+int CountWriteFailures();
 std::string JoinPath(const std::string& root, const std::string& relative);

@@ -349,6 +349,7 @@ void GeneratePictures(const std::string& root) {
 	CFont serif, sans;
 	if (!serif.Load(kSerifBold) || !sans.Load(kSansBold)) {
 		std::fprintf(stderr, "contentgen: the title and clear pictures need the DejaVu fonts; they were not written\n");
+		NoteWriteFailure();
 		return;
 	}
 	WritePng(JoinPath(root, "Texture/TitleLogo.png"), MakeTitleAtlas(serif, sans));

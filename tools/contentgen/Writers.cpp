@@ -14,12 +14,15 @@
 
 namespace {
 
+int g_nWriteFailures = 0;
+
 bool MakeParent(const std::string& path) {
 	std::error_code ec;
 	const std::filesystem::path parent = std::filesystem::path(path).parent_path();
 	if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 	if (ec) {
 		std::fprintf(stderr, "contentgen: cannot create %s: %s\n", parent.c_str(), ec.message().c_str());
+		NoteWriteFailure();
 		return false;
 	}
 	return true;
@@ -35,12 +38,17 @@ bool WriteBytes(const std::string& path, const void* data, size_t size) {
 	file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 	if (!file) {
 		std::fprintf(stderr, "contentgen: cannot write %s\n", path.c_str());
+		NoteWriteFailure();
 		return false;
 	}
 	return true;
 }
 
 }  // namespace
+
+void NoteWriteFailure() { ++g_nWriteFailures; }
+
+int CountWriteFailures() { return g_nWriteFailures; }
 
 std::string JoinPath(const std::string& root, const std::string& relative) {
 	if (root.empty()) return relative;
@@ -53,6 +61,7 @@ bool WritePng(const std::string& path, const CImage& image) {
 	if (!MakeParent(path)) return false;
 	if (!stbi_write_png(path.c_str(), image.m_nWidth, image.m_nHeight, 4, image.m_Pixels.data(), image.m_nWidth * 4)) {
 		std::fprintf(stderr, "contentgen: cannot write %s\n", path.c_str());
+		NoteWriteFailure();
 		return false;
 	}
 	return true;
