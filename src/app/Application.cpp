@@ -27,13 +27,12 @@ CApplication::~CApplication() { Shutdown(); }
 
 EStartResult CApplication::Start(const char* argv0, const CStartOptions& options) {
 	GetGraphics();
-	if (!ChooseContentRoot(argv0)) std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
-
 	std::string error;
 	if (!CWindow::InitVideo(&error)) {
 		std::fprintf(stderr, "morrowgate: %s\n", error.c_str());
 		return START_NO_DISPLAY;
 	}
+	if (!ChooseContentRoot(argv0)) std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
 	const CImage icon = MakeWindowIcon();
 	if (!m_Window.Create(kTitle, kClientWidth, kClientHeight, &icon)) {
 		std::fprintf(stderr, "morrowgate: the window could not be created\n");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,7 @@ public:
 		Save("SDL_VIDEODRIVER");
 	}
 	~CNoDisplay() {
+		for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
 		for (const auto& [name, value] : m_Saved) setenv(name.c_str(), value.c_str(), 1);
 	}
 
@@ -294,6 +296,51 @@ TEST(Window, VideoWithoutAnyDisplayFailsWithOneLine) {
 	EXPECT_FALSE(error.empty());
 	EXPECT_EQ(error.find('\n'), std::string::npos);
 	EXPECT_NE(error.find("display"), std::string::npos) << error;
+}
+
+// A display number with no X server behind it on this machine.
+std::string AbsentXDisplay() {
+	for (int n = 900; n < 2000; ++n) {
+		const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+		const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+		if (!std::filesystem::exists(lock) && !std::filesystem::exists(socket)) return ":" + std::to_string(n);
+	}
+	return ":1999";
+}
+
+// A stale DISPLAY (an ended session, a dropped ssh forward) or a compositor
+// that is gone must not start the game on an invisible off-screen display.
+TEST(Window, NamedDisplayThatDoesNotAnswerFailsWithOneLine) {
+	const std::string x = AbsentXDisplay();
+	struct SCase {
+		const char* m_pDisplay;
+		const char* m_pWayland;
+	};
+	const SCase cases[] = {
+	    {x.c_str(), nullptr},
+	    {nullptr, "morrowgate-no-compositor"},
+	    {x.c_str(), "morrowgate-no-compositor"},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(testing::Message() << (c.m_pDisplay ? c.m_pDisplay : "-") << " " << (c.m_pWayland ? c.m_pWayland : "-"));
+		CNoDisplay noDisplay;
+		if (c.m_pDisplay) setenv("DISPLAY", c.m_pDisplay, 1);
+		if (c.m_pWayland) setenv("WAYLAND_DISPLAY", c.m_pWayland, 1);
+		std::string error;
+		const bool opened = CWindow::InitVideo(&error);
+		if (opened) {
+			ADD_FAILURE() << "video opened on " << SDL_GetCurrentVideoDriver();
+			CWindow::QuitVideo();
+			continue;
+		}
+		EXPECT_EQ(error.find('\n'), std::string::npos);
+		if (c.m_pDisplay) {
+			EXPECT_NE(error.find(c.m_pDisplay), std::string::npos) << error;
+		}
+		if (c.m_pWayland) {
+			EXPECT_NE(error.find(c.m_pWayland), std::string::npos) << error;
+		}
+	}
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 set -u
 
 MG_BUILD_DIR=${MG_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../build" && pwd)}
+# Absolute, so tests that change directory still find the programs.
+MG_BUILD_DIR=$(cd "$MG_BUILD_DIR" && pwd)
 MG_WORK=$(mktemp -d "${TMPDIR:-/tmp}/mg-test.XXXXXX")
 MG_PIDS=()
 
