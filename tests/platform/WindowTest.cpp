@@ -173,6 +173,14 @@ TEST_F(CWindowEvents, MotionMovesTheCursorOnlyWhileFocused) {
 	EXPECT_EQ(m_Focus, (std::vector<bool>{true, false}));
 }
 
+// The game runs while focused: two gains (or two losses) in a row, as window
+// managers send when the question box closes, must not toggle it off again.
+TEST_F(CWindowEvents, FocusIsReportedAsItIsNotToggled) {
+	for (bool gained : {true, true, false, false, true}) PushFocus(gained);
+	Drain();
+	EXPECT_EQ(m_Focus, (std::vector<bool>{true, true, false, false, true}));
+}
+
 TEST_F(CWindowEvents, LosingFocusLetsGoOfHeldKeys) {
 	PushFocus(true);
 	PushKey(SDL_SCANCODE_D, true);
