@@ -6,6 +6,9 @@
 #   MG_IDLE_SECONDS  seconds measured for each (default 10)
 source "$(dirname "$0")/../tests/program/lib.sh"
 seconds=${MG_IDLE_SECONDS:-10}
+# One rasteriser thread: Mesa's thread pool otherwise spins on every core and
+# the figure says more about the machine than about the game.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 mg_start_x 1024x768
 ticks_per_second=$(getconf CLK_TCK)
 
