@@ -84,6 +84,18 @@ void CMeshBuilder::AddTriangle(int a, int b, int c, int material) {
 	m_Faces.push_back({{a, b, c}, material});
 }
 
+void CMeshBuilder::AddGrid(const std::vector<int>& grid, int rows, int segments, int material) {
+	const int row = segments + 1;
+	for (int i = 0; i + 1 < rows; ++i) {
+		for (int j = 0; j < segments; ++j) {
+			const int a = grid[i * row + j], b = grid[i * row + j + 1];
+			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
+			AddTriangle(a, b, c, material);
+			AddTriangle(a, c, d, material);
+		}
+	}
+}
+
 void CMeshBuilder::AddPolygon(const std::vector<CVector3>& corners, const CVector3& normal, int material, float tile) {
 	if (corners.size() < 3) return;
 	std::vector<int> index;
@@ -153,15 +165,7 @@ void CMeshBuilder::AddLathe(const CVector3& centre, const std::vector<float>& ra
 			grid.push_back(AddVertex(v));
 		}
 	}
-	const int row = segments + 1;
-	for (size_t i = 0; i + 1 < rings; ++i) {
-		for (int j = 0; j < segments; ++j) {
-			const int a = grid[i * row + j], b = grid[i * row + j + 1];
-			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
-			AddTriangle(a, b, c, material);
-			AddTriangle(a, c, d, material);
-		}
-	}
+	AddGrid(grid, static_cast<int>(rings), segments, material);
 }
 
 void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material, float repeatU,
@@ -180,15 +184,7 @@ void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, i
 			grid.push_back(AddVertex(v));
 		}
 	}
-	const int row = segments + 1;
-	for (int i = 0; i < rings; ++i) {
-		for (int j = 0; j < segments; ++j) {
-			const int a = grid[i * row + j], b = grid[i * row + j + 1];
-			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
-			AddTriangle(a, b, c, material);
-			AddTriangle(a, c, d, material);
-		}
-	}
+	AddGrid(grid, rings + 1, segments, material);
 }
 
 void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material) {
@@ -207,15 +203,7 @@ void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, i
 			grid.push_back(AddVertex(v));
 		}
 	}
-	const int row = segments + 1;
-	for (int i = 0; i < rings; ++i) {
-		for (int j = 0; j < segments; ++j) {
-			const int a = grid[i * row + j], b = grid[i * row + j + 1];
-			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
-			AddTriangle(a, b, c, material);
-			AddTriangle(a, c, d, material);
-		}
-	}
+	AddGrid(grid, rings + 1, segments, material);
 }
 
 void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float radius, int segments, int material) {
@@ -245,15 +233,7 @@ void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float ra
 			++rows;
 		}
 	}
-	const int row = segments + 1;
-	for (int i = 0; i + 1 < rows; ++i) {
-		for (int j = 0; j < segments; ++j) {
-			const int a = grid[i * row + j], b = grid[i * row + j + 1];
-			const int c = grid[(i + 1) * row + j + 1], d = grid[(i + 1) * row + j];
-			AddTriangle(a, b, c, material);
-			AddTriangle(a, c, d, material);
-		}
-	}
+	AddGrid(grid, static_cast<int>(rows), segments, material);
 }
 
 void CMeshBuilder::AddArchWall(float width, float height, float depth, float span, float spring, int material, float tile) {

@@ -40,6 +40,9 @@ public:
 	// Vertices are given in shape space and placed by the current transform.
 	int AddVertex(const CXVertex& vertex);
 	void AddTriangle(int a, int b, int c, int material);
+	// Two triangles for every cell of a grid of vertex indices laid out in
+	// `rows` rows of segments + 1.
+	void AddGrid(const std::vector<int>& grid, int rows, int segments, int material);
 	// A convex polygon in one plane; its corners share the face normal.
 	void AddPolygon(const std::vector<CVector3>& corners, const CVector3& normal, int material, float tile);
 
