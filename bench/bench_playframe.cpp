@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Camera.h"
-#include "app/Graphics.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
 #include "platform/Input.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/Graphics.h"
+#include "view/Graphics.h"
 #include "app/SceneManager.h"
 #include "platform/Device.h"
 #include "platform/Dialog.h"

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/Camera.h"
-#include "app/Graphics.h"
-#include "app/SceneBase.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
+#include "scene/SceneBase.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Input.h"

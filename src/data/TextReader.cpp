@@ -1,4 +1,5 @@
 #include "data/TextReader.h"
+#include "data/Values.h"
 
 #include <cstdlib>
 #include <vector>
@@ -121,7 +122,7 @@ void ReadVector(CVector3* out) {
 	float* components[3] = {&out->x, &out->y, &out->z};
 	for (float* component : components) {
 		const size_t comma = rest.find(',');
-		*component = static_cast<float>(std::atof(rest.substr(0, comma).c_str()));
+		*component = FloatFromToken(rest.substr(0, comma));
 		if (comma != std::string::npos) rest.erase(0, comma + 1);
 	}
 }

@@ -1,17 +1,8 @@
 #include "gimmick/LightObject.h"
 
-#include <cstdlib>
-
 #include "data/TextReader.h"
+#include "data/Values.h"
 #include "resource/MeshManager.h"
-
-namespace {
-
-int ReadInt() { return std::atoi(CTextReader::GetString().c_str()); }
-
-float ReadFloat() { return static_cast<float>(std::atof(CTextReader::GetString().c_str())); }
-
-}  // namespace
 
 CLightObject::~CLightObject() {
 	m_Light.m_bEnabled = 0;
@@ -49,11 +40,11 @@ CObject* CLightObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, 
 		device->LightEnable(index, m_Light.m_bEnabled != 0);
 	}
 
-	m_pMesh = GetMeshManager()->GetMesh(device, CTextReader::GetString());
+	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
 	m_fBoundSize = 0.1f;
 	m_bCollide = 0;
 	m_bVisible = 0;
 
-	if (ReadInt() != 0) linkSlot = &m_bOn;
+	if (ReadFlag()) linkSlot = &m_bOn;
 	return this;
 }

@@ -1,9 +1,9 @@
 #include "object/Object.h"
 
 #include <cstdlib>
-#include <map>
 
 #include "data/TextReader.h"
+#include "data/Values.h"
 #include "platform/Device.h"
 #include "resource/MeshManager.h"
 
@@ -14,11 +14,6 @@ constexpr float kDegree = static_cast<float>(kDegToRad);
 
 CMatrix RotationFromDegrees(float x, float y, float z) {
 	return MatrixRotationYawPitchRoll(y * kDegree, x * kDegree, z * kDegree);
-}
-
-std::map<std::string, CGimmickCreator>& SubGimmickRegistry() {
-	static std::map<std::string, CGimmickCreator> registry;
-	return registry;
 }
 
 bool HasGeometry(const CMeshData* mesh) {
@@ -76,7 +71,7 @@ CObject* CObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCame
 		value = CTextReader::GetString();
 	}
 	// The block's closing brace, when a visibility value stands before it, is left for the stage to skip.
-	if (value != "}") m_bVisible = std::atoi(value.c_str());
+	if (value != "}") m_bVisible = IntFromToken(value);
 	return this;
 }
 
@@ -133,26 +128,4 @@ float LargestComponent(const CVector3& v) {
 	if (v.y > largest) largest = v.y;
 	if (v.z > largest) largest = v.z;
 	return largest;
-}
-
-void RegisterSubGimmick(const std::string& name, CGimmickCreator create) { SubGimmickRegistry()[name] = create; }
-
-CGimmickBase* CreateSubGimmick(const std::string& name) {
-	const auto& registry = SubGimmickRegistry();
-	const auto found = registry.find(name);
-	if (found == registry.end() || !found->second) return nullptr;
-	return found->second();
-}
-
-CGimmickBase* ReadSubGimmickHeader(const std::string& accepted) {
-	const std::string name = CTextReader::GetString();
-	CTextReader::GetString();
-	if (name != accepted) return nullptr;
-	return CreateSubGimmick(name);
-}
-
-CObject* LoadSubGimmick(CGimmickBase* sub, CDevice* device, CObjectList* list) {
-	if (!sub) return nullptr;
-	int* pOwnSlot = nullptr;
-	return sub->Load(device, list, pOwnSlot, nullptr);
 }

@@ -72,25 +72,3 @@ void AddToObjectList(CObjectList* list, CObject* object);
 void DeleteObjects(CObjectList* list);
 // The largest of x, y, z, scanned in that order (a later one wins only when strictly greater).
 float LargestComponent(const CVector3& v);
-
-// Sub-gimmicks: a parent block may hold a header "SubGimmick{" <class name> <closing value> that creates one
-// more gimmick which the parent watches or drives. Classes that can be created that way register a creator
-// under the class-name value their parents write (see CSubGimmickRegistrar).
-using CGimmickCreator = CGimmickBase* (*)();
-void RegisterSubGimmick(const std::string& name, CGimmickCreator create);
-// A new instance of the class registered under the name; null for an unknown name.
-CGimmickBase* CreateSubGimmick(const std::string& name);
-// To be called after the parent has read "SubGimmick{": reads the class-name value and the closing value.
-// Creates the class when the name equals `accepted` and is registered; null otherwise (both values are
-// consumed either way).
-CGimmickBase* ReadSubGimmickHeader(const std::string& accepted);
-// Loads a sub-gimmick with the parent's device and the given list (null: not appended). A sub-gimmick gets
-// no camera and a link slot of its own that is dropped afterwards, so it neither subscribes to nor
-// publishes into the stage's chain of flags, whatever its block says.
-CObject* LoadSubGimmick(CGimmickBase* sub, CDevice* device, CObjectList* list);
-
-// One static instance in a gimmick's source registers the class for sub-gimmick headers.
-class CSubGimmickRegistrar {
-public:
-	CSubGimmickRegistrar(const char* name, CGimmickCreator create) { RegisterSubGimmick(name, create); }
-};

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "data/TextReader.h"
+#include "data/Values.h"
 #include "object/Collision.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "player/SoundPort.h"
+#include "resource/SoundPort.h"
 #include "resource/MeshManager.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
@@ -42,16 +43,9 @@ const float kRad = static_cast<float>(kDegToRad);
 const CVector3 kDown(0.0f, -1.0f, 0.0f);
 const CVector3 kUp(0.0f, 1.0f, 0.0f);
 
-std::string ReadValue(const char* keyword) {
-	CTextReader::Find(kPlayerFile, keyword);
-	std::string value = CTextReader::GetString();
-	CTextReader::Close();
-	return value;
-}
+float ReadFloatAt(const char* keyword) { return FloatFromToken(ReadValueAt(kPlayerFile, keyword)); }
 
-float ReadFloat(const char* keyword) { return static_cast<float>(std::atof(ReadValue(keyword).c_str())); }
-
-CVector3 ReadVectorValue(const char* keyword) {
+CVector3 ReadVectorAt(const char* keyword) {
 	CVector3 v;
 	CTextReader::Find(kPlayerFile, keyword);
 	ReadVector(&v);
@@ -137,7 +131,7 @@ void CPlayer::LoadSoundTable() {
 	}
 	for (int entry = 0; entry < kSoundTableSize; ++entry) {
 		const int id = GetSoundID(entry);
-		m_pSoundPort->Play(id, 0, CVector3());
+		m_pSoundPort->Play(id, SOUND_ONCE, CVector3());
 		m_pSoundPort->Stop(id);
 	}
 }
@@ -149,15 +143,15 @@ int CPlayer::GetSoundID(int entry) const {
 
 int CPlayer::LoadParams() {
 	ConsolePrintf("Player\n");
-	m_vPos = ReadVectorValue("Position{");
+	m_vPos = ReadVectorAt("Position{");
 	ConsolePrintf("Pos:%f,%f,%f\n", m_vPos.x, m_vPos.y, m_vPos.z);
-	m_vAim = ReadVectorValue("Rotate{");
-	m_vSize = ReadVectorValue("Size{");
+	m_vAim = ReadVectorAt("Rotate{");
+	m_vSize = ReadVectorAt("Size{");
 	ConsolePrintf("Size:%f,%f,%f\n", m_vSize.x, m_vSize.y, m_vSize.z);
-	m_fJumpPower = ReadFloat("JumpPower{");
-	m_fGravity = ReadFloat("Gravity{");
-	m_fMovePower = ReadFloat("MoovePower{");
-	m_fMouseAng = ReadFloat("MouseAng{");
+	m_fJumpPower = ReadFloatAt("JumpPower{");
+	m_fGravity = ReadFloatAt("Gravity{");
+	m_fMovePower = ReadFloatAt("MoovePower{");
+	m_fMouseAng = ReadFloatAt("MouseAng{");
 	if (m_fMouseAng == 0.0f) {
 		// The mouse movement is divided by it.
 		DesignerNote("%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
@@ -165,18 +159,18 @@ int CPlayer::LoadParams() {
 	}
 
 	CTextReader::Find(kPlayerFile, "WaterPosition{");
-	m_vWaterPos.x = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
-	m_vWaterPos.y = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
-	m_vWaterPos.z = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	m_vWaterPos.x = ReadFloat();
+	m_vWaterPos.y = ReadFloat();
+	m_vWaterPos.z = ReadFloat();
 	CTextReader::Close();
 
 	CTextReader::Find(kPlayerFile, "WaterState{");
-	m_nDropStraight = std::atoi(CTextReader::GetString().c_str());
-	m_nDropLife = std::atoi(CTextReader::GetString().c_str());
-	m_fShotElevation = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	m_nDropStraight = ReadInt();
+	m_nDropLife = ReadInt();
+	m_fShotElevation = ReadFloat();
 	CTextReader::Close();
 
-	m_fWaterMovePower = ReadFloat("WaterMovePower{");
+	m_fWaterMovePower = ReadFloatAt("WaterMovePower{");
 	return 1;
 }
 
@@ -379,7 +373,7 @@ void CPlayer::ApplyGravity() {
 	m_nBob = 0;
 	m_bOnGround = 1;
 	if (best <= m_vSize.y + kStandSlack && centre == best && m_bFastFall) {
-		m_pSoundPort->Play(GetSoundID(kLandSound), 0, m_vPos);
+		m_pSoundPort->Play(GetSoundID(kLandSound), SOUND_ONCE, m_vPos);
 	}
 }
 
@@ -432,7 +426,7 @@ void CPlayer::FireDrop() {
 	if (m_nShotSoundWait == 0 || m_nShotSoundWait > kShotSoundGap) {
 		const int id = GetSoundID(kFirstShotSound + m_nShotSoundNext);
 		m_pSoundPort->SetVolume(id, kShotVolume);
-		m_pSoundPort->Play(id, 0, start);
+		m_pSoundPort->Play(id, SOUND_ONCE, start);
 		m_nShotSoundNext = (m_nShotSoundNext + 1) % kShotSoundCount;
 		m_nShotSoundWait = 0;
 	}
@@ -448,7 +442,7 @@ void CPlayer::FadeShotSounds() {
 		for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) {
 			const int id = GetSoundID(entry);
 			m_pSoundPort->SetVolume(id, m_nShotVolume);
-			m_pSoundPort->Play(id, 2, m_vPos);
+			m_pSoundPort->Play(id, SOUND_CONTINUE, m_vPos);
 		}
 		return;
 	}

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "object/Object.h"
 #include "platform/Device.h"
 #include "platform/Random.h"

@@ -80,18 +80,18 @@ int CSoundManager::Play(int id, int mode, CVector3 position) {
 	// Back to the file's own rate on every play.
 	m_Audio.SetPitch(sound->m_nSource, 1.0f);
 	switch (mode) {
-	case 0:
+	case SOUND_ONCE:
 		m_Audio.Rewind(sound->m_nSource);
 		m_Audio.Play(sound->m_nSource, false);
 		break;
-	case 1:
+	case SOUND_LOOP:
 		m_Audio.Rewind(sound->m_nSource);
 		m_Audio.Play(sound->m_nSource, true);
 		break;
-	case 2:
+	case SOUND_CONTINUE:
 		m_Audio.Play(sound->m_nSource, false);
 		break;
-	case 3:
+	case SOUND_CONTINUE_LOOP:
 		m_Audio.Play(sound->m_nSource, true);
 		break;
 	default:

@@ -10,6 +10,14 @@
 
 class CWindow;
 
+// How Play starts a sound.
+enum ESoundMode : int {
+	SOUND_ONCE = 0,           // rewind and play once
+	SOUND_LOOP = 1,           // rewind and loop
+	SOUND_CONTINUE = 2,       // play once on from where it stopped
+	SOUND_CONTINUE_LOOP = 3,  // loop on from where it stopped
+};
+
 // All sound of the game. Each load of a file gives its own identifier with its
 // own playback state; a file's samples are read once until ReleaseAll.
 // Identifier -1 means no sound; every operation accepts it and does nothing.
@@ -25,7 +33,6 @@ public:
 	bool IsInitialised() const;
 	// -1 when not initialised, when the name is "0", or when the file cannot be loaded.
 	int LoadSound(std::string name);
-	// Modes: 0 rewind and play once, 1 rewind and loop, 2 continue once, 3 continue looping.
 	// Answers -1 not initialised, -2 identifier -1, -3 no such sound, 1 played,
 	// 2 played with its position set (the position is set unless exactly (0, 0, 0)).
 	int Play(int id, int mode, CVector3 position);

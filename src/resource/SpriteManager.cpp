@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/Window.h"
 #include "resource/MeshManager.h"

@@ -4,15 +4,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "data/TextReader.h"
+#include "data/Values.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"
-#include "player/SoundPort.h"
+#include "resource/SoundPort.h"
 #include "resource/SoundManager.h"
 #include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
@@ -32,19 +33,6 @@ constexpr float kGoalLift = 1.5f;
 constexpr int kGoalTokensBeforePosition = 4;
 // A stage file is small; a scan that runs this long has met a reader that never ends.
 constexpr int kTokenScanLimit = 1 << 20;
-
-int ReadInt() { return std::atoi(CTextReader::GetString().c_str()); }
-
-CRect ReadRect(const char* keyword) {
-	CRect rect;
-	CTextReader::Find(kGameFile, keyword);
-	rect.left = ReadInt();
-	rect.top = ReadInt();
-	rect.right = ReadInt();
-	rect.bottom = ReadInt();
-	CTextReader::Close();
-	return rect;
-}
 
 }  // namespace
 
@@ -99,7 +87,7 @@ int CGameScene::Init(CDevice* device) {
 	if (m_nBgmID == -1) {
 		ConsolePrintf("SoundLoadMiss\n");
 	} else {
-		m_pSound->Play(m_nBgmID, 1, CVector3());
+		m_pSound->Play(m_nBgmID, SOUND_LOOP, CVector3());
 		m_pSound->Stop(m_nBgmID);
 	}
 
@@ -135,8 +123,8 @@ void CGameScene::ReadGoal(const char* stageFile) {
 }
 
 void CGameScene::ReadClearPicture() {
-	m_rcStageClear = ReadRect("StageClear{");
-	m_rcGameClear = ReadRect("GameClear{");
+	m_rcStageClear = ReadRectAt(kGameFile, "StageClear{");
+	m_rcGameClear = ReadRectAt(kGameFile, "GameClear{");
 	CTextReader::Find(kGameFile, "ClearPos{");
 	m_ptClearPos.x = ReadInt();
 	m_ptClearPos.y = ReadInt();
@@ -184,7 +172,7 @@ void CGameScene::StepPlay() {
 			if (object) object->UpdateWithPlayer(pos);
 		}
 	}
-	m_pSound->Play(m_nBgmID, 3, pos);
+	m_pSound->Play(m_nBgmID, SOUND_CONTINUE_LOOP, pos);
 	if (m_bStageClear) StartClear();
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/SceneBase.h"
+#include "scene/SceneBase.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
 

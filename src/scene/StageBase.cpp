@@ -2,40 +2,11 @@
 
 #include <new>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "data/TextReader.h"
-#include "gimmick/LightObject.h"
+#include "gimmick/GimmickClasses.h"
 
 namespace {
-
-template <class T>
-CGimmickBase* Make() {
-	return new (std::nothrow) T;
-}
-
-struct SStageClass {
-	const char* m_pKeyword;
-	CGimmickBase* (*m_pCreate)();  // null: the class is not in the game yet, the keyword creates nothing
-};
-
-// The gimmick classes by stage keyword, compared in this order after "CObject{".
-const SStageClass kStageClasses[] = {
-	{"CBoard{", nullptr},
-	{"CDoor{", nullptr},
-	{"CFire{", nullptr},
-	{"CGoal{", nullptr},
-	{"CKey{", nullptr},
-	{"CKeyDoor{", nullptr},
-	{"CLightObject{", Make<CLightObject>},
-	{"CMoveObject{", nullptr},
-	{"CRotObject{", nullptr},
-	{"CSwitch{", nullptr},
-	{"CLeverSwitch{", nullptr},
-	{"CTorch{", nullptr},
-	{"CTreasureBox{", nullptr},
-	{"CWaterSurface{", nullptr},
-	{"CWaterwheel{", nullptr},
-};
 
 const char kListEnd[] = "}end";
 
@@ -99,12 +70,9 @@ CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, s
 		int* pNoSlot = nullptr;
 		return object->Load(device, list, pNoSlot, nullptr);
 	}
-	for (const SStageClass& stageClass : kStageClasses) {
-		if (keyword != stageClass.m_pKeyword) continue;
-		if (!stageClass.m_pCreate) return nullptr;
-		CGimmickBase* gimmick = stageClass.m_pCreate();
-		if (!gimmick) return nullptr;
-		return gimmick->Load(device, list, linkSlot, camera);
-	}
-	return nullptr;
+	const SGimmickClass* stageClass = FindGimmickClass(StageClasses(), keyword);
+	if (!stageClass || !stageClass->m_pCreate) return nullptr;
+	CGimmickBase* gimmick = stageClass->m_pCreate();
+	if (!gimmick) return nullptr;
+	return gimmick->Load(device, list, linkSlot, camera);
 }

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "data/TextReader.h"
+#include "data/Values.h"
 #include "object/Object.h"
 #include "platform/Console.h"
 #include "platform/Input.h"
@@ -21,20 +22,6 @@ const char kTitleFile[] = "Data/Title.txt";
 constexpr int kItemLookShift = 150;
 constexpr int kFadeStep = 3;
 constexpr float kWaterSinkStep = 0.5f;
-
-enum EPlayMode : int {
-	PLAY_REWIND_LOOP = 1,
-	PLAY_CONTINUE_LOOP = 3,
-};
-
-void ReadRect(const char* keyword, CRect* out) {
-	CTextReader::Find(kTitleFile, keyword);
-	out->left = std::atoi(CTextReader::GetString().c_str());
-	out->top = std::atoi(CTextReader::GetString().c_str());
-	out->right = std::atoi(CTextReader::GetString().c_str());
-	out->bottom = std::atoi(CTextReader::GetString().c_str());
-	CTextReader::Close();
-}
 
 void ShiftRect(CRect* rect, int dx) {
 	rect->left += dx;
@@ -78,7 +65,7 @@ int CTitleScene::Init(CDevice* device) {
 	CTextReader::Find(kTitleFile, "Camera{");
 	ReadVector(&target);
 	ReadVector(&angles);
-	const float distance = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	const float distance = ReadFloat();
 	CTextReader::Close();
 	if (m_pCamera) {
 		m_pCamera->m_vTarget = target;
@@ -88,10 +75,10 @@ int CTitleScene::Init(CDevice* device) {
 		m_pCamera->m_fDistance = distance;
 	}
 
-	ReadRect("TitlePos{", &m_rcTitle);
-	ReadRect("StartPos{", &m_rcStart);
-	ReadRect("ExitPos{", &m_rcExit);
-	ReadRect("VerPos{", &m_rcVersion);
+	m_rcTitle = ReadRectAt(kTitleFile, "TitlePos{");
+	m_rcStart = ReadRectAt(kTitleFile, "StartPos{");
+	m_rcExit = ReadRectAt(kTitleFile, "ExitPos{");
+	m_rcVersion = ReadRectAt(kTitleFile, "VerPos{");
 
 	m_pSprite = new CSprite(device);
 	m_pSprite->OnResetDevice();
@@ -104,7 +91,7 @@ int CTitleScene::Init(CDevice* device) {
 	ReadVector(&m_vWaterPos);
 	ReadVector(&m_vWaterRot);
 	ReadVector(&m_vWaterScale);
-	m_fWaterOffsetMax = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
+	m_fWaterOffsetMax = ReadFloat();
 	CTextReader::Close();
 
 	CTextReader::Find(kTitleFile, "BGM{");
@@ -118,7 +105,7 @@ int CTitleScene::Init(CDevice* device) {
 	}
 	if (sound->IsInitialised()) sound->SetListener(target, CVector3(0, 0, 1), CVector3(0, 1, 0));
 	sound->SetVolume(m_nBgmID, 0);
-	sound->Play(m_nBgmID, PLAY_REWIND_LOOP, m_pCamera ? m_pCamera->m_vTarget : target);
+	sound->Play(m_nBgmID, SOUND_LOOP, m_pCamera ? m_pCamera->m_vTarget : target);
 	return 1;
 }
 
@@ -157,7 +144,7 @@ int CTitleScene::Update() {
 	// Continuing play keeps the music going without rewinding it.
 	const CVector3 target = m_pCamera ? m_pCamera->m_vTarget : CVector3();
 	sound->SetVolume(m_nBgmID, 0);
-	sound->Play(m_nBgmID, PLAY_CONTINUE_LOOP, target);
+	sound->Play(m_nBgmID, SOUND_CONTINUE_LOOP, target);
 	return SCENE_TITLE;
 }
 

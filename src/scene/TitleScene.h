@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SceneBase.h"
+#include "scene/SceneBase.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "app/FakeDevice.h"
 
 namespace {

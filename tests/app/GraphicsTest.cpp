@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "app/FakeDevice.h"
-#include "app/Graphics.h"
+#include "view/Graphics.h"
 
 namespace {
 

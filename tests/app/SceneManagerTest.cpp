@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
-#include "app/Graphics.h"
-#include "app/SceneBase.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
+#include "scene/SceneBase.h"
 #include "app/SceneManager.h"
 #include "app/FakeDevice.h"
 #include "platform/Input.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "data/TextReader.h"
 #include "object/Collision.h"
 #include "platform/Math.h"

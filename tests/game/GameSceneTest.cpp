@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
 #include "platform/Input.h"

@@ -203,46 +203,4 @@ TEST(ObjectList, DeleteObjectsDestroysEachOnceAndEmpties) {
 	EXPECT_EQ(deaths, 2);
 }
 
-CGimmickBase* MakeCounted() { return new CCountedGimmick; }
-const CSubGimmickRegistrar kCountedRegistrar("CCounted", MakeCounted);
-
-TEST(SubGimmick, HeaderCreatesTheAcceptedRegisteredClass) {
-	struct SCase {
-		const char* m_pText;
-		const char* m_pAccepted;
-		bool m_bCreated;
-	};
-	const SCase cases[] = {
-		{"CCounted } after", "CCounted", true},
-		{"CCounted } after", "CMoveObject", false},
-		{"COther } after", "CCounted", false},
-		{"CNotRegistered } after", "CNotRegistered", false},
-	};
-	CContentRoot root;
-	for (const SCase& c : cases) {
-		SCOPED_TRACE(c.m_pText);
-		OpenBlock(root, c.m_pText);
-		CGimmickBase* sub = ReadSubGimmickHeader(c.m_pAccepted);
-		EXPECT_EQ(sub != nullptr, c.m_bCreated);
-		EXPECT_EQ(dynamic_cast<CCountedGimmick*>(sub) != nullptr, c.m_bCreated);
-		EXPECT_EQ(CTextReader::GetString(), "after") << "the name and the closing value are consumed";
-		delete sub;
-		CTextReader::Close();
-	}
-}
-
-TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
-	CCountedGimmick sub;
-	CObjectList list;
-	EXPECT_EQ(LoadSubGimmick(&sub, nullptr, &list), &sub);
-	EXPECT_EQ(sub.m_pSlotGiven, nullptr);
-	EXPECT_EQ(sub.m_pCameraGiven, nullptr);
-	EXPECT_EQ(list.size(), 1u);
-
-	CCountedGimmick next;
-	LoadSubGimmick(&next, nullptr, nullptr);
-	EXPECT_EQ(next.m_pSlotGiven, nullptr) << "an earlier sub-gimmick's publish value must not leak";
-	EXPECT_EQ(LoadSubGimmick(nullptr, nullptr, &list), nullptr);
-}
-
 }  // namespace

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Camera.h"
-#include "app/Graphics.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/Math.h"

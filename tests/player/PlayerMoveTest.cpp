@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/Input.h"
 #include "platform/Window.h"

@@ -15,7 +15,7 @@
 #include "data/TextReader.h"
 #include "object/Object.h"
 #include "platform/Input.h"
-#include "player/SoundPort.h"
+#include "resource/SoundPort.h"
 #include "resource/MeshManager.h"
 #include "scene/StageBase.h"
 

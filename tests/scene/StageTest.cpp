@@ -1,4 +1,4 @@
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "gimmick/LightObject.h"
 #include "object/TestWorld.h"
 #include "scene/StageBase.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "object/TestWorld.h"
 #include "platform/Console.h"
 #include "platform/Image.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/RecordingDevice.h"
 #include "resource/MeshManager.h"

@@ -13,7 +13,7 @@
 
 #include "app/Application.h"
 #include "app/FrameTimer.h"
-#include "app/Graphics.h"
+#include "view/Graphics.h"
 #include "app/InputScript.h"
 #include "platform/Console.h"
 #include "platform/Device.h"

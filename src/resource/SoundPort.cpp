@@ -1,4 +1,4 @@
-#include "player/SoundPort.h"
+#include "resource/SoundPort.h"
 
 #include "resource/SoundManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/Camera.h"
+#include "view/Camera.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "app/Graphics.h"
+#include "view/Graphics.h"
 
-#include "app/Camera.h"
+#include "view/Camera.h"
 #include "platform/Device.h"
 #include "platform/Dialog.h"
 #include "platform/Window.h"

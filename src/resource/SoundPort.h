@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "resource/SoundManager.h"
 
 // The sound calls the player and the game scene make, in one place so that a
 // test can stand in for the sound manager and see every call. The default

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "object/Object.h"
+#include "resource/SoundManager.h"
+
+class CSoundPort;
+
+// What every gimmick loader and update shares: the port its sound calls go
+// through, the priming of a freshly loaded sound, the console line for a sound
+// that did not load, and the bound size of a placed mesh.
+
+// The sound calls of every gimmick go through this port; tests put their own in place.
+CSoundPort* GetGimmickSoundPort();
+// Null puts the sound manager's own port back.
+void SetGimmickSoundPort(CSoundPort* port);
+
+// Leaves a loaded sound silent, stopped at its start and ready, placed at the
+// position unless that is (0, 0, 0): played in the mode and stopped at once.
+// Identifier -1 does nothing.
+void PrimeSound(int id, ESoundMode mode, CVector3 position);
+// The console line for a sound file that did not load: the name, then ":LoadMiss".
+void PrintLoadMiss(const std::string& name);
+// Loads the sound file; -1 with the LoadMiss line when it does not load,
+// otherwise the identifier of the sound, primed in the mode at the position.
+int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position);
+// Stops and releases every sound the gimmick holds and forgets them (its destructor's step).
+void ReleaseGimmickSounds(CGimmickBase* gimmick);
+
+// Twice the mesh's radius times the largest scale component: the ray query's bound.
+float BoundSizeFor(CMeshData* mesh, CDevice* device, CVector3 scale);
+// The translation row of a world matrix: where the object stands.
+CVector3 PositionOf(const CMatrix& world);

@@ -1,0 +1,79 @@
+#include "gimmick/GimmickClasses.h"
+
+#include "data/TextReader.h"
+#include "object/TestWorld.h"
+
+using namespace testworld;
+
+namespace {
+
+// Counts its deaths and records what its loader was given.
+class CCountedGimmick : public CGimmickBase {
+public:
+	~CCountedGimmick() override {}
+	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
+		(void)device;
+		AddToObjectList(list, this);
+		m_pSlotGiven = linkSlot;
+		m_pCameraGiven = camera;
+		linkSlot = &m_bOn;  // publishes whatever it was given
+		return this;
+	}
+	int* m_pSlotGiven = reinterpret_cast<int*>(1);
+	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
+};
+
+CGimmickBase* MakeCounted() { return new CCountedGimmick; }
+const SGimmickClass kCountedTable[] = {{"CCounted", MakeCounted}, {"CNotInTheGame", nullptr}};
+
+TEST(SubGimmick, HeaderCreatesTheAcceptedClassOfTheTable) {
+	struct SCase {
+		const char* m_pText;
+		const char* m_pAccepted;
+		bool m_bCreated;
+	};
+	const SCase cases[] = {
+		{"CCounted } after", "CCounted", true},
+		{"CCounted } after", "CMoveObject", false},
+		{"COther } after", "CCounted", false},
+		{"CNotInTheGame } after", "CNotInTheGame", false},
+		{"CUnknown } after", "CUnknown", false},
+	};
+	CContentRoot root;
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pText);
+		OpenBlock(root, c.m_pText);
+		CGimmickBase* sub = ReadSubGimmickHeader(c.m_pAccepted, kCountedTable);
+		EXPECT_EQ(sub != nullptr, c.m_bCreated);
+		EXPECT_EQ(dynamic_cast<CCountedGimmick*>(sub) != nullptr, c.m_bCreated);
+		EXPECT_EQ(CTextReader::GetString(), "after") << "the name and the closing value are consumed";
+		delete sub;
+		CTextReader::Close();
+	}
+}
+
+TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
+	CCountedGimmick sub;
+	CObjectList list;
+	EXPECT_EQ(LoadSubGimmick(&sub, nullptr, &list), &sub);
+	EXPECT_EQ(sub.m_pSlotGiven, nullptr);
+	EXPECT_EQ(sub.m_pCameraGiven, nullptr);
+	EXPECT_EQ(list.size(), 1u);
+
+	CCountedGimmick next;
+	LoadSubGimmick(&next, nullptr, nullptr);
+	EXPECT_EQ(next.m_pSlotGiven, nullptr) << "an earlier sub-gimmick's publish value must not leak";
+	EXPECT_EQ(LoadSubGimmick(nullptr, nullptr, &list), nullptr);
+}
+
+TEST(GimmickClasses, StageKeywordsAreKnownInTheirOrder) {
+	const char* const kKeywords[] = {"CBoard{", "CDoor{", "CFire{", "CGoal{", "CKey{", "CKeyDoor{", "CLightObject{",
+	                                 "CMoveObject{", "CRotObject{", "CSwitch{", "CLeverSwitch{", "CTorch{",
+	                                 "CTreasureBox{", "CWaterSurface{", "CWaterwheel{"};
+	ASSERT_EQ(StageClasses().size(), std::size(kKeywords));
+	for (size_t i = 0; i < std::size(kKeywords); ++i) EXPECT_STREQ(StageClasses()[i].m_pName, kKeywords[i]);
+	EXPECT_EQ(FindGimmickClass(StageClasses(), "CObject{"), nullptr) << "plain scenery is the stage's own";
+	EXPECT_EQ(FindGimmickClass(StageClasses(), "CDoor"), nullptr);
+}
+
+}  // namespace
