@@ -37,6 +37,8 @@ const SGimmickClass kSubGimmickClasses[] = {
 	{"CMoveObject", nullptr},
 };
 
+const char kListEnd[] = "}end";
+
 }  // namespace
 
 std::span<const SGimmickClass> StageClasses() { return kStageClasses; }
@@ -63,4 +65,37 @@ CObject* LoadSubGimmick(CGimmickBase* sub, CDevice* device, CObjectList* list) {
 	if (!sub) return nullptr;
 	int* pOwnSlot = nullptr;
 	return sub->Load(device, list, pOwnSlot, nullptr);
+}
+
+CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera) {
+	if (keyword == "CObject{") {
+		CObject* object = new (std::nothrow) CObject;
+		if (!object) return nullptr;
+		int* pNoSlot = nullptr;
+		return object->Load(device, list, pNoSlot, nullptr);
+	}
+	const SGimmickClass* stageClass = FindGimmickClass(StageClasses(), keyword);
+	if (!stageClass || !stageClass->m_pCreate) return nullptr;
+	CGimmickBase* gimmick = stageClass->m_pCreate();
+	if (!gimmick) return nullptr;
+	return gimmick->Load(device, list, linkSlot, camera);
+}
+
+void LoadStageObjects(CDevice* device, CObjectList* list, const std::string& path, int* clearFlag, CCamera* camera) {
+	CTextReader::Find(path, "Gimmick{");
+	int* pLinkSlot = clearFlag;
+	std::string token;
+	for (;;) {
+		if (token == kListEnd) break;
+		token = CTextReader::GetString();
+		while (!token.empty() && token.find('{') == std::string::npos) {
+			if (token == kListEnd) break;
+			token = CTextReader::GetString();
+		}
+		if (token == kListEnd) break;
+		// The reader closes itself at the end of the file: a list without "}end" (or no file at all) ends here.
+		if (token.empty() && !CTextReader::IsOpen()) break;
+		CreateStageObject(device, list, pLinkSlot, token, camera);
+	}
+	CTextReader::Close();
 }

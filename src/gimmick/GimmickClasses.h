@@ -33,3 +33,10 @@ CGimmickBase* ReadSubGimmickHeader(const std::string& accepted,
 // no camera and a link slot of its own that is dropped afterwards, so it neither subscribes to nor
 // publishes into the stage's chain of flags, whatever its block says.
 CObject* LoadSubGimmick(CGimmickBase* sub, CDevice* device, CObjectList* list);
+
+// Creates the object named by a class keyword ("CObject{", "CDoor{", ...) and lets it load its block; null
+// when the keyword names no class in the game.
+CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera);
+// Reads the "Gimmick{" ... "}end" list of the stage file into the list, in file order. The link slot starts
+// as the stage's clear flag, so a subscriber with no publisher above it drives the clear.
+void LoadStageObjects(CDevice* device, CObjectList* list, const std::string& path, int* clearFlag, CCamera* camera);

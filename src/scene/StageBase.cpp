@@ -1,16 +1,7 @@
 #include "scene/StageBase.h"
 
-#include <new>
-
 #include "view/Camera.h"
-#include "data/TextReader.h"
 #include "gimmick/GimmickClasses.h"
-
-namespace {
-
-const char kListEnd[] = "}end";
-
-}  // namespace
 
 StageBase::StageBase() : m_pObjects(new CObjectList) {}
 
@@ -42,37 +33,6 @@ void StageBase::Reload() {
 }
 
 void StageBase::LoadGimmicks(CDevice* device) {
-	const std::string path = "Data/" + m_Name + ".txt";
 	if (m_pCamera) m_pCamera->Reset();
-
-	CTextReader::Find(path, "Gimmick{");
-	int* pLinkSlot = m_pClearFlag;
-	std::string token;
-	for (;;) {
-		if (token == kListEnd) break;
-		token = CTextReader::GetString();
-		while (!token.empty() && token.find('{') == std::string::npos) {
-			if (token == kListEnd) break;
-			token = CTextReader::GetString();
-		}
-		if (token == kListEnd) break;
-		// The reader closes itself at the end of the file: a list without "}end" (or no file at all) ends here.
-		if (token.empty() && !CTextReader::IsOpen()) break;
-		CreateStageObject(device, m_pObjects, pLinkSlot, token, m_pCamera);
-	}
-	CTextReader::Close();
-}
-
-CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera) {
-	if (keyword == "CObject{") {
-		CObject* object = new (std::nothrow) CObject;
-		if (!object) return nullptr;
-		int* pNoSlot = nullptr;
-		return object->Load(device, list, pNoSlot, nullptr);
-	}
-	const SGimmickClass* stageClass = FindGimmickClass(StageClasses(), keyword);
-	if (!stageClass || !stageClass->m_pCreate) return nullptr;
-	CGimmickBase* gimmick = stageClass->m_pCreate();
-	if (!gimmick) return nullptr;
-	return gimmick->Load(device, list, linkSlot, camera);
+	LoadStageObjects(device, m_pObjects, "Data/" + m_Name + ".txt", m_pClearFlag, m_pCamera);
 }

@@ -27,7 +27,3 @@ public:
 	std::string m_Name;
 	int* m_pClearFlag = nullptr;
 };
-
-// Creates the object named by a class keyword ("CObject{", "CDoor{", ...) and
-// lets it load its block; null when the keyword names no class.
-CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera);

@@ -15,7 +15,7 @@
 #include "data/TextReader.h"
 #include "object/Object.h"
 #include "platform/Input.h"
-#include "resource/SoundPort.h"
+#include "support/RecordingSoundPort.h"
 #include "resource/MeshManager.h"
 #include "scene/StageBase.h"
 
@@ -99,48 +99,6 @@ inline CProbe* AddBox(StageBase* stage, CVector3 low, CVector3 high) {
 	return box;
 }
 
-// Every call the player or the scene makes on the sound system.
-class CRecordingSoundPort : public CSoundPort {
-public:
-	enum EOp { OP_LOAD, OP_PLAY, OP_VOLUME, OP_STOP, OP_RELEASE, OP_LISTENER };
-	struct SCall {
-		EOp m_nOp;
-		int m_nID;
-		int m_nValue;  // mode of a play, volume of a volume call
-		CVector3 m_vPos;
-		std::string m_Name;
-	};
-
-	int LoadSound(const std::string& name) override {
-		const bool missing = name.empty() || name.find("Missing") != std::string::npos;
-		const int id = missing ? -1 : m_nNextID++;
-		m_Calls.push_back({OP_LOAD, id, 0, CVector3(), name});
-		return id;
-	}
-	int Play(int id, int mode, CVector3 position) override {
-		m_Calls.push_back({OP_PLAY, id, mode, position, ""});
-		return 1;
-	}
-	void SetVolume(int id, int volume) override { m_Calls.push_back({OP_VOLUME, id, volume, CVector3(), ""}); }
-	void Stop(int id) override { m_Calls.push_back({OP_STOP, id, 0, CVector3(), ""}); }
-	void ReleaseSound(int id) override { m_Calls.push_back({OP_RELEASE, id, 0, CVector3(), ""}); }
-	void SetListener(CVector3 position, CVector3 front, CVector3 top) override {
-		(void)top;
-		m_Calls.push_back({OP_LISTENER, -1, 0, position, ""});
-		m_vFront = front;
-	}
-
-	std::vector<SCall> Take(EOp op) const {
-		std::vector<SCall> out;
-		for (const SCall& call : m_Calls) {
-			if (call.m_nOp == op) out.push_back(call);
-		}
-		return out;
-	}
-
-	std::vector<SCall> m_Calls;
-	int m_nNextID = 100;
-	CVector3 m_vFront;
-};
+using ::CRecordingSoundPort;
 
 }  // namespace playerworld

@@ -1,6 +1,7 @@
 #include "view/Camera.h"
 #include "gimmick/LightObject.h"
 #include "object/TestWorld.h"
+#include "gimmick/GimmickClasses.h"
 #include "scene/StageBase.h"
 
 using namespace testworld;

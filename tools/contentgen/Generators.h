@@ -14,6 +14,11 @@ void GenerateMeshes(const std::string& root);    // Xfile/*.x and the textures t
 void GenerateTextures(const std::string& root);  // Texture/*.png other than the lettered pictures
 void GeneratePictures(const std::string& root);  // pictures with lettering (title, results)
 void GenerateSounds(const std::string& root);    // music and effects, *.wav
+// The meshes, textures and sounds of the gimmicks, by family.
+void GenerateMoverContent(const std::string& root);  // sliding and turning objects, key, treasure chest, goal
+void GenerateDoorContent(const std::string& root);   // double doors, key doors, torches
+void GenerateFireContent(const std::string& root);   // camp fires, floor buttons, wall levers, boards
+void GenerateWaterContent(const std::string& root);  // pools and their rafts, waterwheels and what they drive
 
 // Shared writers. Each creates the folders of the path and reports a failure
 // on standard error; they answer false then.

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
 	GenerateTextures(root);
 	GeneratePictures(root);
 	GenerateSounds(root);
+	GenerateMoverContent(root);
+	GenerateDoorContent(root);
+	GenerateFireContent(root);
+	GenerateWaterContent(root);
 	// A file left unwritten must fail the build, or the game would be built without it.
 	if (CountWriteFailures() > 0) {
 		std::fprintf(stderr, "contentgen: %d files could not be written below %s\n", CountWriteFailures(), root.c_str());

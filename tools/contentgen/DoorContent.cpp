@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateDoorContent(const std::string& root) { (void)root; }

@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateFireContent(const std::string& root) { (void)root; }

@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateMoverContent(const std::string& root) { (void)root; }

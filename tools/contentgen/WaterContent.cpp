@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateWaterContent(const std::string& root) { (void)root; }
