@@ -14,7 +14,6 @@
 #include "resource/SoundPort.h"
 #include "resource/MeshManager.h"
 #include "resource/TextureManager.h"
-#include "scene/StageBase.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ CPlayer::~CPlayer() = default;
 
 void CPlayer::Reset() {
 	m_pCamera = nullptr;
-	m_pStage = nullptr;
+	m_pObjects = nullptr;
 	m_phWnd = nullptr;
 	GetCursorPos(&m_ptCursor);
 	m_pWaterMesh = m_pBodyMesh = m_pArmMesh = m_pLegMesh = nullptr;
@@ -198,8 +197,7 @@ void CPlayer::Draw(CDevice* device) {
 
 const CObjectList* CPlayer::Objects() const {
 	static const CObjectList kNone;
-	if (!m_pStage || !m_pStage->GetObjects()) return &kNone;
-	return m_pStage->GetObjects();
+	return m_pObjects ? m_pObjects : &kNone;
 }
 
 CWindow* CPlayer::Window() const { return m_phWnd ? *m_phWnd : nullptr; }

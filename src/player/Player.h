@@ -15,7 +15,6 @@ class CDevice;
 class CSoundPort;
 class CTexture;
 class CWindow;
-class StageBase;
 struct CMeshData;
 
 // The water character the user steers: walking, jumping, looking, the camera
@@ -54,7 +53,8 @@ public:
 	int GetSoundID(int entry) const;
 
 	CCamera* m_pCamera = nullptr;
-	StageBase* m_pStage = nullptr;
+	// The stage's objects the player's rays test; the stage owns them.
+	const CObjectList* m_pObjects = nullptr;
 	CWindow** m_phWnd = nullptr;
 	CPoint m_ptCursor;
 	CMeshData* m_pWaterMesh = nullptr;

@@ -73,7 +73,7 @@ int CGameScene::Init(CDevice* device) {
 	ReadGoal(("Data/" + name + ".txt").c_str());
 
 	m_pPlayer->Load(device);
-	m_pPlayer->m_pStage = m_pStage;
+	m_pPlayer->m_pObjects = m_pStage->GetObjects();
 	m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
 	m_pPlayer->m_pCamera = m_pCamera;
 	m_pPlayer->UpdateCamera();

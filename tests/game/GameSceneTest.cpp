@@ -13,6 +13,7 @@
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "scene/GameScene.h"
+#include "scene/StageBase.h"
 
 using namespace playerworld;
 
@@ -110,7 +111,7 @@ TEST_F(GameScene, StartsFadingInWithTheGoalReadFromTheStage) {
 	EXPECT_EQ(scene->m_rcStageClear.bottom, 160);
 	EXPECT_EQ(scene->m_rcGameClear.top, 192);
 	EXPECT_EQ(scene->m_ptClearPos.x, 64);
-	EXPECT_EQ(scene->m_pPlayer->m_pStage, scene->m_pStage);
+	EXPECT_EQ(scene->m_pPlayer->m_pObjects, scene->m_pStage->GetObjects());
 	EXPECT_EQ(scene->m_pPlayer->m_pCamera, &m_Camera);
 	EXPECT_EQ(scene->m_pStage->m_pClearFlag, &scene->m_bStageClear);
 	// The music is loaded, played rewound and stopped at once.

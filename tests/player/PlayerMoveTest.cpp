@@ -19,7 +19,7 @@ protected:
 	void SetUp() override {
 		m_pFloor = AddBox(&m_Stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		m_Player.SetSoundPort(&m_Sound);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
 		m_Player.m_vAim = CVector3();
 		m_Player.m_vSize = CVector3(0.0f, 0.5f, 0.5f);
@@ -41,7 +41,7 @@ protected:
 	}
 
 	CContentRoot m_Root;
-	StageBase m_Stage;
+	CStageObjects m_Stage;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
 	CProbe* m_pFloor = nullptr;
@@ -113,16 +113,16 @@ TEST_F(PlayerMove, LowStepsAreClimbedAndHighOnesBlock) {
 	const SCase cases[] = {{0.25f, 0.75f, true}, {1.0f, 0.5f, false}};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fHeight);
-		StageBase stage;
+		CStageObjects stage;
 		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		AddBox(&stage, CVector3(-5, 0, 2), CVector3(5, c.m_fHeight, 20));
-		m_Player.m_pStage = &stage;
+		m_Player.m_pObjects = stage.GetObjects();
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
 		SetKeyDown(KEY_W, true);
 		for (int frame = 0; frame < 40; ++frame) Frame();
 		EXPECT_NEAR(m_Player.m_vPos.y, c.m_fEndY, 1e-4f);
 		EXPECT_EQ(m_Player.m_vPos.z > 2.0f, c.m_bOnTop);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 	}
 }
 
@@ -201,8 +201,8 @@ TEST_F(PlayerMove, PressingSpaceInTheAirAfterAJumpDoesNothing) {
 }
 
 TEST_F(PlayerMove, VerticalSpeedStaysWithinOneUnitPerFrame) {
-	StageBase empty;
-	m_Player.m_pStage = &empty;
+	CStageObjects empty;
+	m_Player.m_pObjects = empty.GetObjects();
 	m_Player.m_fGravity = 0.5f;
 	m_Player.m_fVelY = 0.0f;
 	for (int frame = 0; frame < 20; ++frame) {

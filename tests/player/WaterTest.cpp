@@ -123,7 +123,7 @@ protected:
 		SeedRandom(7);
 		m_pWall = AddBox(&m_Stage, CVector3(-20, -20, 10), CVector3(20, 20, 11));
 		m_Player.SetSoundPort(&m_Sound);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_pCamera = &m_Camera;
 		m_Player.m_vPos = CVector3(0, 0.5f, 0);
 		m_Player.m_vWaterPos = CVector3(0.25f, 0, 0.55f);
@@ -143,7 +143,7 @@ protected:
 	}
 
 	CContentRoot m_Root;
-	StageBase m_Stage;
+	CStageObjects m_Stage;
 	CCamera m_Camera;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
@@ -196,8 +196,8 @@ TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 }
 
 TEST_F(PlayerWater, HeldKeyKeepsOneDropPerFrameOfLifetime) {
-	StageBase open;
-	m_Player.m_pStage = &open;
+	CStageObjects open;
+	m_Player.m_pObjects = open.GetObjects();
 	SetKeyDown(KEY_Q, true);
 	size_t most = 0;
 	for (int frame = 0; frame < 200; ++frame) {
