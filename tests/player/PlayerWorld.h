@@ -49,12 +49,9 @@ public:
 		m_Previous = std::filesystem::current_path();
 		std::filesystem::current_path(m_Root);
 		Write("Xfile/Cube.x", CubeMeshText());
-		ReleaseAllKeys();
-		SetCursorPos(320, 240);
 	}
 	~CContentRoot() {
 		CTextReader::Close();
-		ReleaseAllKeys();
 		std::filesystem::current_path(m_Previous);
 		std::error_code ignored;
 		std::filesystem::remove_all(m_Root, ignored);
