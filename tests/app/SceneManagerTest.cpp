@@ -9,7 +9,7 @@
 #include "view/Graphics.h"
 #include "scene/SceneBase.h"
 #include "app/SceneManager.h"
-#include "app/FakeDevice.h"
+#include "support/FakeDevice.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "resource/SpriteManager.h"

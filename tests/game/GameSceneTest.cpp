@@ -8,7 +8,7 @@
 #include "platform/Console.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "platform/Window.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"

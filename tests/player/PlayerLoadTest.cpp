@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Console.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 

@@ -5,7 +5,7 @@
 #include "view/Camera.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"

@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "view/Graphics.h"
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 #include "platform/Input.h"
 
 namespace {
