@@ -298,7 +298,7 @@ TEST_F(GameScene, ObjectsSeeThePlayerOnlyInPlayAndUpdateInEveryState) {
 	CGameScene* scene = Scene();
 	// Owned by the stage from here on.
 	CWatcher* watcher = new CWatcher();
-	scene->m_pStage->GetObjects()->push_back(watcher);
+	AddToObjectList(scene->m_pStage->GetObjects(), watcher);
 
 	const int fade = RunWhileState(CGameScene::STATE_FADE_IN);
 	EXPECT_EQ(watcher->m_nUpdates, fade);
