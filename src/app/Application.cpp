@@ -53,7 +53,9 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 
 	GetSoundManager()->Init(&m_Window);
 
-	SeedRandom(options.m_bFixedSeed ? options.m_nSeed : static_cast<uint32_t>(std::time(nullptr)));
+	const uint32_t seed = options.m_bFixedSeed ? options.m_nSeed : static_cast<uint32_t>(std::time(nullptr));
+	SeedRandom(seed);
+	SeedDrawRandom(seed);
 
 	m_pSceneManager = new CSceneManager(graphics);
 	g_pSceneManager = m_pSceneManager;

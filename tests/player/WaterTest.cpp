@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "view/Camera.h"
 #include "platform/Input.h"
@@ -43,6 +44,31 @@ TEST(WaterDrop, DirectionStaysWithinTheSpreadOfTheShot) {
 	// Two degrees about each of three axes.
 	EXPECT_LE(widest, 2.0f * std::sqrt(3.0f) + 1e-3f);
 	EXPECT_GT(widest, 1.0f);
+}
+
+// Frames are drawn only when the loop has time: drawing must leave the gameplay sequence alone.
+TEST(WaterDrop, ShimmerWhileDrawnTakesNothingFromTheGameplaySequence) {
+	SeedRandom(99);
+	const int first = Random();
+	const int second = Random();
+
+	SeedRandom(99);
+	SeedDrawRandom(99);
+	CWaterDrop drop;
+	drop.Init(nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 60);  // takes three gameplay draws
+	SeedRandom(99);
+	CRecordingDevice device;
+	std::vector<CMatrix> worlds;
+	for (int frame = 0; frame < 8; ++frame) {
+		drop.Draw(&device);
+		worlds.push_back(device.GetTransform(TS_WORLD));
+	}
+	EXPECT_EQ(Random(), first);
+	EXPECT_EQ(Random(), second);
+	// The shimmer still turns from draw to draw.
+	int turns = 0;
+	for (size_t i = 1; i < worlds.size(); ++i) turns += worlds[i]._11 != worlds[i - 1]._11 ? 1 : 0;
+	EXPECT_GE(turns, 5);
 }
 
 TEST(WaterDrop, FliesStraightThenSinksAndEndsWithItsLife) {

@@ -58,6 +58,7 @@ const char* ActionName(EScriptAction action) {
 	case SCRIPT_MOUSE: return "mouse";
 	case SCRIPT_SHOT: return "shot";
 	case SCRIPT_CONSOLE: return "console";
+	case SCRIPT_RANDOM: return "random";
 	case SCRIPT_END: return "end";
 	}
 	return "";
@@ -92,6 +93,11 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		// The rest of the line, so that a file name may hold spaces.
 		command->m_Path = Trim(rest.substr(rest.find(action) + action.size()));
 		if (command->m_Path.empty()) return *reason = "\"" + action + "\" takes a file name", false;
+		return true;
+	}
+	if (action == "random") {
+		command->m_nAction = SCRIPT_RANDOM;
+		if (!args.empty()) return *reason = "\"random\" takes nothing", false;
 		return true;
 	}
 	if (action == "end") {
@@ -235,6 +241,7 @@ std::string CInputScript::ToText() const {
 		case SCRIPT_MOUSE: out << " " << command.m_nDx << " " << command.m_nDy; break;
 		case SCRIPT_SHOT:
 		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
+		case SCRIPT_RANDOM:
 		case SCRIPT_END: break;
 		}
 		out << "\n";

@@ -17,6 +17,7 @@
 //   at 40 mouse 25 0     the mouse moves 25 pixels right before frame 40
 //   at 60 shot title.png the picture of frame 60, once it is drawn
 //   at 61 console out.txt everything the game printed up to the end of frame 61
+//   at 199 random        prints the gameplay generator's next number (a replay check)
 //   at 200 end           the run ends after frame 200
 //
 // Frames count the updates of the frame loop from 0. Keys: W A S D Q Z Space
@@ -27,6 +28,7 @@ enum EScriptAction {
 	SCRIPT_MOUSE,
 	SCRIPT_SHOT,
 	SCRIPT_CONSOLE,
+	SCRIPT_RANDOM,
 	SCRIPT_END,
 };
 
