@@ -349,8 +349,9 @@ void CPlayer::ApplyGravity() {
 		CVector3 normal;
 		float t = RayNearestHit(objects, &origin, &dir, &index, &face, &normal);
 		// The corner rays reach past the wall radius, so one may start inside a ledge the player stands
-		// against; the face it meets from inside faces away from it and is no floor or ceiling.
-		if (Vec3Dot(normal, dir) > 0.0f) t = 0.0f;
+		// against; the face it meets from inside faces away from it and is no floor or ceiling. The
+		// centre ray never starts inside a wall: every face it meets counts, whichever way it faces.
+		if (i != 0 && Vec3Dot(normal, dir) > 0.0f) t = 0.0f;
 		if (i == 0) centre = t;
 		if (t != 0.0f && t < best) {
 			best = t;

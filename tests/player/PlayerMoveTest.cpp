@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "player/Player.h"
+#include "object/Collision.h"
 #include "player/PlayerWorld.h"
 
 using namespace playerworld;
@@ -231,6 +232,71 @@ TEST_F(PlayerMove, JumpIntoACeilingTouchesItAndEndsTheRise) {
 	EXPECT_EQ(m_Player.m_fVelY, 0.0f);
 	EXPECT_EQ(m_Player.m_bOnGround, 1);
 	EXPECT_LE(m_Player.m_vPos.y, 1.5f + 1e-4f);
+}
+
+// A one-sided square in the y = 0 plane facing up, made of two triangles.
+std::string UpFacingSquareText() {
+	return "xof 0303txt 0032\nMesh {\n4;\n"
+	       "-0.5;0.0;-0.5;,\n-0.5;0.0;0.5;,\n0.5;0.0;0.5;,\n0.5;0.0;-0.5;;\n"
+	       "2;\n3;0,1,2;,3;0,2,3;;\n"
+	       "MeshMaterialList {\n1;\n2;\n0,0;\n"
+	       "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\n}\n}\n}\n";
+}
+
+// Rising into a face that faces up, as into a one-sided quad seen from below: the centre ray
+// counts it as a ceiling, while the corner rays alone (which may start inside a ledge the
+// player stands against) still pass faces that face away from them.
+TEST_F(PlayerMove, RisingIntoAnUpwardFacingFaceIsACeilingOnlyForTheCentreRay) {
+	m_Root.Write("Xfile/UpSquare.x", UpFacingSquareText());
+	struct SCase {
+		const char* m_pName;
+		CVector3 m_vCentre;  // of a 1.4 x 1.4 square at the height of the ceiling
+		bool m_bCeiling;
+	};
+	const SCase cases[] = {
+		{"square above the centre", {0.0f, 2.0f, 0.0f}, true},
+		{"square above one corner ray only", {1.05f, 2.0f, 1.05f}, false},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		CStageObjects stage;
+		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
+		CProbe* square = new CProbe();
+		square->m_pMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/UpSquare.x");
+		BuildWorldMatrix(&square->m_matWorld, c.m_vCentre, CVector3(), CVector3(1.4f, 1.0f, 1.4f));
+		AddToObjectList(stage.GetObjects(), square);
+		m_Player.m_pObjects = stage.GetObjects();
+
+		// The face really faces up: a ray from below meets it with an upward normal.
+		const CVector3 below = c.m_vCentre - CVector3(0.0f, 1.0f, 0.0f);
+		const CVector3 up(0.0f, 1.0f, 0.0f);
+		int index = -1, face = -1;
+		CVector3 normal;
+		ASSERT_GT(RayNearestHit(stage.GetObjects(), &below, &up, &index, &face, &normal), 0.0f);
+		ASSERT_GT(normal.y, 0.9f);
+
+		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
+		m_Player.m_fVelY = 0.0f;
+		m_Player.m_bOnGround = 1;
+		m_Player.m_bJumpLatch = 0;
+		m_Input.SetDown(KEY_SPACE, true);
+		// Only the rise: coming down onto the square's top is a landing either way.
+		float highest = 0.0f;
+		for (int frame = 0; frame < 40; ++frame) {
+			Frame();
+			highest = std::fmax(highest, m_Player.m_vPos.y);
+			if (m_Player.m_fVelY <= 0.0f) break;
+		}
+		m_Input.ReleaseAll();
+		EXPECT_EQ(!square->m_Hits.empty(), c.m_bCeiling);
+		if (c.m_bCeiling) {
+			EXPECT_EQ(square->m_Hits[0].m_nKind, HIT_TOUCH);
+			EXPECT_LE(highest, 1.5f + 1e-4f) << "the rise ends under the square";
+		} else {
+			EXPECT_GT(highest, 2.0f) << "the jump goes on past the square's height";
+		}
+		m_Player.m_pObjects = m_Stage.GetObjects();
+	}
 }
 
 TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
