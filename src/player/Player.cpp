@@ -84,6 +84,7 @@ void CPlayer::Reset() {
 	m_bOnGround = 1;
 	m_bJumpLatch = m_bDropsActive = m_bFastFall = 0;
 	m_nShotVolume = kSilent;
+	m_bShotSounding.fill(false);
 }
 
 int CPlayer::Load(CDevice* device) {
@@ -133,6 +134,7 @@ void CPlayer::LoadSoundTable() {
 		m_pSoundPort->Play(id, SOUND_ONCE, CVector3());
 		m_pSoundPort->Stop(id);
 	}
+	m_bShotSounding.fill(false);
 }
 
 int CPlayer::GetSoundID(int entry) const {
@@ -426,6 +428,7 @@ void CPlayer::FireDrop() {
 		const int id = GetSoundID(kFirstShotSound + m_nShotSoundNext);
 		m_pSoundPort->SetVolume(id, kShotVolume);
 		m_pSoundPort->Play(id, SOUND_ONCE, start);
+		m_bShotSounding[static_cast<size_t>(m_nShotSoundNext)] = true;
 		m_nShotSoundNext = (m_nShotSoundNext + 1) % kShotSoundCount;
 		m_nShotSoundWait = 0;
 	}
@@ -438,8 +441,10 @@ void CPlayer::FadeShotSounds() {
 	m_nShotVolume -= kShotFadeStep;
 	m_nShotSoundWait = 0;
 	if (m_nShotVolume > kSilent) {
-		for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) {
-			const int id = GetSoundID(entry);
+		for (int shot = 0; shot < kShotSoundCount; ++shot) {
+			// Continuing a buffer that never played would start it.
+			if (!m_bShotSounding[static_cast<size_t>(shot)]) continue;
+			const int id = GetSoundID(kFirstShotSound + shot);
 			m_pSoundPort->SetVolume(id, m_nShotVolume);
 			m_pSoundPort->Play(id, SOUND_CONTINUE, m_vPos);
 		}
@@ -451,6 +456,7 @@ void CPlayer::FadeShotSounds() {
 
 void CPlayer::StopShotSounds() {
 	for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) m_pSoundPort->Stop(GetSoundID(entry));
+	m_bShotSounding.fill(false);
 }
 
 void CPlayer::UpdateDrops() {

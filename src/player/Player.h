@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
@@ -93,6 +94,9 @@ public:
 	std::vector<std::string> m_SoundNames;
 	std::vector<int> m_SoundIDs;
 	int m_nShotVolume = -10000;
+	// The shot buffers played since the shot sounds last stopped: only these
+	// fade out when the fire key is let go (the others were only primed).
+	std::array<bool, kShotSoundCount> m_bShotSounding = {};
 
 private:
 	void LoadSoundTable();

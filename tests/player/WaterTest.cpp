@@ -292,9 +292,11 @@ TEST_F(PlayerWater, ReleasingForOneFrameStartsANewShotSoundAtOnce) {
 	EXPECT_EQ(plays[0].m_nValue, 0);
 }
 
+// Twelve frames of shooting play the first two shot buffers; only those two fade, the other
+// eight (primed, never played) would start if they were continued.
 TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 	m_Input.SetDown(KEY_Q, true);
-	m_Player.UpdateWater(m_Input);
+	for (int frame = 0; frame < 12; ++frame) m_Player.UpdateWater(m_Input);
 	m_Input.SetDown(KEY_Q, false);
 	int fadeFrames = 0;
 	int stopFrame = -1;
@@ -311,9 +313,9 @@ TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 			continue;
 		}
 		++fadeFrames;
-		ASSERT_EQ(volumes.size(), 10u);
-		ASSERT_EQ(plays.size(), 10u);
-		for (size_t i = 0; i < 10; ++i) {
+		ASSERT_EQ(volumes.size(), 2u);
+		ASSERT_EQ(plays.size(), 2u);
+		for (size_t i = 0; i < 2; ++i) {
 			EXPECT_EQ(volumes[i].m_nID, 51 + static_cast<int>(i));
 			EXPECT_EQ(volumes[i].m_nValue, -2000 - 100 * frame);
 			EXPECT_EQ(plays[i].m_nValue, 2);
