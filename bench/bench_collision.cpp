@@ -54,7 +54,7 @@ struct SField {
 				const float yaw = static_cast<float>((row * kColumns + column) % 8) * 11.25f;
 				BuildWorldMatrix(&box->m_matWorld, position, {0.0f, yaw, 0.0f}, {1.0f, 1.0f, 1.0f});
 				box->m_fBoundSize = 2.0f * Vec3Length(CVector3(1, 1, 1));
-				m_Objects.push_back(box);
+				AddToObjectList(&m_Objects, box);
 			}
 		}
 		// Short rays from the corridors between the boxes, as the player casts them.

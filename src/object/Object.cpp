@@ -112,15 +112,20 @@ void PreRotate(CMatrix* matrix, float x, float y, float z) { *matrix = RotationF
 
 void PreTranslate(CMatrix* matrix, float x, float y, float z) { *matrix = MatrixTranslation(x, y, z) * *matrix; }
 
+void CObjectList::Clear() {
+	// One at a time and first to last, as the stage was built.
+	for (std::unique_ptr<CObject>& object : m_Objects) object.reset();
+	m_Objects.clear();
+}
+
 void AddToObjectList(CObjectList* list, CObject* object) {
 	if (!list) return;
-	list->push_back(object);
+	list->Add(std::unique_ptr<CObject>(object));
 }
 
 void DeleteObjects(CObjectList* list) {
 	if (!list) return;
-	for (CObject* object : *list) delete object;
-	list->clear();
+	list->Clear();
 }
 
 float LargestComponent(const CVector3& v) {

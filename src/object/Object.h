@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,10 +10,8 @@
 
 class CCamera;
 class CDevice;
-class CObject;
+class CObjectList;
 struct CMeshData;
-
-using CObjectList = std::vector<CObject*>;
 
 // Hit kinds sent to ReceiveHit.
 enum EHitKind : int {
@@ -38,6 +39,59 @@ public:
 	float m_fBoundSize = 0.0f;         // 0: never skipped by the ray bound check
 	int m_bCollide = 1;
 	int m_bVisible = 1;
+};
+
+// The objects of a stage in the order they were added, owned by the list:
+// clearing it (DeleteObjects) or destroying it destroys them in that order.
+// Walking or indexing it gives plain CObject pointers.
+class CObjectList {
+	using CStore = std::vector<std::unique_ptr<CObject>>;
+
+public:
+	class CIterator {
+	public:
+		using iterator_category = std::forward_iterator_tag;
+		using value_type = CObject*;
+		using difference_type = std::ptrdiff_t;
+		using pointer = CObject* const*;
+		using reference = CObject*;
+
+		CIterator() = default;
+		explicit CIterator(CStore::const_iterator at) : m_At(at) {}
+		CObject* operator*() const { return m_At->get(); }
+		CIterator& operator++() {
+			++m_At;
+			return *this;
+		}
+		CIterator operator++(int) {
+			CIterator before = *this;
+			++m_At;
+			return before;
+		}
+		bool operator==(const CIterator& other) const { return m_At == other.m_At; }
+
+	private:
+		CStore::const_iterator m_At;
+	};
+
+	CObjectList() = default;
+	~CObjectList() { Clear(); }
+	CObjectList(const CObjectList&) = delete;
+	CObjectList& operator=(const CObjectList&) = delete;
+
+	CIterator begin() const { return CIterator(m_Objects.begin()); }
+	CIterator end() const { return CIterator(m_Objects.end()); }
+	size_t size() const { return m_Objects.size(); }
+	bool empty() const { return m_Objects.empty(); }
+	CObject* operator[](size_t index) const { return m_Objects[index].get(); }
+	CObject* back() const { return m_Objects.back().get(); }
+
+	void Add(std::unique_ptr<CObject> object) { m_Objects.push_back(std::move(object)); }
+	// Destroys the objects first to last, then empties the list.
+	void Clear();
+
+private:
+	CStore m_Objects;
 };
 
 // Every interactive object.
@@ -68,7 +122,9 @@ CMatrix* BuildWorldMatrix(CMatrix* out, CVector3 position, CVector3 rotation, CV
 void PreRotate(CMatrix* matrix, float x, float y, float z);
 // matrix := translation(x, y, z) * matrix
 void PreTranslate(CMatrix* matrix, float x, float y, float z);
+// The list takes ownership of the object (without a list, nothing happens to it).
 void AddToObjectList(CObjectList* list, CObject* object);
+// Destroys every object of the list in list order and empties it.
 void DeleteObjects(CObjectList* list);
 // The largest of x, y, z, scanned in that order (a later one wins only when strictly greater).
 float LargestComponent(const CVector3& v);

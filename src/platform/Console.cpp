@@ -5,7 +5,19 @@
 
 namespace {
 std::string* g_pCapture = nullptr;
+std::string* g_pNoteCapture = nullptr;
+
+std::string Format(const char* format, va_list args) {
+	va_list copy;
+	va_copy(copy, args);
+	const int n = std::vsnprintf(nullptr, 0, format, copy);
+	va_end(copy);
+	if (n <= 0) return std::string();
+	std::vector<char> buffer(static_cast<size_t>(n) + 1);
+	std::vsnprintf(buffer.data(), buffer.size(), format, args);
+	return std::string(buffer.data(), static_cast<size_t>(n));
 }
+}  // namespace
 
 void ConsoleWrite(const std::string& text) {
 	std::fwrite(text.data(), 1, text.size(), stdout);
@@ -16,16 +28,9 @@ void ConsoleWrite(const std::string& text) {
 void ConsolePrintf(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
-	va_list copy;
-	va_copy(copy, args);
-	const int n = std::vsnprintf(nullptr, 0, format, copy);
-	va_end(copy);
-	if (n > 0) {
-		std::vector<char> buffer(static_cast<size_t>(n) + 1);
-		std::vsnprintf(buffer.data(), buffer.size(), format, args);
-		ConsoleWrite(std::string(buffer.data(), static_cast<size_t>(n)));
-	}
+	const std::string text = Format(format, args);
 	va_end(args);
+	if (!text.empty()) ConsoleWrite(text);
 }
 
 void SetConsoleCapture(std::string* capture) { g_pCapture = capture; }
@@ -33,7 +38,11 @@ void SetConsoleCapture(std::string* capture) { g_pCapture = capture; }
 void DesignerNote(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
-	std::vfprintf(stderr, format, args);
+	const std::string text = Format(format, args);
 	va_end(args);
+	std::fwrite(text.data(), 1, text.size(), stderr);
 	std::fflush(stderr);
+	if (g_pNoteCapture) g_pNoteCapture->append(text);
 }
+
+void SetDesignerNoteCapture(std::string* capture) { g_pNoteCapture = capture; }

@@ -11,3 +11,5 @@ void ConsoleWrite(const std::string& text);
 void SetConsoleCapture(std::string* capture);
 // Lines for designers that name a file or a keyword go to standard error.
 void DesignerNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Designer notes from now on are also appended to `capture` (null stops).
+void SetDesignerNoteCapture(std::string* capture);

@@ -1,12 +1,19 @@
 #include "platform/Random.h"
 
 namespace {
-uint32_t g_nRandomState = 1;
+CRandom g_Random;
+CRandom g_DrawRandom;
+}  // namespace
+
+int CRandom::Next() {
+	m_nState = m_nState * 214013u + 2531011u;
+	return static_cast<int>((m_nState >> 16) & 0x7FFF);
 }
 
-void SeedRandom(uint32_t seed) { g_nRandomState = seed; }
+void SeedRandom(uint32_t seed) { g_Random.Seed(seed); }
 
-int Random() {
-	g_nRandomState = g_nRandomState * 214013u + 2531011u;
-	return static_cast<int>((g_nRandomState >> 16) & 0x7FFF);
-}
+int Random() { return g_Random.Next(); }
+
+void SeedDrawRandom(uint32_t seed) { g_DrawRandom.Seed(seed); }
+
+int DrawRandom() { return g_DrawRandom.Next(); }

@@ -121,8 +121,9 @@ void CWaterDrop::OnHit(CCamera* camera, CVector3 normal) {
 void CWaterDrop::Draw(CDevice* device) {
 	if (m_nState == STATE_FLYING) {
 		CMatrix world = m_matWorld;
-		const int roll = Random() % 360;
-		const int pitch = Random() % 360;
+		// The shimmer is a look only: drawing never moves the gameplay sequence.
+		const int roll = DrawRandom() % 360;
+		const int pitch = DrawRandom() % 360;
 		PreRotate(&world, static_cast<float>(pitch), 0.0f, static_cast<float>(roll));
 		if (device) device->SetTransform(TS_WORLD, world);
 		GetMeshManager()->DrawMeshAlpha(m_pMesh, device, 0.5f);

@@ -33,26 +33,23 @@ void ApplyColorKey(CImage* image, uint32_t colorKey) {
 	}
 }
 
+// Null with the reason when the file gives no texture.
 std::unique_ptr<CTexture> CreateTexture(const std::string& name, bool fileSize, uint32_t width, uint32_t height,
-                                        uint32_t colorKey) {
+                                        uint32_t colorKey, std::string* reason) {
 	std::vector<uint8_t> bytes;
 	if (!ReadWholeFile(name, &bytes, kMaxImageFileBytes)) {
-		ConsolePrintf("Texture \"%s\" was not loaded: the file cannot be read\n", name.c_str());
+		*reason = "the file cannot be read";
 		return nullptr;
 	}
 	CImage image;
-	std::string error;
-	if (!DecodeTextureImage(bytes.data(), bytes.size(), &image, &error)) {
-		ConsolePrintf("Texture \"%s\" was not loaded: %s\n", name.c_str(), error.c_str());
-		return nullptr;
-	}
+	if (!DecodeTextureImage(bytes.data(), bytes.size(), &image, reason)) return nullptr;
 	if (fileSize) return std::make_unique<CTexture>(static_cast<CImage&&>(image), true);
 	// A size read from a stage file is held to the same bounds as a decoded picture.
 	const uint64_t pixels = static_cast<uint64_t>(width == 0 ? image.m_nWidth : width) *
 	                        static_cast<uint64_t>(height == 0 ? image.m_nHeight : height);
 	if (width > static_cast<uint32_t>(kMaxTextureSide) || height > static_cast<uint32_t>(kMaxTextureSide) ||
 	    pixels > static_cast<uint64_t>(kMaxImagePixels)) {
-		ConsolePrintf("Texture \"%s\" was not loaded: %ux%u is too large\n", name.c_str(), width, height);
+		*reason = std::to_string(width) + "x" + std::to_string(height) + " is too large";
 		return nullptr;
 	}
 	const int targetWidth = width == 0 ? image.m_nWidth : static_cast<int>(width);
@@ -82,16 +79,24 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 
 const CTexture* CTextureManager::GetTexture(CDevice* device, std::string name) {
 	(void)device;
-	std::unique_ptr<CTexture>& entry = m_Textures[name];
-	if (!entry) entry = CreateTexture(name, true, 0, 0, 0);
-	return entry.get();
+	return Get(name, true, 0, 0, 0);
 }
 
 const CTexture* CTextureManager::GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height,
                                               uint32_t colorKey) {
 	(void)device;
+	return Get(name, false, width, height, colorKey);
+}
+
+const CTexture* CTextureManager::Get(const std::string& name, bool fileSize, uint32_t width, uint32_t height,
+                                     uint32_t colorKey) {
 	std::unique_ptr<CTexture>& entry = m_Textures[name];
-	if (!entry) entry = CreateTexture(name, false, width, height, colorKey);
+	if (entry) return entry.get();
+	std::string reason;
+	entry = CreateTexture(name, fileSize, width, height, colorKey, &reason);
+	if (!entry && m_Noted.insert(name).second) {
+		DesignerNote("Texture \"%s\" was not loaded: %s\n", name.c_str(), reason.c_str());
+	}
 	return entry.get();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/Texture.h"
@@ -19,8 +20,9 @@ constexpr int kMaxTextureSide = kMaxImageSide;
 bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::string* error);
 
 // Creates each texture once per process from an image file named by path.
-// A file that cannot be read gives null (and one console line naming it); a
-// later request for the same name tries again.
+// A file that cannot be read gives null, with nothing on the game's console:
+// designers get one line on standard error naming the file and the reason,
+// the first time only. A later request for the same name tries again.
 class CTextureManager {
 public:
 	// The file's own size, with mipmaps.
@@ -31,7 +33,11 @@ public:
 	const CTexture* GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
 
 private:
+	const CTexture* Get(const std::string& name, bool fileSize, uint32_t width, uint32_t height, uint32_t colorKey);
+
 	std::map<std::string, std::unique_ptr<CTexture>> m_Textures;
+	// Names whose failure was already noted.
+	std::set<std::string> m_Noted;
 };
 
 CTextureManager* GetTextureManager();

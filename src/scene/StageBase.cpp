@@ -3,17 +3,14 @@
 #include "view/Camera.h"
 #include "gimmick/GimmickClasses.h"
 
-StageBase::StageBase() : m_pObjects(new CObjectList) {}
+StageBase::StageBase() : m_pObjects(std::make_unique<CObjectList>()) {}
 
-StageBase::~StageBase() {
-	DeleteObjects(m_pObjects);
-	delete m_pObjects;
-}
+StageBase::~StageBase() = default;
 
 int StageBase::Init(CDevice* device, std::string name) {
 	m_pDevice = device;
 	m_Name = std::move(name);
-	DeleteObjects(m_pObjects);
+	DeleteObjects(m_pObjects.get());
 	LoadGimmicks(device);
 	return 1;
 }
@@ -28,11 +25,11 @@ void StageBase::Draw(CDevice* device) {
 }
 
 void StageBase::Reload() {
-	DeleteObjects(m_pObjects);
+	DeleteObjects(m_pObjects.get());
 	LoadGimmicks(m_pDevice);
 }
 
 void StageBase::LoadGimmicks(CDevice* device) {
 	if (m_pCamera) m_pCamera->Reset();
-	LoadStageObjects(device, m_pObjects, "Data/" + m_Name + ".txt", m_pClearFlag, m_pCamera);
+	LoadStageObjects(device, m_pObjects.get(), "Data/" + m_Name + ".txt", m_pClearFlag, m_pCamera);
 }

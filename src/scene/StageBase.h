@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "object/Object.h"
@@ -19,11 +20,13 @@ public:
 	virtual void Reload();
 
 	void LoadGimmicks(CDevice* device);
-	CObjectList* GetObjects() const { return m_pObjects; }
+	// The same list for the stage's whole life: a reload refills it.
+	CObjectList* GetObjects() const { return m_pObjects.get(); }
 
 	CCamera* m_pCamera = nullptr;
 	CDevice* m_pDevice = nullptr;
-	CObjectList* m_pObjects = nullptr;
+	// Owns the objects; they go with the stage, first to last.
+	std::unique_ptr<CObjectList> m_pObjects;
 	std::string m_Name;
 	int* m_pClearFlag = nullptr;
 };

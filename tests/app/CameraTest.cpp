@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "view/Camera.h"
-#include "app/FakeDevice.h"
+#include "support/FakeDevice.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "view/Camera.h"
-#include "app/FakeDevice.h"
+#include "support/FakeDevice.h"
 #include "view/Graphics.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "data/TextReader.h"
 #include "object/Collision.h"
 #include "platform/Math.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "resource/XFile.h"
 #include "scene/StageBase.h"
 

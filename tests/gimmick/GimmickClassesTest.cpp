@@ -53,7 +53,7 @@ TEST(SubGimmick, HeaderCreatesTheAcceptedClassOfTheTable) {
 }
 
 TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
-	CCountedGimmick sub;
+	CCountedGimmick& sub = *new CCountedGimmick();  // the list owns it once loaded
 	CObjectList list;
 	EXPECT_EQ(LoadSubGimmick(&sub, nullptr, &list), &sub);
 	EXPECT_EQ(sub.m_pSlotGiven, nullptr);

@@ -23,7 +23,6 @@ protected:
 	}
 	void TearDown() override {
 		SetRayBoundCheck(true);
-		for (CObject* object : m_List) delete object;
 	}
 
 	// Placed like a stage object: bound size from the radius and the largest scale.
@@ -32,7 +31,7 @@ protected:
 		object->m_pMesh = mesh;
 		BuildWorldMatrix(&object->m_matWorld, position, rotation, scale);
 		object->m_fBoundSize = 2.0f * GetMeshManager()->GetMeshRadius(mesh, nullptr) * LargestComponent(scale);
-		m_List.push_back(object);
+		AddToObjectList(&m_List, object);
 		return object;
 	}
 
@@ -242,8 +241,11 @@ public:
 };
 
 TEST(NotifyHit, TellsOnlyTheObjectAtTheIndex) {
-	CHitRecorder first, second;
-	CObjectList list = {&first, &second};
+	CObjectList list;
+	AddToObjectList(&list, new CHitRecorder());
+	AddToObjectList(&list, new CHitRecorder());
+	CHitRecorder& first = *static_cast<CHitRecorder*>(list[0]);
+	CHitRecorder& second = *static_cast<CHitRecorder*>(list[1]);
 	NotifyHit(&list, -1, HIT_TOUCH, {1, 1, 1}, {0, 1, 0});
 	EXPECT_EQ(first.m_nCalls + second.m_nCalls, 0);
 	NotifyHit(&list, 1, HIT_TOUCH, {1, 2, 3}, {0, -1, 0});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "object/Object.h"
@@ -92,7 +93,7 @@ TEST_F(CObjectLoad, ReadsItsBlock) {
 		SCOPED_TRACE(c.m_pName);
 		OpenBlock(m_Root, c.m_pBlock);
 		CObjectList list;
-		CObject object;
+		CObject& object = *new CObject;  // the list owns it once loaded
 		int* slot = nullptr;
 		EXPECT_EQ(object.Load(nullptr, &list, slot, nullptr), &object);
 		ASSERT_EQ(list.size(), 1u);
@@ -109,7 +110,7 @@ TEST_F(CObjectLoad, ReadsItsBlock) {
 TEST_F(CObjectLoad, PlacesTheMeshByItsVectors) {
 	OpenBlock(m_Root, "Xfile/ObjCube.x 1,2,3 0,90,0 2 }");
 	CObjectList list;
-	CObject object;
+	CObject& object = *new CObject;  // the list owns it once loaded
 	int* slot = nullptr;
 	object.Load(nullptr, &list, slot, nullptr);
 	ExpectNear(Vec3TransformCoord({1, 0, 0}, object.m_matWorld), {1, 2, 1});
@@ -119,7 +120,7 @@ TEST_F(CObjectLoad, PlacesTheMeshByItsVectors) {
 TEST_F(CObjectLoad, DrawsTheDisplayMeshInsteadOfTheMainOne) {
 	OpenBlock(m_Root, "Xfile/ObjCube.x 4,0,0 0,0,0 1,1,1 Xfile/ObjShow.x }");
 	CObjectList list;
-	CObject object;
+	CObject& object = *new CObject;  // the list owns it once loaded
 	int* slot = nullptr;
 	object.Load(nullptr, &list, slot, nullptr);
 	CTestDevice device;
@@ -137,7 +138,7 @@ TEST_F(CObjectLoad, InvisibleOrMeshlessObjectsDrawNothing) {
 		SCOPED_TRACE(block);
 		OpenBlock(m_Root, block);
 		CObjectList list;
-		CObject object;
+		CObject& object = *new CObject;  // the list owns it once loaded
 		int* slot = nullptr;
 		object.Load(nullptr, &list, slot, nullptr);
 		CTestDevice device;
@@ -189,11 +190,49 @@ public:
 	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
 };
 
+// Writes its name into a shared log when it is destroyed.
+class CLoggedObject : public CObject {
+public:
+	CLoggedObject(std::vector<std::string>* log, std::string name) : m_pLog(log), m_Name(std::move(name)) {}
+	~CLoggedObject() override { m_pLog->push_back(m_Name); }
+	std::vector<std::string>* m_pLog;
+	std::string m_Name;
+};
+
+TEST(ObjectList, OwnsItsObjectsAndDestroysThemInListOrder) {
+	std::vector<std::string> log;
+	std::vector<CObject*> added;
+	{
+		CObjectList list;
+		for (const char* name : {"floor", "door", "switch"}) {
+			added.push_back(new CLoggedObject(&log, name));
+			AddToObjectList(&list, added.back());
+		}
+		ASSERT_EQ(list.size(), 3u);
+		EXPECT_FALSE(list.empty());
+		std::vector<CObject*> walked;
+		for (CObject* object : list) walked.push_back(object);
+		EXPECT_EQ(walked, added);
+		for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], added[i]);
+		const CObjectList* view = &list;
+		EXPECT_EQ(std::find(view->begin(), view->end(), added[1]), std::next(view->begin()));
+		EXPECT_TRUE(log.empty());
+	}
+	EXPECT_EQ(log, (std::vector<std::string>{"floor", "door", "switch"}));
+
+	CObjectList list;
+	AddToObjectList(&list, new CLoggedObject(&log, "again"));
+	log.clear();
+	DeleteObjects(&list);
+	EXPECT_EQ(log, std::vector<std::string>{"again"});
+	EXPECT_TRUE(list.empty());
+}
+
 TEST(ObjectList, DeleteObjectsDestroysEachOnceAndEmpties) {
 	int deaths = 0;
 	CObjectList list;
 	AddToObjectList(&list, new CCountedGimmick(&deaths));
-	list.push_back(nullptr);
+	AddToObjectList(&list, nullptr);
 	AddToObjectList(&list, new CCountedGimmick(&deaths));
 	AddToObjectList(nullptr, nullptr);
 	DeleteObjects(&list);

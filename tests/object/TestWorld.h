@@ -13,8 +13,12 @@
 
 #include "data/TextReader.h"
 #include "platform/Device.h"
+#include "support/ContentRoot.h"
+#include "support/TestDevice.h"
 
 namespace testworld {
+
+using ::CTestDevice;
 
 // A text mesh file with the given vertices and triangles (three indices each) and one white material.
 inline std::string MeshText(const std::vector<CVector3>& vertices, const std::vector<int>& indices) {
@@ -60,39 +64,10 @@ inline std::string SquareText(float side) {
 	return MeshText({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {0, 1, 2, 0, 2, 3});
 }
 
-// A working directory of its own with Data/ and Xfile/; gone after the test.
-class CContentRoot {
+// The test's own content root; the text reader lets go of its file before the root goes.
+class CContentRoot : public ::CTestContentRoot {
 public:
-	CContentRoot() {
-		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-		std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-		for (char& c : name) {
-			if (c == '/') c = '_';
-		}
-		m_Root = std::filesystem::temp_directory_path() / ("mg_world_" + std::to_string(getpid()) + "_" + name);
-		std::filesystem::remove_all(m_Root);
-		std::filesystem::create_directories(m_Root / "Data");
-		std::filesystem::create_directories(m_Root / "Xfile");
-		m_Previous = std::filesystem::current_path();
-		std::filesystem::current_path(m_Root);
-	}
-	~CContentRoot() {
-		CTextReader::Close();
-		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Root, ignored);
-	}
-
-	void Write(const std::string& relative, const std::string& text) const {
-		const std::filesystem::path path = m_Root / relative;
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path, std::ios::binary) << text;
-	}
-	const std::filesystem::path& Root() const { return m_Root; }
-
-private:
-	std::filesystem::path m_Root;
-	std::filesystem::path m_Previous;
+	~CContentRoot() { CTextReader::Close(); }
 };
 
 // Opens `text` as the block being read, standing just after its first token "Block{".
@@ -101,48 +76,6 @@ inline void OpenBlock(const CContentRoot& root, const std::string& text) {
 	CTextReader::Close();
 	ASSERT_EQ(CTextReader::Find("Data/Block.txt", "Block{"), 1);
 }
-
-// Records the draws; keeps the state of the base device.
-class CTestDevice : public CDevice {
-public:
-	struct SSubsetDraw {
-		const CMeshGeometry* m_pMesh;
-		CMatrix m_matWorld;
-	};
-	struct SScreenDraw {
-		const CTexture* m_pTexture;
-		CScreenVertex m_Vertices[4];
-	};
-	enum EEvent { EVENT_CLEAR, EVENT_SUBSET, EVENT_SCREEN, EVENT_QUAD };
-
-	void Clear(uint32_t flags, uint32_t argb, float z) override {
-		(void)argb;
-		(void)z;
-		m_ClearFlags.push_back(flags);
-		m_Events.push_back(EVENT_CLEAR);
-	}
-	bool Present() override { return true; }
-	void DrawQuadFan(const CVertex vertices[4]) override {
-		(void)vertices;
-		m_Events.push_back(EVENT_QUAD);
-	}
-	void DrawSubset(const CMeshGeometry& mesh, uint32_t subset) override {
-		(void)subset;
-		m_Subsets.push_back({&mesh, GetTransform(TS_WORLD)});
-		m_Events.push_back(EVENT_SUBSET);
-	}
-	void DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) override {
-		SScreenDraw draw{texture, {}};
-		for (int i = 0; i < 4; ++i) draw.m_Vertices[i] = vertices[i];
-		m_Screens.push_back(draw);
-		m_Events.push_back(EVENT_SCREEN);
-	}
-
-	std::vector<uint32_t> m_ClearFlags;
-	std::vector<SSubsetDraw> m_Subsets;
-	std::vector<SScreenDraw> m_Screens;
-	std::vector<EEvent> m_Events;
-};
 
 inline void ExpectNear(const CVector3& actual, const CVector3& expected, float tolerance = 1e-4f) {
 	EXPECT_NEAR(actual.x, expected.x, tolerance);

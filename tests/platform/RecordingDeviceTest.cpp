@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Console.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 
@@ -42,6 +42,8 @@ protected:
 	void TearDown() override { SetConsoleCapture(nullptr); }
 
 	CContentRoot m_Root;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
 	std::string m_Console;

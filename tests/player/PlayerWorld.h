@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "data/TextReader.h"
+#include "support/ContentRoot.h"
 #include "object/Object.h"
 #include "platform/Input.h"
 #include "support/RecordingSoundPort.h"
 #include "resource/MeshManager.h"
-#include "scene/StageBase.h"
 
 namespace playerworld {
 
@@ -35,41 +35,11 @@ inline std::string CubeMeshText() {
 	       "}\n";
 }
 
-// A working directory with Data/ and Xfile/Cube.x; the previous one again after the test.
-class CContentRoot {
+// The test's own content root with the unit cube in Xfile/.
+class CContentRoot : public ::CTestContentRoot {
 public:
-	CContentRoot() {
-		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-		std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-		for (char& c : name) {
-			if (c == '/') c = '_';
-		}
-		m_Root = std::filesystem::temp_directory_path() / ("mg_player_" + std::to_string(getpid()) + "_" + name);
-		std::filesystem::remove_all(m_Root);
-		std::filesystem::create_directories(m_Root / "Data");
-		m_Previous = std::filesystem::current_path();
-		std::filesystem::current_path(m_Root);
-		Write("Xfile/Cube.x", CubeMeshText());
-		ReleaseAllKeys();
-		SetCursorPos(320, 240);
-	}
-	~CContentRoot() {
-		CTextReader::Close();
-		ReleaseAllKeys();
-		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Root, ignored);
-	}
-
-	void Write(const std::string& relative, const std::string& text) const {
-		const std::filesystem::path path = m_Root / relative;
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path, std::ios::binary) << text;
-	}
-
-private:
-	std::filesystem::path m_Root;
-	std::filesystem::path m_Previous;
+	CContentRoot() { Write("Xfile/Cube.x", CubeMeshText()); }
+	~CContentRoot() { CTextReader::Close(); }
 };
 
 // Receives hits like any gimmick and keeps every one of them.
@@ -87,15 +57,28 @@ public:
 	std::vector<SHit> m_Hits;
 };
 
+// The objects the player's rays test, owned here as a stage owns its own.
+class CStageObjects {
+public:
+	CStageObjects() = default;
+	CStageObjects(const CStageObjects&) = delete;
+	CStageObjects& operator=(const CStageObjects&) = delete;
+	~CStageObjects() { DeleteObjects(&m_Objects); }
+	CObjectList* GetObjects() { return &m_Objects; }
+
+private:
+	CObjectList m_Objects;
+};
+
 // An axis-aligned box from `low` to `high`, made of the unit cube.
-inline CProbe* AddBox(StageBase* stage, CVector3 low, CVector3 high) {
+inline CProbe* AddBox(CStageObjects* stage, CVector3 low, CVector3 high) {
 	CProbe* box = new CProbe();
 	box->m_pMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/Cube.x");
 	const CVector3 centre = (low + high) * 0.5f;
 	const CVector3 size = high - low;
 	BuildWorldMatrix(&box->m_matWorld, centre, CVector3(), size);
 	box->m_fBoundSize = 2.0f * GetMeshManager()->GetMeshRadius(box->m_pMesh, nullptr) * LargestComponent(size);
-	stage->GetObjects()->push_back(box);
+	AddToObjectList(stage->GetObjects(), box);
 	return box;
 }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "view/Camera.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"
@@ -43,6 +44,31 @@ TEST(WaterDrop, DirectionStaysWithinTheSpreadOfTheShot) {
 	// Two degrees about each of three axes.
 	EXPECT_LE(widest, 2.0f * std::sqrt(3.0f) + 1e-3f);
 	EXPECT_GT(widest, 1.0f);
+}
+
+// Frames are drawn only when the loop has time: drawing must leave the gameplay sequence alone.
+TEST(WaterDrop, ShimmerWhileDrawnTakesNothingFromTheGameplaySequence) {
+	SeedRandom(99);
+	const int first = Random();
+	const int second = Random();
+
+	SeedRandom(99);
+	SeedDrawRandom(99);
+	CWaterDrop drop;
+	drop.Init(nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 60);  // takes three gameplay draws
+	SeedRandom(99);
+	CRecordingDevice device;
+	std::vector<CMatrix> worlds;
+	for (int frame = 0; frame < 8; ++frame) {
+		drop.Draw(&device);
+		worlds.push_back(device.GetTransform(TS_WORLD));
+	}
+	EXPECT_EQ(Random(), first);
+	EXPECT_EQ(Random(), second);
+	// The shimmer still turns from draw to draw.
+	int turns = 0;
+	for (size_t i = 1; i < worlds.size(); ++i) turns += worlds[i]._11 != worlds[i - 1]._11 ? 1 : 0;
+	EXPECT_GE(turns, 5);
 }
 
 TEST(WaterDrop, FliesStraightThenSinksAndEndsWithItsLife) {
@@ -123,7 +149,7 @@ protected:
 		SeedRandom(7);
 		m_pWall = AddBox(&m_Stage, CVector3(-20, -20, 10), CVector3(20, 20, 11));
 		m_Player.SetSoundPort(&m_Sound);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_pCamera = &m_Camera;
 		m_Player.m_vPos = CVector3(0, 0.5f, 0);
 		m_Player.m_vWaterPos = CVector3(0.25f, 0, 0.55f);
@@ -143,7 +169,9 @@ protected:
 	}
 
 	CContentRoot m_Root;
-	StageBase m_Stage;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
+	CStageObjects m_Stage;
 	CCamera m_Camera;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
@@ -161,7 +189,7 @@ TEST_F(PlayerWater, RayTestsSixDropsThenSkipFour) {
 			                               : AddDrop(CVector3(static_cast<float>(i), 0, 0), CVector3(0, 1, 0));
 			if (i == target) aimed = drop;
 		}
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		const bool tested = target % 10 < 6;
 		EXPECT_EQ(aimed->m_nState, tested ? CWaterDrop::STATE_HIT : CWaterDrop::STATE_FLYING);
 	}
@@ -176,7 +204,7 @@ TEST_F(PlayerWater, AHitRestartsTheCount) {
 		drops.push_back(aimed ? AddDrop(CVector3(static_cast<float>(i), 0, 8.8f), CVector3(0, 0, 1))
 		                      : AddDrop(CVector3(static_cast<float>(i), 0, 0), CVector3(0, 1, 0)));
 	}
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	EXPECT_EQ(drops[3]->m_nState, CWaterDrop::STATE_HIT);
 	EXPECT_EQ(drops[9]->m_nState, CWaterDrop::STATE_HIT);
 	EXPECT_EQ(drops[16]->m_nState, CWaterDrop::STATE_FLYING);
@@ -184,9 +212,9 @@ TEST_F(PlayerWater, AHitRestartsTheCount) {
 
 TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 	CWaterDrop* drop = AddDrop(CVector3(1, 2, 8.25f), CVector3(0, 0, 1));
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_pWall->m_Hits.size(), 0u);  // 1.25 away after its step: out of reach
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_pWall->m_Hits.size(), 1u);
 	EXPECT_EQ(m_pWall->m_Hits[0].m_nKind, HIT_WATER);
 	EXPECT_EQ(m_pWall->m_Hits[0].m_vPos, CVector3(1, 2, 9.25f));
@@ -196,18 +224,18 @@ TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 }
 
 TEST_F(PlayerWater, HeldKeyKeepsOneDropPerFrameOfLifetime) {
-	StageBase open;
-	m_Player.m_pStage = &open;
-	SetKeyDown(KEY_Q, true);
+	CStageObjects open;
+	m_Player.m_pObjects = open.GetObjects();
+	m_Input.SetDown(KEY_Q, true);
 	size_t most = 0;
 	for (int frame = 0; frame < 200; ++frame) {
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		most = std::max(most, m_Player.m_Drops.size());
 	}
 	EXPECT_EQ(most, 60u);
 	EXPECT_EQ(m_Player.m_Drops.size(), 60u);
-	SetKeyDown(KEY_Q, false);
-	for (int frame = 0; frame < 61; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, false);
+	for (int frame = 0; frame < 61; ++frame) m_Player.UpdateWater(m_Input);
 	EXPECT_TRUE(m_Player.m_Drops.empty());
 }
 
@@ -215,8 +243,8 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 	m_Player.m_fShotElevation = 10.0f;
 	m_Player.m_vAim = CVector3(20.0f, 90.0f, 0.0f);
 	m_Player.UpdateWorldMatrix();
-	SetKeyDown(KEY_LBUTTON, true);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_LBUTTON, true);
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_Player.m_Drops.size(), 1u);
 	const CWaterDrop& drop = *m_Player.m_Drops.front();
 	// The arm pitched down 20 degrees and turned to +x; the shot leaves 10 degrees above it.
@@ -230,8 +258,8 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 }
 
 TEST_F(PlayerWater, ShotSoundEveryElevenFramesOnTheNextBuffer) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 50; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 50; ++frame) m_Player.UpdateWater(m_Input);
 	std::vector<int> ids;
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) {
 		EXPECT_EQ(call.m_nValue, 0);
@@ -243,36 +271,38 @@ TEST_F(PlayerWater, ShotSoundEveryElevenFramesOnTheNextBuffer) {
 }
 
 TEST_F(PlayerWater, BuffersAreUsedInTurnAndWrapAfterTen) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 11 * 11; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 11 * 11; ++frame) m_Player.UpdateWater(m_Input);
 	std::vector<int> ids;
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) ids.push_back(call.m_nID);
 	EXPECT_EQ(ids, (std::vector<int>{51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 51}));
 }
 
 TEST_F(PlayerWater, ReleasingForOneFrameStartsANewShotSoundAtOnce) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 5; ++frame) m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 5; ++frame) m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
+	m_Player.UpdateWater(m_Input);
 	m_Sound.m_Calls.clear();
-	SetKeyDown(KEY_Q, true);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	m_Player.UpdateWater(m_Input);
 	const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 	ASSERT_EQ(plays.size(), 1u);
 	EXPECT_EQ(plays[0].m_nID, 52);
 	EXPECT_EQ(plays[0].m_nValue, 0);
 }
 
+// Twelve frames of shooting play the first two shot buffers; only those two fade, the other
+// eight (primed, never played) would start if they were continued.
 TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
-	SetKeyDown(KEY_Q, true);
-	m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 12; ++frame) m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
 	int fadeFrames = 0;
 	int stopFrame = -1;
 	for (int frame = 1; frame <= 100 && stopFrame < 0; ++frame) {
 		m_Sound.m_Calls.clear();
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		const auto volumes = m_Sound.Take(CRecordingSoundPort::OP_VOLUME);
 		const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 		const auto stops = m_Sound.Take(CRecordingSoundPort::OP_STOP);
@@ -283,9 +313,9 @@ TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 			continue;
 		}
 		++fadeFrames;
-		ASSERT_EQ(volumes.size(), 10u);
-		ASSERT_EQ(plays.size(), 10u);
-		for (size_t i = 0; i < 10; ++i) {
+		ASSERT_EQ(volumes.size(), 2u);
+		ASSERT_EQ(plays.size(), 2u);
+		for (size_t i = 0; i < 2; ++i) {
 			EXPECT_EQ(volumes[i].m_nID, 51 + static_cast<int>(i));
 			EXPECT_EQ(volumes[i].m_nValue, -2000 - 100 * frame);
 			EXPECT_EQ(plays[i].m_nValue, 2);
@@ -299,10 +329,10 @@ TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 
 TEST_F(PlayerWater, ShortTableNeverTouchesEntriesPastItsEnd) {
 	m_Player.m_SoundIDs = {50, 51, 52};
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 60; ++frame) m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
-	for (int frame = 0; frame < 90; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 60; ++frame) m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
+	for (int frame = 0; frame < 90; ++frame) m_Player.UpdateWater(m_Input);
 	m_Player.StopShotSounds();
 	for (const auto& call : m_Sound.m_Calls) EXPECT_TRUE(call.m_nID == -1 || call.m_nID == 51 || call.m_nID == 52);
 }

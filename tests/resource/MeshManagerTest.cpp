@@ -4,7 +4,7 @@
 
 #include "platform/Console.h"
 #include "platform/Image.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "resource/MeshIntersect.h"
 #include "resource/MeshManager.h"
 #include "resource/ResourceTestUtil.h"

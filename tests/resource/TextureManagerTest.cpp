@@ -17,9 +17,11 @@ protected:
 	void SetUp() override {
 		CContentDirTest::SetUp();
 		SetConsoleCapture(&m_Console);
+		SetDesignerNoteCapture(&m_Notes);
 	}
 	void TearDown() override {
 		SetConsoleCapture(nullptr);
+		SetDesignerNoteCapture(nullptr);
 		CContentDirTest::TearDown();
 	}
 	// A picture whose pixel (x, y) is (x, y, 7, 255 - x): every pixel tells where it came from.
@@ -40,7 +42,9 @@ protected:
 	static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 	CTextureManager m_Manager;
+	// A texture that fails prints nothing on the console, only a designer note.
 	std::string m_Console;
+	std::string m_Notes;
 };
 
 TEST_F(TextureManagerTest, FileSizeWithMipmapsOrTheGivenSizeWithout) {
@@ -63,6 +67,7 @@ TEST_F(TextureManagerTest, FileSizeWithMipmapsOrTheGivenSizeWithout) {
 	EXPECT_EQ(c->GetWidth(), 32);
 	EXPECT_EQ(c->GetHeight(), 10);
 	EXPECT_EQ(m_Console, "");
+	EXPECT_EQ(m_Notes, "");
 }
 
 TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
@@ -82,18 +87,22 @@ TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
 	EXPECT_TRUE(other->HasMipmaps());
 }
 
-TEST_F(TextureManagerTest, MissingFileIsRetriedUntilItAppears) {
+TEST_F(TextureManagerTest, MissingFileIsRetriedUntilItAppearsAndNotedOnce) {
 	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/late.png"), nullptr);
 	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 64, 0), nullptr);
-	EXPECT_EQ(Lines(m_Console), 2);
-	EXPECT_NE(m_Console.find("Texture/late.png"), std::string::npos);
+	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/late.png"), nullptr);
+	EXPECT_EQ(m_Console, "");
+	EXPECT_EQ(m_Notes, "Texture \"Texture/late.png\" was not loaded: the file cannot be read\n");
+	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/other.png"), nullptr);
+	EXPECT_EQ(Lines(m_Notes), 2) << "each file is noted once";
 	std::filesystem::create_directories("Texture");
 	ASSERT_TRUE(SaveImagePNG("Texture/late.png", Gradient(8, 4)));
 	const CTexture* late = m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 32, 0);
 	ASSERT_NE(late, nullptr);
 	EXPECT_EQ(late->GetWidth(), 64);
 	EXPECT_EQ(late->GetHeight(), 32);
-	EXPECT_EQ(Lines(m_Console), 2);
+	EXPECT_EQ(Lines(m_Notes), 2);
+	EXPECT_EQ(m_Console, "");
 }
 
 TEST_F(TextureManagerTest, GivenSizeCopiesTheImageUnscaledToTheTopLeft) {
@@ -141,15 +150,16 @@ TEST_F(TextureManagerTest, EveryReferenceImageLoadsAndEveryCorruptOneIsRefused) 
 	for (const auto& entry : std::filesystem::directory_iterator(std::string(MG_TESTDATA_DIR) + "/png")) {
 		const std::string name = entry.path().filename().string();
 		const bool corrupt = name[0] == 'x' || entry.file_size() == 0;
-		m_Console.clear();
+		m_Notes.clear();
 		const CTexture* texture = m_Manager.GetTexture(nullptr, entry.path().string());
+		EXPECT_EQ(m_Console, "");
 		if (corrupt) {
 			EXPECT_EQ(texture, nullptr) << name;
-			EXPECT_EQ(Lines(m_Console), 1) << name;
-			EXPECT_NE(m_Console.find(name), std::string::npos) << m_Console;
+			EXPECT_EQ(Lines(m_Notes), 1) << name;
+			EXPECT_NE(m_Notes.find(name), std::string::npos) << m_Notes;
 			continue;
 		}
-		ASSERT_NE(texture, nullptr) << name << ": " << m_Console;
+		ASSERT_NE(texture, nullptr) << name << ": " << m_Notes;
 		EXPECT_GT(texture->GetWidth(), 0) << name;
 		EXPECT_EQ(texture->GetImage().m_Pixels.size(), static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * 4);
 		++loaded;
@@ -204,15 +214,16 @@ TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.m_nWidth << " x " << c.m_nHeight);
 		CTextureManager manager;
-		m_Console.clear();
+		m_Notes.clear();
 		const CTexture* texture = manager.GetTextureEx(nullptr, "Texture/board.png", c.m_nWidth, c.m_nHeight, 0);
 		EXPECT_EQ(texture != nullptr, c.m_bMade);
+		EXPECT_EQ(m_Console, "");
 		if (c.m_bMade) {
-			EXPECT_EQ(m_Console, "");
+			EXPECT_EQ(m_Notes, "");
 			continue;
 		}
-		EXPECT_EQ(Lines(m_Console), 1);
-		EXPECT_NE(m_Console.find("Texture/board.png"), std::string::npos);
+		EXPECT_EQ(Lines(m_Notes), 1);
+		EXPECT_NE(m_Notes.find("Texture/board.png"), std::string::npos);
 	}
 }
 
@@ -222,7 +233,7 @@ TEST_F(TextureManagerTest, ReadsTgaFiles) {
 	                      "\x10\x20\x30\xff\x40\x50\x60\x80", 26);
 	WriteFile("Texture/t.tga", raw);
 	const CTexture* texture = m_Manager.GetTexture(nullptr, "Texture/t.tga");
-	ASSERT_NE(texture, nullptr) << m_Console;
+	ASSERT_NE(texture, nullptr) << m_Notes;
 	const std::vector<uint8_t> expected = {0x30, 0x20, 0x10, 0xff, 0x60, 0x50, 0x40, 0x80};
 	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
 }
@@ -249,7 +260,7 @@ TEST_F(TextureManagerTest, PngWhoseChunksRunPastTheEndIsRefused) {
 	// Found by fuzzing: a chunk length beyond the file sent the decoder into an endless read.
 	const std::string fixture = std::string(MG_SOURCE_DIR) + "/tests/resource/data/png_chunk_beyond_end.png";
 	EXPECT_EQ(m_Manager.GetTexture(nullptr, fixture), nullptr);
-	EXPECT_EQ(Lines(m_Console), 1);
+	EXPECT_EQ(Lines(m_Notes), 1);
 	std::vector<uint8_t> good;
 	{
 		std::ifstream in(std::string(MG_TESTDATA_DIR) + "/png/basn2c08.png", std::ios::binary);

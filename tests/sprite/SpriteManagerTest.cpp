@@ -9,7 +9,7 @@
 
 #include "view/Camera.h"
 #include "platform/Console.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "resource/MeshManager.h"
 #include "resource/SpriteManager.h"
 

@@ -14,12 +14,13 @@
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "view/Graphics.h"
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/Random.h"
 #include "platform/Window.h"
 
 namespace {
@@ -34,12 +35,17 @@ enum EExitCode {
 
 // Every pass finds its period untouched, so every pass sleeps, is updated and
 // is drawn, however long the machine took: runs are the same everywhere.
+// A pass can also be made late, as on a machine too slow for the frame: it is
+// then updated but not drawn.
 class CAlwaysWaitClock : public CFrameClock {
 public:
 	uint32_t GetTicks() override { return m_nNow; }
 	void Sleep(uint32_t ms) override { m_nNow += ms; }
+	void MakeNextPassLate() { m_nNow += kLateBy; }
 
 private:
+	// Well past the loop's 16 ms period.
+	static constexpr uint32_t kLateBy = 100;
 	uint32_t m_nNow = 0;
 };
 
@@ -48,6 +54,10 @@ void Say(const std::string& message) { std::fprintf(stderr, "morrowgate-runner: 
 int PrintUsage() {
 	std::fprintf(stderr,
 	             "usage: morrowgate-runner SCRIPT            play a script (every frame updated and drawn)\n"
+	             "       morrowgate-runner --skip-draw N SCRIPT\n"
+	             "                                           the same, but frames N-1, 2N-1, ... are not drawn\n"
+	             "                                           (as when the machine had no time; 2: every other\n"
+	             "                                           frame); frames with a shot are always drawn\n"
 	             "       morrowgate-runner --paced SCRIPT    play a script at the game's own pace\n"
 	             "       morrowgate-runner --record OUT [--answer yes|no]\n"
 	             "                                           play by hand, writing the script to OUT\n"
@@ -55,6 +65,9 @@ int PrintUsage() {
 	             "                                           only clear and present at the game's pace\n");
 	return EXIT_BAD_SCRIPT;
 }
+
+// Beyond this a skip is a typing mistake.
+constexpr long kMaxSkipDrawEvery = 1000;
 
 int StartFailure(EStartResult result) {
 	if (result == START_NO_DEVICE) Say("the graphics device could not be created");
@@ -75,7 +88,15 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 	return static_cast<bool>(out);
 }
 
-int Play(const char* argv0, const std::string& scriptPath, bool paced) {
+bool HasShot(const std::vector<const CScriptCommand*>& commands) {
+	for (const CScriptCommand* command : commands) {
+		if (command->m_nAction == SCRIPT_SHOT) return true;
+	}
+	return false;
+}
+
+// skipDrawEvery: 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn.
+int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipDrawEvery) {
 	std::ifstream in(scriptPath, std::ios::binary);
 	if (!in) {
 		Say("cannot read the script " + scriptPath);
@@ -111,6 +132,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 	device->SetFrameCapture(true);
 
 	const int last = script.GetLastFrame();
+	// The keys the script holds carry over from frame to frame; presses and motion do not.
+	CFrameInput input;
 	for (int frame = 0; frame <= last; ++frame) {
 		if (!app.PumpEvents()) {
 			Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
@@ -119,12 +142,17 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 			return EXIT_GAME_ENDED;
 		}
 		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
+		input.BeginNextFrame();
 		for (const CScriptCommand* command : commands) {
-			if (command->m_nAction == SCRIPT_DOWN) SetKeyDown(command->m_nKey, true);
-			if (command->m_nAction == SCRIPT_UP) SetKeyDown(command->m_nKey, false);
-			if (command->m_nAction == SCRIPT_MOUSE) MoveCursor(command->m_nDx, command->m_nDy);
+			if (command->m_nAction == SCRIPT_DOWN) input.SetDown(command->m_nKey, true);
+			if (command->m_nAction == SCRIPT_UP) input.SetDown(command->m_nKey, false);
+			if (command->m_nAction == SCRIPT_MOUSE) {
+				input.m_nCursorDx += command->m_nDx;
+				input.m_nCursorDy += command->m_nDy;
+			}
 		}
-		app.RunPass();
+		if (skipDrawEvery > 0 && frame % skipDrawEvery == skipDrawEvery - 1 && !HasShot(commands)) clock.MakeNextPassLate();
+		app.RunPass(input);
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
 				CImage image;
@@ -134,6 +162,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 					return EXIT_NO_OUTPUT;
 				}
 			}
+			// After the frame's update and draw: where the gameplay sequence stands.
+			if (command->m_nAction == SCRIPT_RANDOM) ConsolePrintf("random %d\n", Random());
 			if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, console)) {
 				Say("cannot write the console output " + command->m_Path);
 				return EXIT_NO_OUTPUT;
@@ -158,16 +188,10 @@ int Record(const char* argv0, const std::string& outPath, EFullscreenAnswer answ
 	if (result != START_OK) return StartFailure(result);
 
 	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed);
-	CPoint cursor;
-	GetCursorPos(&cursor);
-	recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
 	int frame = 0;
 	while (app.PumpEvents()) {
-		GetCursorPos(&cursor);
-		recorder.RecordFrame(frame, IsKeyDown, cursor.x, cursor.y);
 		app.RunPass();
-		GetCursorPos(&cursor);
-		recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
+		recorder.RecordFrame(frame, app.WasLastPassUpdated() ? app.GetLastInput() : CFrameInput());
 		++frame;
 	}
 	app.Shutdown();
@@ -219,8 +243,14 @@ int Baseline(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-	if (argc == 2 && argv[1][0] != '-') return Play(argv[0], argv[1], false);
-	if (argc == 3 && std::strcmp(argv[1], "--paced") == 0) return Play(argv[0], argv[2], true);
+	if (argc == 2 && argv[1][0] != '-') return Play(argv[0], argv[1], false, 0);
+	if (argc == 3 && std::strcmp(argv[1], "--paced") == 0) return Play(argv[0], argv[2], true, 0);
+	if (argc == 4 && std::strcmp(argv[1], "--skip-draw") == 0) {
+		char* end = nullptr;
+		const long every = std::strtol(argv[2], &end, 10);
+		if (*end != '\0' || every < 1 || every > kMaxSkipDrawEvery) return PrintUsage();
+		return Play(argv[0], argv[3], false, static_cast<int>(every));
+	}
 	if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--record") == 0) {
 		EFullscreenAnswer answer = FULLSCREEN_ASK;
 		if (argc == 5) {

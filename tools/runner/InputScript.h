@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/Input.h"
 
 // A playthrough written as text, one command a line, `#` starting a comment:
 //
@@ -16,6 +17,7 @@
 //   at 40 mouse 25 0     the mouse moves 25 pixels right before frame 40
 //   at 60 shot title.png the picture of frame 60, once it is drawn
 //   at 61 console out.txt everything the game printed up to the end of frame 61
+//   at 199 random        prints the gameplay generator's next number (a replay check)
 //   at 200 end           the run ends after frame 200
 //
 // Frames count the updates of the frame loop from 0. Keys: W A S D Q Z Space
@@ -26,6 +28,7 @@ enum EScriptAction {
 	SCRIPT_MOUSE,
 	SCRIPT_SHOT,
 	SCRIPT_CONSOLE,
+	SCRIPT_RANDOM,
 	SCRIPT_END,
 };
 
@@ -71,17 +74,12 @@ class CScriptRecorder {
 public:
 	CScriptRecorder(EFullscreenAnswer answer, uint32_t seed);
 
-	// Called before each frame's update with the key table and cursor as they are then.
-	void RecordFrame(int frame, const std::function<bool(int key)>& isKeyDown, int cursorX, int cursorY);
-	// The cursor as the frame's update left it: the next motion is measured from here.
-	void SetCursorAfterUpdate(int cursorX, int cursorY);
+	// Called with the record each frame's update was given.
+	void RecordFrame(int frame, const CFrameInput& input);
 	void Finish(int lastFrame);
 	const CInputScript& GetScript() const { return m_Script; }
 
 private:
 	CInputScript m_Script;
 	std::vector<bool> m_KeysDown;
-	int m_nCursorX = 0;
-	int m_nCursorY = 0;
-	bool m_bHaveCursor = false;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 #include "platform/Input.h"
 
 namespace {
@@ -20,6 +20,7 @@ std::vector<std::string> Describe(const CInputScript& script) {
 		case SCRIPT_MOUSE: line += "mouse " + std::to_string(c.m_nDx) + "," + std::to_string(c.m_nDy); break;
 		case SCRIPT_SHOT: line += "shot " + c.m_Path; break;
 		case SCRIPT_CONSOLE: line += "console " + c.m_Path; break;
+		case SCRIPT_RANDOM: line += "random"; break;
 		case SCRIPT_END: line += "end"; break;
 		}
 		lines.push_back(line);
@@ -39,6 +40,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	    "at 30 down LButton\n"
 	    "at 60 shot shots/title screen.png\n"
 	    "at 61 console out.txt\n"
+	    "at 199 random\n"
 	    "  at 200 end\r\n";
 	CInputScript script;
 	std::string error;
@@ -53,6 +55,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	                                "60 shot shots/title screen.png",
 	                                "61 console out.txt",
 	                                "90 up " + std::to_string(KEY_W),
+	                                "199 random",
 	                                "200 end",
 	                            }));
 	EXPECT_EQ(script.GetLastFrame(), 200);
@@ -87,6 +90,7 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"at 4 mouse 3 4 5\n", "line 1:"},
 	    {"at 4 shot\n", "line 1:"},
 	    {"at 4 end now\n", "line 1:"},
+	    {"at 4 random 7\n", "line 1:"},
 	    {"press W\n", "line 1:"},
 	    {"at 10 end\nat 20 end\n", "line 2:"},
 	    {"at 10 end\nat 11 shot late.png\n", "line 2:"},
@@ -129,18 +133,18 @@ TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
 
 TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
 	CScriptRecorder recorder(FULLSCREEN_YES, 42);
-	std::map<int, bool> keys;
-	auto isDown = [&keys](int key) { return keys[key]; };
-	recorder.SetCursorAfterUpdate(320, 240);
-
-	recorder.RecordFrame(0, isDown, 320, 240);  // nothing yet
-	keys[KEY_W] = true;
-	keys[KEY_SPACE] = true;
-	recorder.RecordFrame(1, isDown, 330, 236);  // W and Space go down, mouse moves
-	recorder.SetCursorAfterUpdate(320, 240);    // the game put the cursor back
-	recorder.RecordFrame(2, isDown, 320, 240);  // held: nothing to write
-	keys[KEY_SPACE] = false;
-	recorder.RecordFrame(3, isDown, 318, 240);
+	CFrameInput input;
+	recorder.RecordFrame(0, input);  // nothing yet
+	input.SetDown(KEY_W, true);
+	input.SetDown(KEY_SPACE, true);
+	input.m_nCursorDx = 10;
+	input.m_nCursorDy = -4;
+	recorder.RecordFrame(1, input);  // W and Space go down, mouse moves
+	input.BeginNextFrame();
+	recorder.RecordFrame(2, input);  // held: nothing to write
+	input.SetDown(KEY_SPACE, false);
+	input.m_nCursorDx = -2;
+	recorder.RecordFrame(3, input);
 	recorder.Finish(3);
 
 	CInputScript script;

@@ -1,4 +1,4 @@
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 
 #include <algorithm>
 

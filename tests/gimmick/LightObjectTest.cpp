@@ -8,9 +8,6 @@ namespace {
 class CLightLoad : public testing::Test {
 protected:
 	void SetUp() override { m_Root.Write("Xfile/LightMarker.x", CubeText(0.2f)); }
-	void TearDown() override {
-		for (CObject* object : m_List) delete object;
-	}
 
 	// Loads one light block; the slot is the stage's chain of flags.
 	CLightObject* Load(const std::string& block, int*& slot) {
@@ -90,8 +87,7 @@ TEST_F(CLightLoad, DestructionTurnsTheLightOff) {
 	CLightObject* light = Load("1 1 0 0 20 0,0,0 1 Xfile/LightMarker.x 0 }");
 	const uint32_t index = static_cast<uint32_t>(light->m_Light.m_nIndex);
 	ASSERT_TRUE(m_Device.GetLightEnable(index));
-	m_List.clear();
-	delete light;
+	DeleteObjects(&m_List);
 	EXPECT_FALSE(m_Device.GetLightEnable(index));
 	CLightObject* next = Load("0 0,-1,0 1 Xfile/LightMarker.x 0 }");
 	EXPECT_EQ(next->m_Light.m_nIndex, static_cast<int>(index));

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "runner/InputScript.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +58,7 @@ const char* ActionName(EScriptAction action) {
 	case SCRIPT_MOUSE: return "mouse";
 	case SCRIPT_SHOT: return "shot";
 	case SCRIPT_CONSOLE: return "console";
+	case SCRIPT_RANDOM: return "random";
 	case SCRIPT_END: return "end";
 	}
 	return "";
@@ -92,6 +93,11 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		// The rest of the line, so that a file name may hold spaces.
 		command->m_Path = Trim(rest.substr(rest.find(action) + action.size()));
 		if (command->m_Path.empty()) return *reason = "\"" + action + "\" takes a file name", false;
+		return true;
+	}
+	if (action == "random") {
+		command->m_nAction = SCRIPT_RANDOM;
+		if (!args.empty()) return *reason = "\"random\" takes nothing", false;
 		return true;
 	}
 	if (action == "end") {
@@ -235,6 +241,7 @@ std::string CInputScript::ToText() const {
 		case SCRIPT_MOUSE: out << " " << command.m_nDx << " " << command.m_nDy; break;
 		case SCRIPT_SHOT:
 		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
+		case SCRIPT_RANDOM:
 		case SCRIPT_END: break;
 		}
 		out << "\n";
@@ -247,9 +254,9 @@ CScriptRecorder::CScriptRecorder(EFullscreenAnswer answer, uint32_t seed) : m_Ke
 	m_Script.m_nSeed = seed;
 }
 
-void CScriptRecorder::RecordFrame(int frame, const std::function<bool(int key)>& isKeyDown, int cursorX, int cursorY) {
+void CScriptRecorder::RecordFrame(int frame, const CFrameInput& input) {
 	for (int key : ScriptKeys()) {
-		const bool down = isKeyDown(key);
+		const bool down = input.IsDown(key);
 		if (down == m_KeysDown[key]) continue;
 		m_KeysDown[key] = down;
 		CScriptCommand command;
@@ -258,21 +265,14 @@ void CScriptRecorder::RecordFrame(int frame, const std::function<bool(int key)>&
 		command.m_nKey = key;
 		m_Script.m_Commands.push_back(command);
 	}
-	if (m_bHaveCursor && (cursorX != m_nCursorX || cursorY != m_nCursorY)) {
+	if (input.m_nCursorDx != 0 || input.m_nCursorDy != 0) {
 		CScriptCommand command;
 		command.m_nFrame = frame;
 		command.m_nAction = SCRIPT_MOUSE;
-		command.m_nDx = cursorX - m_nCursorX;
-		command.m_nDy = cursorY - m_nCursorY;
+		command.m_nDx = input.m_nCursorDx;
+		command.m_nDy = input.m_nCursorDy;
 		m_Script.m_Commands.push_back(command);
 	}
-	SetCursorAfterUpdate(cursorX, cursorY);
-}
-
-void CScriptRecorder::SetCursorAfterUpdate(int cursorX, int cursorY) {
-	m_nCursorX = cursorX;
-	m_nCursorY = cursorY;
-	m_bHaveCursor = true;
 }
 
 void CScriptRecorder::Finish(int lastFrame) {
