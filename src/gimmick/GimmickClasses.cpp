@@ -4,6 +4,7 @@
 
 #include "data/TextReader.h"
 #include "gimmick/LightObject.h"
+#include "gimmick/MoveObject.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const SGimmickClass kStageClasses[] = {
 	{"CKey{", nullptr},
 	{"CKeyDoor{", nullptr},
 	{"CLightObject{", Make<CLightObject>},
-	{"CMoveObject{", nullptr},
+	{"CMoveObject{", Make<CMoveObject>},
 	{"CRotObject{", nullptr},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
@@ -34,7 +35,7 @@ const SGimmickClass kStageClasses[] = {
 const SGimmickClass kSubGimmickClasses[] = {
 	{"CTreasureBox", nullptr},
 	{"Lid", nullptr},
-	{"CMoveObject", nullptr},
+	{"CMoveObject", Make<CMoveObject>},
 };
 
 const char kListEnd[] = "}end";
