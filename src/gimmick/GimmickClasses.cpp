@@ -5,6 +5,7 @@
 #include "data/TextReader.h"
 #include "gimmick/LightObject.h"
 #include "gimmick/MoveObject.h"
+#include "gimmick/RotObject.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const SGimmickClass kStageClasses[] = {
 	{"CKeyDoor{", nullptr},
 	{"CLightObject{", Make<CLightObject>},
 	{"CMoveObject{", Make<CMoveObject>},
-	{"CRotObject{", nullptr},
+	{"CRotObject{", Make<CRotObject>},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
 	{"CTorch{", nullptr},
@@ -34,7 +35,7 @@ const SGimmickClass kStageClasses[] = {
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.
 const SGimmickClass kSubGimmickClasses[] = {
 	{"CTreasureBox", nullptr},
-	{"Lid", nullptr},
+	{"Lid", Make<CRotObject>},
 	{"CMoveObject", Make<CMoveObject>},
 };
 
