@@ -1,5 +1,6 @@
 #include "gimmick/GimmickKit.h"
 
+#include "data/TextReader.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
@@ -31,6 +32,11 @@ int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 posi
 	}
 	PrimeSound(id, primeMode, position);
 	return id;
+}
+
+void NoteIncompleteBlock(const char* keyword, const char* what) {
+	const std::string file = CTextReader::FileName();
+	DesignerNote("%s: %s %s\n", file.empty() ? "(no file)" : file.c_str(), keyword, what);
 }
 
 void ReleaseGimmickSounds(CGimmickBase* gimmick) {

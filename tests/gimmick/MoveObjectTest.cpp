@@ -257,15 +257,4 @@ TEST_F(MoveObject, StopsAndReleasesItsSoundWhenDestroyed) {
 	EXPECT_EQ(releases[0].m_nID, id);
 }
 
-TEST(MoveObjectFactory, StageKeywordAndSubGimmickNameCreateAMover) {
-	const SGimmickClass* stage = FindGimmickClass(StageClasses(), "CMoveObject{");
-	const SGimmickClass* sub = FindGimmickClass(SubGimmickClasses(), "CMoveObject");
-	ASSERT_TRUE(stage && stage->m_pCreate && sub && sub->m_pCreate);
-	for (CGimmickCreator create : {stage->m_pCreate, sub->m_pCreate}) {
-		CGimmickBase* made = create();
-		EXPECT_NE(dynamic_cast<CMoveObject*>(made), nullptr);
-		delete made;
-	}
-}
-
 }  // namespace

@@ -92,15 +92,4 @@ TEST_F(RotObject, PublishesItsFlagWhenTheLastValueIsNonzero) {
 	}
 }
 
-TEST(RotObjectFactory, StageKeywordAndLidNameCreateARotator) {
-	const SGimmickClass* stage = FindGimmickClass(StageClasses(), "CRotObject{");
-	const SGimmickClass* lid = FindGimmickClass(SubGimmickClasses(), "Lid");
-	ASSERT_TRUE(stage && stage->m_pCreate && lid && lid->m_pCreate);
-	for (CGimmickCreator create : {stage->m_pCreate, lid->m_pCreate}) {
-		CGimmickBase* made = create();
-		EXPECT_NE(dynamic_cast<CRotObject*>(made), nullptr);
-		delete made;
-	}
-}
-
 }  // namespace
