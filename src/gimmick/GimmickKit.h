@@ -33,5 +33,8 @@ void ReleaseGimmickSounds(CGimmickBase* gimmick);
 
 // Twice the mesh's radius times the largest scale component: the ray query's bound.
 float BoundSizeFor(CMeshData* mesh, CDevice* device, CVector3 scale);
+// Reads the position, rotation and scale values of a placed object, builds its world matrix from them and its
+// ray bound from its main mesh (so m_pMesh is loaded first); answers the position.
+CVector3 ReadPlacement(CObject* object, CDevice* device);
 // The translation row of a world matrix: where the object stands.
 CVector3 PositionOf(const CMatrix& world);

@@ -31,12 +31,7 @@ CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	if (!m_pSubGimmick) NoteIncompleteBlock("CGoal{", "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
 
 	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
-
+	const CVector3 position = ReadPlacement(this, device);
 	const std::string soundName = ReadFileNameOrNone();
 	m_pSoundName.assign(1, soundName);
 	m_pSoundID.assign(1, -1);

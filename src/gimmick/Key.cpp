@@ -43,12 +43,7 @@ CObject* CKey::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera*
 	CMeshManager* meshes = GetMeshManager();
 	m_pDrawMesh = meshes->GetMesh(device, ReadFileName());
 	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
-
+	const CVector3 position = ReadPlacement(this, device);
 	m_pSoundName.assign(1, ReadFileName());
 	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
 	if (m_pSoundID[0] == -1) {

@@ -40,12 +40,7 @@ CObject* CMoveObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, C
 	m_fDistance = ReadFloat();
 	CMeshManager* meshes = GetMeshManager();
 	m_pMesh = meshes->GetMesh(device, ReadFileName());
-
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+	ReadPlacement(this, device);
 	m_matStart = m_matWorld;
 
 	m_pSoundName.assign(1, ReadFileName());

@@ -11,12 +11,7 @@ CObject* CRotObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CC
 	m_vRotStep = ReadVectorValue();
 	m_nRotFrames = ReadInt();
 	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
-
+	ReadPlacement(this, device);
 	if (ReadFlag()) linkSlot = &m_bOn;
 	return this;
 }

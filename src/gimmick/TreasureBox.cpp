@@ -31,12 +31,7 @@ CObject* CTreasureBox::Load(CDevice* device, CObjectList* list, int*& linkSlot, 
 	CMeshManager* meshes = GetMeshManager();
 	m_pBoxMesh = meshes->GetMesh(device, ReadFileName());
 	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
-
+	const CVector3 position = ReadPlacement(this, device);
 	m_pSoundName.assign(1, ReadFileName());
 	CSoundPort* sound = GetGimmickSoundPort();
 	m_pSoundID.assign(1, sound->LoadSound(m_pSoundName[0]));
