@@ -20,6 +20,8 @@ public:
 	static std::string GetString();
 	static void Close();
 	static bool IsOpen();
+	// The name of the file being read (for designers' notes); empty when none is open.
+	static std::string FileName();
 };
 
 // Reads one value "x,y,z" (5 gives 5,5,5; 1,2 gives 1,2,2).

@@ -3,7 +3,12 @@
 #include <new>
 
 #include "data/TextReader.h"
+#include "gimmick/Goal.h"
+#include "gimmick/Key.h"
 #include "gimmick/LightObject.h"
+#include "gimmick/MoveObject.h"
+#include "gimmick/RotObject.h"
+#include "gimmick/TreasureBox.h"
 
 namespace {
 
@@ -16,25 +21,25 @@ const SGimmickClass kStageClasses[] = {
 	{"CBoard{", nullptr},
 	{"CDoor{", nullptr},
 	{"CFire{", nullptr},
-	{"CGoal{", nullptr},
-	{"CKey{", nullptr},
+	{"CGoal{", Make<CGoal>},
+	{"CKey{", Make<CKey>},
 	{"CKeyDoor{", nullptr},
 	{"CLightObject{", Make<CLightObject>},
-	{"CMoveObject{", nullptr},
-	{"CRotObject{", nullptr},
+	{"CMoveObject{", Make<CMoveObject>},
+	{"CRotObject{", Make<CRotObject>},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
 	{"CTorch{", nullptr},
-	{"CTreasureBox{", nullptr},
+	{"CTreasureBox{", Make<CTreasureBox>},
 	{"CWaterSurface{", nullptr},
 	{"CWaterwheel{", nullptr},
 };
 
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.
 const SGimmickClass kSubGimmickClasses[] = {
-	{"CTreasureBox", nullptr},
-	{"Lid", nullptr},
-	{"CMoveObject", nullptr},
+	{"CTreasureBox", Make<CTreasureBox>},
+	{"Lid", Make<CRotObject>},
+	{"CMoveObject", Make<CMoveObject>},
 };
 
 const char kListEnd[] = "}end";

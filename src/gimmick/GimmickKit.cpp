@@ -1,5 +1,7 @@
 #include "gimmick/GimmickKit.h"
 
+#include "data/TextReader.h"
+#include "data/Values.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
@@ -33,6 +35,11 @@ int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 posi
 	return id;
 }
 
+void NoteIncompleteBlock(const char* keyword, const char* what) {
+	const std::string file = CTextReader::FileName();
+	DesignerNote("%s: %s %s\n", file.empty() ? "(no file)" : file.c_str(), keyword, what);
+}
+
 void ReleaseGimmickSounds(CGimmickBase* gimmick) {
 	CSoundPort* sound = GetGimmickSoundPort();
 	for (int id : gimmick->m_pSoundID) {
@@ -46,6 +53,15 @@ void ReleaseGimmickSounds(CGimmickBase* gimmick) {
 
 float BoundSizeFor(CMeshData* mesh, CDevice* device, CVector3 scale) {
 	return 2.0f * GetMeshManager()->GetMeshRadius(mesh, device) * LargestComponent(scale);
+}
+
+CVector3 ReadPlacement(CObject* object, CDevice* device) {
+	const CVector3 position = ReadVectorValue();
+	const CVector3 rotation = ReadVectorValue();
+	const CVector3 scale = ReadVectorValue();
+	object->m_fBoundSize = BoundSizeFor(object->m_pMesh, device, scale);
+	BuildWorldMatrix(&object->m_matWorld, position, rotation, scale);
+	return position;
 }
 
 CVector3 PositionOf(const CMatrix& world) { return CVector3(world.m[3][0], world.m[3][1], world.m[3][2]); }

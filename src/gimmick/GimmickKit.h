@@ -25,10 +25,16 @@ void PrintLoadMiss(const std::string& name);
 // Loads the sound file; -1 with the LoadMiss line when it does not load,
 // otherwise the identifier of the sound, primed in the mode at the position.
 int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position);
+// The designer's line on standard error for a block that loads but lacks a part: the stage file being read,
+// the block's keyword, then what is missing and what the game does about it.
+void NoteIncompleteBlock(const char* keyword, const char* what);
 // Stops and releases every sound the gimmick holds and forgets them (its destructor's step).
 void ReleaseGimmickSounds(CGimmickBase* gimmick);
 
 // Twice the mesh's radius times the largest scale component: the ray query's bound.
 float BoundSizeFor(CMeshData* mesh, CDevice* device, CVector3 scale);
+// Reads the position, rotation and scale values of a placed object, builds its world matrix from them and its
+// ray bound from its main mesh (so m_pMesh is loaded first); answers the position.
+CVector3 ReadPlacement(CObject* object, CDevice* device);
 // The translation row of a world matrix: where the object stands.
 CVector3 PositionOf(const CMatrix& world);

@@ -132,6 +132,8 @@ public:
 	// Only stage 0 exists; null draws as opaque white.
 	virtual void SetTexture(uint32_t stage, const CTexture* texture);
 	const CTexture* GetTexture() const { return m_pTexture; }
+	// How many lights shine at once: the enabled lights of the lowest indices, up to this many.
+	static constexpr uint32_t kMaxActiveLights = 8;
 	virtual void SetLight(uint32_t index, const CLight& light);
 	// False when no light was ever set at index.
 	bool GetLight(uint32_t index, CLight* out) const;

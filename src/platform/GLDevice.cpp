@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = static_cast<int>(CDevice::kMaxActiveLights);
 
 const char* const kSceneVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

@@ -95,7 +95,7 @@ TEST(GeneratedMeshTest, EveryFaceIsWoundTowardsItsNormals) {
 
 // Closed boxes: every face must look away from the middle, or the solid is inside out.
 TEST(GeneratedMeshTest, PlainBoxesFaceOutwards) {
-	for (const char* name : {"Xfile/S1Floor.x", "Xfile/S2Floor.x", "Xfile/GoalZone.x", "Xfile/ChestHit.x", "Xfile/LightMarker.x"}) {
+	for (const char* name : {"Xfile/S1Floor.x", "Xfile/S2Floor.x", "Xfile/GoalZone.x", "Xfile/ChestHit.x", "Xfile/KeyZone.x", "Xfile/LightMarker.x"}) {
 		SCOPED_TRACE(name);
 		const CXFileMesh mesh = LoadMesh(name);
 		const CMeshGeometry& g = mesh.m_Geometry;

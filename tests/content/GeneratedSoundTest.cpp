@@ -168,4 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Effects, GeneratedEffect,
                          ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35}),
                          [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
 
+INSTANTIATE_TEST_SUITE_P(MoverEffects, GeneratedEffect,
+                         ::testing::Values(CEffectCase{"Sound/KeyGet.wav", 0.5, 1.2}, CEffectCase{"Sound/ChestOpen.wav", 0.8, 1.6},
+                                           CEffectCase{"Sound/GoalFanfare.wav", 1.5, 3.0},
+                                           CEffectCase{"Sound/MoverRumble.wav", 0.6, 1.5}),
+                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+
 }  // namespace

@@ -159,6 +159,21 @@ TEST_F(GameScene, PlayMovesThePlayerAndTheMusicFollowsIt) {
 	EXPECT_EQ(m_Camera.m_vTarget, CVector3(0.75f, 2.0f, 0.0f) + CVector3(0, 0, Scene()->m_pPlayer->m_vPos.z));
 }
 
+TEST_F(GameScene, WalkingIntoTheGoalClearsTheStage) {
+	m_Root.Write("Data/Stage1.txt", StageText("0,0.5,3", "0"));
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	m_Console.clear();
+	SetKeyDown(KEY_W, true);
+	const int walked = RunWhileState(CGameScene::STATE_PLAY, 100);
+	SetKeyDown(KEY_W, false);
+	EXPECT_LT(walked, 100) << "the goal was never touched";
+	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_CLEAR);
+	EXPECT_LT(Scene()->m_pPlayer->m_vPos.z, 3.0f);
+	EXPECT_EQ(Scene()->m_bStageClear, 0) << "the scene takes the flag down at once";
+	EXPECT_EQ(Scene()->m_vGoalTarget, CVector3(0, 2.0f, 3));
+	EXPECT_EQ(m_Console, "TreasureBox_Open\n");
+}
+
 TEST_F(GameScene, ClearGlidesToTheGoalInAHundredStepsThenShowsThePicture) {
 	StartClear();
 	EXPECT_EQ(Scene()->m_vGoalTarget, CVector3(20, 1.5f, 10));

@@ -1,6 +1,11 @@
 #include "gimmick/GimmickClasses.h"
 
 #include "data/TextReader.h"
+#include "gimmick/Goal.h"
+#include "gimmick/Key.h"
+#include "gimmick/MoveObject.h"
+#include "gimmick/RotObject.h"
+#include "gimmick/TreasureBox.h"
 #include "object/TestWorld.h"
 
 using namespace testworld;
@@ -74,6 +79,27 @@ TEST(GimmickClasses, StageKeywordsAreKnownInTheirOrder) {
 	for (size_t i = 0; i < std::size(kKeywords); ++i) EXPECT_STREQ(StageClasses()[i].m_pName, kKeywords[i]);
 	EXPECT_EQ(FindGimmickClass(StageClasses(), "CObject{"), nullptr) << "plain scenery is the stage's own";
 	EXPECT_EQ(FindGimmickClass(StageClasses(), "CDoor"), nullptr);
+}
+
+template <class T>
+bool Creates(std::span<const SGimmickClass> table, const char* name) {
+	const SGimmickClass* entry = FindGimmickClass(table, name);
+	if (!entry || !entry->m_pCreate) return false;
+	CGimmickBase* made = entry->m_pCreate();
+	const bool right = dynamic_cast<T*>(made) != nullptr;
+	delete made;
+	return right;
+}
+
+TEST(GimmickClasses, MoversKeysChestsAndGoalsAreCreatedByTheirNames) {
+	EXPECT_TRUE(Creates<CMoveObject>(StageClasses(), "CMoveObject{"));
+	EXPECT_TRUE(Creates<CRotObject>(StageClasses(), "CRotObject{"));
+	EXPECT_TRUE(Creates<CKey>(StageClasses(), "CKey{"));
+	EXPECT_TRUE(Creates<CTreasureBox>(StageClasses(), "CTreasureBox{"));
+	EXPECT_TRUE(Creates<CGoal>(StageClasses(), "CGoal{"));
+	EXPECT_TRUE(Creates<CTreasureBox>(SubGimmickClasses(), "CTreasureBox"));
+	EXPECT_TRUE(Creates<CRotObject>(SubGimmickClasses(), "Lid"));
+	EXPECT_TRUE(Creates<CMoveObject>(SubGimmickClasses(), "CMoveObject"));
 }
 
 }  // namespace

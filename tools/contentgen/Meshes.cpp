@@ -14,7 +14,6 @@ constexpr float kWallDepth = 1.0f;
 
 const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const CColorF kIron = {0.22f, 0.22f, 0.24f, 1.0f};
-const CColorF kBrass = {0.72f, 0.54f, 0.2f, 1.0f};
 
 // The materials that give a stage its look.
 struct CLook {
@@ -188,78 +187,6 @@ void GoalDaisMesh(const std::string& root, const CXMaterial& stone, const std::s
 	mesh.AddCylinder({0, 0.3f, 0}, 1.45f, 0.3f, 32, body, 2.0f);
 	mesh.AddLathe({0, 0.6f, 0}, {1.15f, 1.3f, 1.3f, 1.15f}, {0.0f, 0.0f, 0.04f, 0.04f}, 32, ring, 1.0f, 1.0f);
 	Write(root, name, mesh);
-}
-
-// The treasure chest, its hinged lid (hinge at the lid's origin, the lid
-// reaching forward to -z) and the shapes the game tests rays against.
-constexpr float kChestWidth = 1.6f;
-constexpr float kChestDepth = 1.1f;
-constexpr float kChestHeight = 0.75f;
-constexpr float kLidRise = 0.4f;
-
-void ChestMeshes(const std::string& root) {
-	const CXMaterial wood = SurfaceMaterial({0.95f, 0.85f, 0.75f, 1.0f}, kGlow, "wood.png");
-	const CXMaterial iron = SurfaceMaterial(kIron, 0.3f);
-	const CXMaterial brass = SurfaceMaterial(kBrass, 0.15f);
-	const float w = kChestWidth * 0.5f, d = kChestDepth * 0.5f, h = kChestHeight;
-	{
-		CMeshBuilder mesh;
-		const int body = mesh.AddMaterial(wood);
-		const int band = mesh.AddMaterial(iron);
-		const int lock = mesh.AddMaterial(brass);
-		mesh.AddBox({-w, 0.0f, -d}, {w, h, d}, body, 2.0f, 4u);
-		for (float x : {-w + 0.25f, w - 0.25f}) mesh.AddBox({x - 0.07f, 0.0f, -d - 0.03f}, {x + 0.07f, h, d + 0.03f}, band, 2.0f, 4u);
-		mesh.AddBox({-w - 0.03f, 0.0f, -d - 0.03f}, {w + 0.03f, 0.1f, d + 0.03f}, band, 2.0f, 4u);
-		mesh.AddBox({-0.14f, h - 0.32f, -d - 0.06f}, {0.14f, h - 0.02f, -d}, lock, 2.0f);
-		Write(root, "Chest.x", mesh);
-	}
-	{
-		CMeshBuilder mesh;
-		const int body = mesh.AddMaterial(wood);
-		const int band = mesh.AddMaterial(iron);
-		const int lock = mesh.AddMaterial(brass);
-		const int steps = 10;
-		const float rise = kLidRise;
-		// The rounded top: half a flattened cylinder along x, from the hinge (z = 0) to the front (z = -depth).
-		auto arc = [&](int i, float grow) {
-			const float a = kPi * static_cast<float>(i) / static_cast<float>(steps);
-			return CVector3(0.0f, (rise + grow) * std::sin(a), -d + (d + grow) * std::cos(a));
-		};
-		for (int i = 0; i < steps; ++i) {
-			const CVector3 p0 = arc(i, 0.0f), p1 = arc(i + 1, 0.0f);
-			const CVector3 mid = (p0 + p1) * 0.5f;
-			const CVector3 n = Vec3Normalize(CVector3(0.0f, (mid.y) / (rise * rise), (mid.z + d) / (d * d)));
-			mesh.AddPolygon({{-w, p0.y, p0.z}, {w, p0.y, p0.z}, {w, p1.y, p1.z}, {-w, p1.y, p1.z}}, n, body, 2.0f);
-			for (float x : {-w + 0.25f, w - 0.25f}) {
-				const CVector3 q0 = arc(i, 0.03f), q1 = arc(i + 1, 0.03f);
-				mesh.AddPolygon({{x - 0.07f, q0.y, q0.z}, {x + 0.07f, q0.y, q0.z}, {x + 0.07f, q1.y, q1.z}, {x - 0.07f, q1.y, q1.z}}, n, band, 2.0f);
-			}
-		}
-		for (float side : {-1.0f, 1.0f}) {
-			std::vector<CVector3> cap;
-			for (int i = 0; i <= steps; ++i) {
-				const CVector3 p = arc(i, 0.0f);
-				cap.push_back({side * w, p.y, p.z});
-			}
-			mesh.AddPolygon(cap, {side, 0.0f, 0.0f}, body, 2.0f);
-		}
-		mesh.AddPolygon({{-w, 0.0f, 0.0f}, {w, 0.0f, 0.0f}, {w, 0.0f, -kChestDepth}, {-w, 0.0f, -kChestDepth}}, {0, -1, 0}, body, 2.0f);
-		mesh.AddBox({-0.12f, -0.12f, -kChestDepth - 0.07f}, {0.12f, 0.12f, -kChestDepth + 0.01f}, lock, 2.0f);
-		Write(root, "ChestLid.x", mesh);
-	}
-	{
-		CMeshBuilder mesh;
-		const int hit = mesh.AddMaterial(SurfaceMaterial(kWhite, 0.0f));
-		mesh.AddBox({-w, 0.0f, -d}, {w, h + kLidRise, d}, hit, 2.0f);
-		Write(root, "ChestHit.x", mesh);
-	}
-	{
-		CMeshBuilder mesh;
-		const int zone = mesh.AddMaterial(SurfaceMaterial(kWhite, 0.0f));
-		// Wider than the dais, so walking up to the dais anywhere touches the goal.
-		mesh.AddBox({-2.2f, 0.0f, -2.2f}, {2.2f, 2.6f, 2.2f}, zone, 2.0f);
-		Write(root, "GoalZone.x", mesh);
-	}
 }
 
 // A lamp post: a stone shaft holding a glowing crystal, where the stage's point lights hang.
@@ -561,7 +488,6 @@ void GenerateMeshes(const std::string& root) {
 	PlatformMesh(root, sand, "S2Terrace.x", 4.0f, 3.0f, 1.5f);
 	GoalDaisMesh(root, stone.m_Step, "S1GoalDais.x");
 	GoalDaisMesh(root, SurfaceMaterial(kWhite, kGlow, "sandbrick.png"), "S2GoalDais.x");
-	ChestMeshes(root);
 	LampMesh(root, stone.m_Wall, {0.55f, 0.85f, 1.0f, 1.0f}, "Lamp.x");
 	LampMesh(root, sand.m_Wall, {1.0f, 0.78f, 0.45f, 1.0f}, "S2Lamp.x");
 	CrateMesh(root, "Crate.x", 1.2f);

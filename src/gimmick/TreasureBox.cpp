@@ -1,0 +1,76 @@
+#include "gimmick/TreasureBox.h"
+
+#include "data/TextReader.h"
+#include "data/Values.h"
+#include "gimmick/GimmickClasses.h"
+#include "gimmick/GimmickKit.h"
+#include "gimmick/RotObject.h"
+#include "platform/Console.h"
+#include "resource/MeshManager.h"
+#include "resource/SoundPort.h"
+
+namespace {
+
+const char kSubGimmick[] = "SubGimmick{";
+const char kLidName[] = "Lid";
+
+}  // namespace
+
+CTreasureBox::~CTreasureBox() {
+	ReleaseGimmickSounds(this);
+	m_pLid = nullptr;
+}
+
+CObject* CTreasureBox::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
+	(void)camera;
+	AddToObjectList(list, this);
+
+	if (CTextReader::GetString() == kSubGimmick) m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(kLidName));
+	if (!m_pLid) NoteIncompleteBlock("CTreasureBox{", "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
+
+	CMeshManager* meshes = GetMeshManager();
+	m_pBoxMesh = meshes->GetMesh(device, ReadFileName());
+	m_pMesh = meshes->GetMesh(device, ReadFileName());
+	const CVector3 position = ReadPlacement(this, device);
+	m_pSoundName.assign(1, ReadFileName());
+	CSoundPort* sound = GetGimmickSoundPort();
+	m_pSoundID.assign(1, sound->LoadSound(m_pSoundName[0]));
+	if (m_pSoundID[0] == -1) {
+		ConsolePrintf("ClearSoundLoadMiss\n");
+	} else {
+		PrimeSound(m_pSoundID[0], SOUND_ONCE, position);
+	}
+
+	if (ReadFlag()) linkSlot = &m_bOn;
+	CTextReader::GetString();
+	if (m_pLid) {
+		LoadSubGimmick(m_pLid, device, nullptr);
+		AddToObjectList(list, m_pLid);
+	}
+	CTextReader::GetString();
+	return this;
+}
+
+void CTreasureBox::Update() {
+	if (!m_bOn) return;
+	if (m_nOpenFrame == 0) {
+		if (m_pLid) {
+			// A lid whose own limit stops it short of the full turn has finished too: waiting on it would
+			// leave the chest silent for good.
+			const bool stoppedShort = m_pLid->m_nRotFrames != 0 && m_pLid->m_nRotFrame >= m_pLid->m_nRotFrames;
+			if (m_pLid->m_nRotFrame < kLidOpenFrames && !stoppedShort) {
+				m_pLid->m_bOn = 1;
+				return;
+			}
+			m_pLid->m_bOn = 0;
+		}
+		GetGimmickSoundPort()->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+	}
+	++m_nOpenFrame;
+}
+
+void CTreasureBox::Draw(CDevice* device) {
+	if (!m_bVisible || !device) return;
+	device->SetTransform(TS_WORLD, m_matWorld);
+	GetMeshManager()->DrawMesh(m_pBoxMesh, device);
+}
