@@ -3,7 +3,10 @@
 #include <new>
 
 #include "data/TextReader.h"
+#include "gimmick/Door.h"
+#include "gimmick/KeyDoor.h"
 #include "gimmick/LightObject.h"
+#include "gimmick/Torch.h"
 
 namespace {
 
@@ -14,17 +17,17 @@ CGimmickBase* Make() {
 
 const SGimmickClass kStageClasses[] = {
 	{"CBoard{", nullptr},
-	{"CDoor{", nullptr},
+	{"CDoor{", Make<CDoor>},
 	{"CFire{", nullptr},
 	{"CGoal{", nullptr},
 	{"CKey{", nullptr},
-	{"CKeyDoor{", nullptr},
+	{"CKeyDoor{", Make<CKeyDoor>},
 	{"CLightObject{", Make<CLightObject>},
 	{"CMoveObject{", nullptr},
 	{"CRotObject{", nullptr},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
-	{"CTorch{", nullptr},
+	{"CTorch{", Make<CTorch>},
 	{"CTreasureBox{", nullptr},
 	{"CWaterSurface{", nullptr},
 	{"CWaterwheel{", nullptr},
