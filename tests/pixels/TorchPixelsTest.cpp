@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "GimmickStage.h"
+#include "gimmick/Torch.h"
+
+namespace {
+
+using CTorchPixelTest = CGimmickPixelTest;
+
+constexpr uint32_t kNight = 0xFF101830;
+
+// The torch on a wall to the west of its flame, seen from in front, from the east side and from behind: the
+// flame's quad would show its edge or its culled back from two of them if it did not turn.
+TEST_F(CTorchPixelTest, TheFlameFacesTheCameraFromEverySide) {
+	UseContent({"Xfile/Torch.x", "Xfile/TorchFlame.x", "Xfile/torchflame.png", "Xfile/wood.png"});
+	LoadStage("CTorch{ Xfile/TorchFlame.x Xfile/Torch.x -1,0.2,0 0,0,0 1,1,1 }");
+	ASSERT_EQ(m_Objects.size(), 1u);
+	CTorch* torch = dynamic_cast<CTorch*>(m_Objects[0]);
+	ASSERT_NE(torch, nullptr);
+	Light(1, CVector3(0.3f, -0.6f, 1.0f));
+	m_pCamera->m_vTarget = CVector3(0.0f, 0.3f, 0.0f);
+	m_pCamera->m_fDistance = -4.0f;
+	m_pCamera->m_fPitch = 10.0f;
+
+	const float yaws[] = {0.0f, -90.0f, 180.0f};
+	for (float yaw : yaws) {
+		SCOPED_TRACE(yaw);
+		m_pCamera->m_fYaw = yaw;
+		Frames(1);
+		const CImage& frame = DrawStage("yaw" + std::to_string(static_cast<int>(yaw)), kNight);
+		// The middle of the flame, a third of the way up, burns yellow-white.
+		const SRgb c = PixelOf(frame, ProjectToPixel(CVector3(0.0f, 0.35f, 0.0f)));
+		EXPECT_GT(c.r, 200) << c;
+		EXPECT_GT(c.r, c.b + 30) << c;
+		// Beside it is the night.
+		EXPECT_TRUE(Near(PixelOf(frame, ProjectToPixel(CVector3(0.0f, 1.6f, 0.0f))), RgbOf(kNight)));
+	}
+}
+
+}  // namespace
