@@ -286,7 +286,8 @@ std::vector<float> MakeUnlockSound() {
 	AddRing(out, 0.0f, 5230.0f, 0.008f, 0.2f);
 	AddRing(out, 0.045f, 1180.0f, 0.016f, 0.45f);
 	AddRing(out, 0.045f, 2470.0f, 0.01f, 0.25f);
-	// A short fade makes the last sample silent.
+	// A ramp of half a millisecond and a short fade start and end it in silence.
+	for (size_t i = 0; i < out.size(); ++i) out[i] *= std::min(1.0f, static_cast<float>(i) / (0.0005f * kSynthRate));
 	const size_t fade = static_cast<size_t>(0.015f * kSynthRate);
 	for (size_t i = 0; i < fade; ++i) out[out.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / (fade - 1));
 	ScaleToPeak(out);
