@@ -37,4 +37,32 @@ TEST_F(CTorchPixelTest, TheFlameFacesTheCameraFromEverySide) {
 	}
 }
 
+// Water on the flame: after the first drop it burns low at the head of the torch, after the second it is gone.
+TEST_F(CTorchPixelTest, TheFlameCollapsesAndGoesOut) {
+	UseContent({"Xfile/Torch.x", "Xfile/TorchFlame.x", "Xfile/torchflame.png", "Xfile/wood.png"});
+	LoadStage("CTorch{ Xfile/TorchFlame.x Xfile/Torch.x -1,0.2,0 0,0,0 1,1,1 }");
+	ASSERT_EQ(m_Objects.size(), 1u);
+	CTorch* torch = dynamic_cast<CTorch*>(m_Objects[0]);
+	ASSERT_NE(torch, nullptr);
+	Light(1, CVector3(0.3f, -0.6f, 1.0f));
+	m_pCamera->m_vTarget = CVector3(0.0f, 0.3f, 0.0f);
+	m_pCamera->m_fDistance = -4.0f;
+	m_pCamera->m_fPitch = 0.0f;
+	auto isFlame = [](const SRgb& c) { return c.r > 150 && c.r > c.b + 30; };
+	const CVector3 middle(0.0f, 0.35f, 0.0f), low(0.0f, 0.05f, 0.0f);
+
+	Frames(1);
+	const CImage& burning = DrawStage("burning", kNight);
+	EXPECT_TRUE(isFlame(PixelOf(burning, ProjectToPixel(middle))));
+	torch->ReceiveHit(HIT_WATER, CVector3(), CVector3());
+	Frames(1);
+	const CImage& collapsed = DrawStage("collapsed", kNight);
+	EXPECT_TRUE(Near(PixelOf(collapsed, ProjectToPixel(middle)), RgbOf(kNight))) << "the flame no longer reaches up";
+	EXPECT_TRUE(isFlame(PixelOf(collapsed, ProjectToPixel(low)))) << PixelOf(collapsed, ProjectToPixel(low));
+	torch->ReceiveHit(HIT_WATER, CVector3(), CVector3());
+	Frames(1);
+	const CImage& out = DrawStage("out", kNight);
+	EXPECT_FALSE(isFlame(PixelOf(out, ProjectToPixel(low)))) << PixelOf(out, ProjectToPixel(low));
+}
+
 }  // namespace
