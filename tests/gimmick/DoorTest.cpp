@@ -1,4 +1,6 @@
 #include "gimmick/Door.h"
+#include "gimmick/KeyDoor.h"
+#include "gimmick/Torch.h"
 
 #include <cmath>
 
@@ -178,6 +180,28 @@ TEST_F(CDoorStage, PublishesItsFlagOnlyWhenAsked) {
 		EXPECT_EQ(slot, c.m_bPublished ? &door->m_bOn : &m_nClearFlag);
 		CTextReader::Close();
 		DeleteObjects(&m_Objects);
+	}
+}
+
+TEST_F(CDoorStage, TheFactoryMakesEachClassByItsWholeKeyword) {
+	struct SCase {
+		const char* m_pBlocks;
+		size_t m_nObjects;
+		bool m_bDoor, m_bKeyDoor, m_bTorch;
+	};
+	const SCase cases[] = {
+		{kDoor, 2, true, false, false},
+		{"CKeyDoor{ 1,0,0 Xfile/Box.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 0 }", 1, true, true, false},
+		{"CTorch{ Xfile/Square.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 }", 1, false, false, true},
+		{"CDoor { 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 0 } CKeyDoor{{ CTorch", 0, false, false, false},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pBlocks);
+		Load(c.m_pBlocks);
+		EXPECT_EQ(m_Objects.size(), c.m_nObjects);
+		EXPECT_EQ(Find<CDoor>() != nullptr, c.m_bDoor);
+		EXPECT_EQ(Find<CKeyDoor>() != nullptr, c.m_bKeyDoor);
+		EXPECT_EQ(Find<CTorch>() != nullptr, c.m_bTorch);
 	}
 }
 

@@ -5,22 +5,28 @@
 
 namespace {
 
-using CTorchPixelTest = CGimmickPixelTest;
-
 constexpr uint32_t kNight = 0xFF101830;
+
+class CTorchPixelTest : public CGimmickPixelTest {
+protected:
+	// A torch whose bracket hangs on a wall a unit west of its flame, which stands at the origin; the camera looks at
+	// the flame from four units away at the given pitch.
+	CTorch* LoadTorch(float pitch) {
+		UseContent({"Xfile/Torch.x", "Xfile/TorchFlame.x", "Xfile/torchflame.png", "Xfile/wood.png"});
+		LoadStage("CTorch{ Xfile/TorchFlame.x Xfile/Torch.x -1,0.2,0 0,0,0 1,1,1 }");
+		Light(1, CVector3(0.3f, -0.6f, 1.0f));
+		m_pCamera->m_vTarget = CVector3(0.0f, 0.3f, 0.0f);
+		m_pCamera->m_fDistance = -4.0f;
+		m_pCamera->m_fPitch = pitch;
+		return m_Objects.size() == 1 ? dynamic_cast<CTorch*>(m_Objects[0]) : nullptr;
+	}
+};
 
 // The torch on a wall to the west of its flame, seen from in front, from the east side and from behind: the
 // flame's quad would show its edge or its culled back from two of them if it did not turn.
 TEST_F(CTorchPixelTest, TheFlameFacesTheCameraFromEverySide) {
-	UseContent({"Xfile/Torch.x", "Xfile/TorchFlame.x", "Xfile/torchflame.png", "Xfile/wood.png"});
-	LoadStage("CTorch{ Xfile/TorchFlame.x Xfile/Torch.x -1,0.2,0 0,0,0 1,1,1 }");
-	ASSERT_EQ(m_Objects.size(), 1u);
-	CTorch* torch = dynamic_cast<CTorch*>(m_Objects[0]);
+	CTorch* torch = LoadTorch(10.0f);
 	ASSERT_NE(torch, nullptr);
-	Light(1, CVector3(0.3f, -0.6f, 1.0f));
-	m_pCamera->m_vTarget = CVector3(0.0f, 0.3f, 0.0f);
-	m_pCamera->m_fDistance = -4.0f;
-	m_pCamera->m_fPitch = 10.0f;
 
 	const float yaws[] = {0.0f, -90.0f, 180.0f};
 	for (float yaw : yaws) {
@@ -39,15 +45,8 @@ TEST_F(CTorchPixelTest, TheFlameFacesTheCameraFromEverySide) {
 
 // Water on the flame: after the first drop it burns low at the head of the torch, after the second it is gone.
 TEST_F(CTorchPixelTest, TheFlameCollapsesAndGoesOut) {
-	UseContent({"Xfile/Torch.x", "Xfile/TorchFlame.x", "Xfile/torchflame.png", "Xfile/wood.png"});
-	LoadStage("CTorch{ Xfile/TorchFlame.x Xfile/Torch.x -1,0.2,0 0,0,0 1,1,1 }");
-	ASSERT_EQ(m_Objects.size(), 1u);
-	CTorch* torch = dynamic_cast<CTorch*>(m_Objects[0]);
+	CTorch* torch = LoadTorch(0.0f);
 	ASSERT_NE(torch, nullptr);
-	Light(1, CVector3(0.3f, -0.6f, 1.0f));
-	m_pCamera->m_vTarget = CVector3(0.0f, 0.3f, 0.0f);
-	m_pCamera->m_fDistance = -4.0f;
-	m_pCamera->m_fPitch = 0.0f;
 	auto isFlame = [](const SRgb& c) { return c.r > 150 && c.r > c.b + 30; };
 	const CVector3 middle(0.0f, 0.35f, 0.0f), low(0.0f, 0.05f, 0.0f);
 
