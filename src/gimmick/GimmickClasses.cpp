@@ -3,11 +3,14 @@
 #include <new>
 
 #include "data/TextReader.h"
+#include "gimmick/Door.h"
 #include "gimmick/Goal.h"
 #include "gimmick/Key.h"
+#include "gimmick/KeyDoor.h"
 #include "gimmick/LightObject.h"
 #include "gimmick/MoveObject.h"
 #include "gimmick/RotObject.h"
+#include "gimmick/Torch.h"
 #include "gimmick/TreasureBox.h"
 
 namespace {
@@ -19,17 +22,17 @@ CGimmickBase* Make() {
 
 const SGimmickClass kStageClasses[] = {
 	{"CBoard{", nullptr},
-	{"CDoor{", nullptr},
+	{"CDoor{", Make<CDoor>},
 	{"CFire{", nullptr},
 	{"CGoal{", Make<CGoal>},
 	{"CKey{", Make<CKey>},
-	{"CKeyDoor{", nullptr},
+	{"CKeyDoor{", Make<CKeyDoor>},
 	{"CLightObject{", Make<CLightObject>},
 	{"CMoveObject{", Make<CMoveObject>},
 	{"CRotObject{", Make<CRotObject>},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
-	{"CTorch{", nullptr},
+	{"CTorch{", Make<CTorch>},
 	{"CTreasureBox{", Make<CTreasureBox>},
 	{"CWaterSurface{", nullptr},
 	{"CWaterwheel{", nullptr},

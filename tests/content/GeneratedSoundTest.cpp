@@ -165,7 +165,8 @@ TEST_P(GeneratedEffect, IsShortMonoStartingAndEndingSilent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, GeneratedEffect,
-                         ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35}),
+                         ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35},
+                                           CEffectCase{"Sound/DoorUnlock.wav", 0.05, 0.2}),
                          [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
 
 INSTANTIATE_TEST_SUITE_P(MoverEffects, GeneratedEffect,
@@ -173,5 +174,24 @@ INSTANTIATE_TEST_SUITE_P(MoverEffects, GeneratedEffect,
                                            CEffectCase{"Sound/GoalFanfare.wav", 1.5, 3.0},
                                            CEffectCase{"Sound/MoverRumble.wav", 0.6, 1.5}),
                          [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+
+// The doors' opening sound loops from its last sample into its first for as long as a leaf turns.
+TEST(GeneratedDoorLoop, IsMonoAndLoopsWithoutAStep) {
+	CLoadedWav wav;
+	ASSERT_TRUE(LoadWav("Sound/DoorOpen.wav", &wav));
+	EXPECT_EQ(wav.m_Format.m_nChannels, 1);
+	EXPECT_EQ(wav.m_Format.m_nSamplesPerSec, 44100u);
+	EXPECT_GE(wav.Seconds(), 1.0);
+	const std::vector<int>& x = wav.m_Channels[0];
+	const size_t n = x.size();
+	const int usual = CurvatureQuantile(x, 0.99);
+	EXPECT_LE(std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), usual);
+	EXPECT_LE(std::abs(x[1] - 2 * x[0] + x[n - 1]), usual);
+	EXPECT_LE(std::abs(x[0] - x[n - 1]), std::abs(x[1] - x[0]) + usual) << "no step where it wraps";
+	const double peak = PeakDbfs(wav);
+	EXPECT_LE(peak, -2.0);
+	EXPECT_GE(peak, -4.5);
+	EXPECT_LT(std::fabs(Mean(x)), 0.002);
+}
 
 }  // namespace

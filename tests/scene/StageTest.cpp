@@ -52,8 +52,6 @@ TEST_F(CStageLoad, ReadsTheGimmickList) {
 		{"near-miss keywords create nothing",
 		 "Gimmick{ CObjectX{" + box + "CObject{{" + box + "{" + box + "cobject{" + box + "CObject{" + box + "}end", 1, 0},
 		{"a name apart from its brace", "Gimmick{ CObject {" + box + "CObject{" + box + "}end", 1, 0},
-		{"classes not in the game yet create nothing",
-		 "Gimmick{ CKeyDoor{ a b c } CDoor{ e } CObject{" + box + "}end", 1, 0},
 		{"nothing after the end", "Gimmick{ CObject{" + box + "}end CObject{" + box + "CLightObject{" + light, 1, 0},
 		{"list without an end", "Gimmick{ CObject{" + box + "CObject{" + box, 2, 0},
 		{"list cut inside a block", "Gimmick{ CObject{" + box + "CLightObject{ 1 0.3", 1, 1},
@@ -136,7 +134,7 @@ TEST(StageFactory, MatchesWholeKeywordsOnly) {
 	};
 	const SCase cases[] = {
 		{"CObject{", true}, {"CObject", false}, {"CObject{{", false}, {"CObjectX{", false},
-		{"{", false},       {"", false},        {"CLightObject", false}, {"CDoor{", false},
+		{"{", false},       {"", false},        {"CLightObject", false}, {"CDoor", false},
 	};
 	int clearFlag = 0;
 	for (const SCase& c : cases) {
