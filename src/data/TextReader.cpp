@@ -117,6 +117,8 @@ void CTextReader::Close() {
 
 bool CTextReader::IsOpen() { return State().m_bOpen; }
 
+std::string CTextReader::GetFileName() { return State().m_bOpen ? State().m_Name : std::string(); }
+
 void ReadVector(CVector3* out) {
 	std::string rest = CTextReader::GetString();
 	float* components[3] = {&out->x, &out->y, &out->z};

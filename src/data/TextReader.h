@@ -20,6 +20,8 @@ public:
 	static std::string GetString();
 	static void Close();
 	static bool IsOpen();
+	// The file being read (for designer notes); empty when none is open.
+	static std::string GetFileName();
 };
 
 // Reads one value "x,y,z" (5 gives 5,5,5; 1,2 gives 1,2,2).

@@ -3,7 +3,11 @@
 #include <new>
 
 #include "data/TextReader.h"
+#include "gimmick/Board.h"
+#include "gimmick/Fire.h"
+#include "gimmick/LeverSwitch.h"
 #include "gimmick/LightObject.h"
+#include "gimmick/Switch.h"
 
 namespace {
 
@@ -13,17 +17,17 @@ CGimmickBase* Make() {
 }
 
 const SGimmickClass kStageClasses[] = {
-	{"CBoard{", nullptr},
+	{"CBoard{", Make<CBoard>},
 	{"CDoor{", nullptr},
-	{"CFire{", nullptr},
+	{"CFire{", Make<CFire>},
 	{"CGoal{", nullptr},
 	{"CKey{", nullptr},
 	{"CKeyDoor{", nullptr},
 	{"CLightObject{", Make<CLightObject>},
 	{"CMoveObject{", nullptr},
 	{"CRotObject{", nullptr},
-	{"CSwitch{", nullptr},
-	{"CLeverSwitch{", nullptr},
+	{"CSwitch{", Make<CSwitch>},
+	{"CLeverSwitch{", Make<CLeverSwitch>},
 	{"CTorch{", nullptr},
 	{"CTreasureBox{", nullptr},
 	{"CWaterSurface{", nullptr},
