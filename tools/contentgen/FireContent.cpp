@@ -112,32 +112,22 @@ CImage MakeCampFireSheet() {
 	return sheet;
 }
 
-// A brushed warm metal for the button and lever fittings.
-CImage MakeBrass() {
+// The two fittings' surfaces, tileable: a brushed warm metal (streaks along x) and a mottled red enamel.
+CImage MakeFitting(bool brass) {
+	const int size = brass ? 128 : 64;
 	CImage image;
-	image.Resize(128, 128);
-	for (int y = 0; y < 128; ++y) {
-		for (int x = 0; x < 128; ++x) {
-			const float streak = TileFbm(631u, static_cast<float>(x) / 4.0f, static_cast<float>(y) / 64.0f, 32, 2, 3);
-			const float spot = TileFbm(632u, static_cast<float>(x) / 16.0f, static_cast<float>(y) / 16.0f, 8, 4);
-			const CColorF dark = {0.55f, 0.38f, 0.14f, 1.0f};
-			const CColorF light = {0.95f, 0.78f, 0.42f, 1.0f};
-			CColorF c = Mix(dark, light, Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
-			PutPixel(image, x, y, c);
+	image.Resize(size, size);
+	for (int i = 0; i < size * size; ++i) {
+		const float x = static_cast<float>(i % size), y = static_cast<float>(i / size);
+		CColorF c;
+		if (brass) {
+			const float streak = TileFbm(631u, x / 4.0f, y / 64.0f, 32, 2, 3);
+			const float spot = TileFbm(632u, x / 16.0f, y / 16.0f, 8, 4);
+			c = Mix({0.55f, 0.38f, 0.14f, 1.0f}, {0.95f, 0.78f, 0.42f, 1.0f}, Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
+		} else {
+			c = Mix({0.62f, 0.07f, 0.05f, 1.0f}, {0.93f, 0.2f, 0.12f, 1.0f}, TileFbm(641u, x / 8.0f, y / 8.0f, 8, 3));
 		}
-	}
-	return image;
-}
-
-// A red enamel, mottled, for the button's cap and the lever's knob.
-CImage MakeEnamel() {
-	CImage image;
-	image.Resize(64, 64);
-	for (int y = 0; y < 64; ++y) {
-		for (int x = 0; x < 64; ++x) {
-			const float n = TileFbm(641u, static_cast<float>(x) / 8.0f, static_cast<float>(y) / 8.0f, 8, 3);
-			PutPixel(image, x, y, Mix({0.62f, 0.07f, 0.05f, 1.0f}, {0.93f, 0.2f, 0.12f, 1.0f}, n));
-		}
+		PutPixel(image, i % size, i / size, c);
 	}
 	return image;
 }
@@ -599,8 +589,8 @@ std::vector<float> MakeLeverThud() {
 
 void GenerateFireContent(const std::string& root) {
 	WritePng(JoinPath(root, "Texture/CampFire.png"), MakeCampFireSheet());
-	WritePng(JoinPath(root, "Xfile/fittingbrass.png"), MakeBrass());
-	WritePng(JoinPath(root, "Xfile/fittingenamel.png"), MakeEnamel());
+	WritePng(JoinPath(root, "Xfile/fittingbrass.png"), MakeFitting(true));
+	WritePng(JoinPath(root, "Xfile/fittingenamel.png"), MakeFitting(false));
 	HearthMesh(root);
 	BoxMesh(root, "FireHit.x", {-0.75f, 0.0f, -0.75f}, {0.75f, 1.6f, 0.75f});
 	ButtonMeshes(root);
