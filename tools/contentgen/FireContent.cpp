@@ -147,7 +147,8 @@ CXMaterial Wood() { return SurfaceMaterial({0.9f, 0.8f, 0.68f, 1.0f}, kGlow, "wo
 CXMaterial Brass() { return SurfaceMaterial({1.0f, 1.0f, 1.0f, 1.0f}, 0.2f, "fittingbrass.png"); }
 CXMaterial Enamel() { return SurfaceMaterial({1.0f, 1.0f, 1.0f, 1.0f}, 0.3f, "fittingenamel.png"); }
 
-// The hearth under a fire: a ring of stones round charred, crossed logs.
+// The hearth under a fire: a ring of flat stones round charred, crossed logs. It stays when the fire
+// is out, so it keeps below the player's feet ray (0.1 above the floor): a put-out fire is walked over.
 void HearthMesh(const std::string& root) {
 	CMeshBuilder mesh;
 	const int stone = mesh.AddMaterial(Stone());
@@ -156,15 +157,13 @@ void HearthMesh(const std::string& root) {
 	for (int i = 0; i < stones; ++i) {
 		const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(stones);
 		const float r = 0.88f + 0.05f * HashUnit(651u, i, 0);
-		const CVector3 size(0.2f + 0.06f * HashUnit(652u, i, 0), 0.14f + 0.05f * HashUnit(653u, i, 0), 0.17f);
-		mesh.AddEllipsoid({std::cos(a) * r, size.y * 0.6f, std::sin(a) * r}, size, 6, 10, stone);
+		const CVector3 size(0.2f + 0.06f * HashUnit(652u, i, 0), 0.05f + 0.02f * HashUnit(653u, i, 0), 0.17f);
+		mesh.AddEllipsoid({std::cos(a) * r, size.y * 0.3f, std::sin(a) * r}, size, 6, 10, stone);
 	}
 	const float logs[3] = {0.3f, 1.35f, 2.4f};
-	for (int i = 0; i < 3; ++i) {
-		const float a = logs[i];
+	for (float a : logs) {
 		const CVector3 d(std::cos(a) * 0.62f, 0.0f, std::sin(a) * 0.62f);
-		mesh.AddCapsule(CVector3(0.0f, 0.1f + 0.07f * static_cast<float>(i), 0.0f) - d,
-		                CVector3(0.0f, 0.1f + 0.07f * static_cast<float>(i), 0.0f) + d, 0.09f, 10, wood);
+		mesh.AddCapsule(CVector3(0.0f, 0.045f, 0.0f) - d, CVector3(0.0f, 0.045f, 0.0f) + d, 0.045f, 10, wood);
 	}
 	WriteMesh(root, "FireHearth.x", mesh);
 }
