@@ -1,6 +1,7 @@
 #include "gimmick/Fire.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "GimmickWorld.h"
@@ -251,6 +252,22 @@ TEST_F(CFireStage, TwoFiresOfOneBlockDifferInPhaseAndSize) {
 	EXPECT_NE(first->m_fFlameHeight, second->m_fFlameHeight);
 	EXPECT_NE(PositionOf(first->m_matWorld).x + PositionOf(first->m_matWorld).z,
 	          PositionOf(second->m_matWorld).x + PositionOf(second->m_matWorld).z);
+	// The game's own generator: the same seed makes the same fire on every machine.
+	const float width = first->m_fFlameHalfWidth;
+	const int frame = first->m_nAnimFrame;
+	SeedRandom(7);
+	Load(FireBlock());
+	EXPECT_EQ(Find<CFire>()->m_fFlameHalfWidth, width);
+	EXPECT_EQ(Find<CFire>()->m_nAnimFrame, frame);
+}
+
+TEST_F(CFireStage, AFireLeftBurningForeverKeepsCountingCalmly) {
+	CFire* fire = LoadFire();
+	Drop(fire);
+	fire->m_nCalmFrames = std::numeric_limits<int>::max();
+	Frames(3);
+	EXPECT_EQ(fire->m_fStrength, 100.0f) << "it still grows back, and the count does not overflow";
+	EXPECT_GT(fire->m_nCalmFrames, 120);
 }
 
 TEST_F(CFireStage, ItsSoundIsStoppedAndReleasedWithTheStage) {

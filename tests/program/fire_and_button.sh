@@ -20,7 +20,7 @@ CObject{ Xfile/BoardStand.x -3,0,7 0,0,0 1,1,1 }
 CBoard{ Texture/BoardFire.png 512 256 Xfile/BoardHit.x -3,1,7 0,0,0 1,1,1 2 1 }
 CObject{ Xfile/FireHearth.x 0,0,5 0,0,0 1,1,1 }
 CFire{ Texture/CampFire.png 0.45 0.55 Xfile/FireHit.x 0,0,5 0,0,0 1,1,1 Sound/FireCrackle.wav }
-CSwitch{ 1 0,-1,0 Xfile/ButtonTop.x Xfile/ButtonBase.x Xfile/ButtonHit.x -0.06 0,0,8 0,0,0 1,1,1 Sound/SwitchClick.wav }
+CSwitch{ 1 0,-1,0 Xfile/ButtonTop.x Xfile/ButtonBase.x Xfile/ButtonHit.x -0.03 0,0,8 0,0,0 1,1,1 Sound/SwitchClick.wav }
 }end
 EOF
 

@@ -175,28 +175,29 @@ void BoxMesh(const std::string& root, const std::string& name, const CVector3& l
 	WriteMesh(root, name, mesh);
 }
 
-// A floor button: a round stone plinth with a brass ring, and the enamel cap that the switch moves.
-// The cap is modelled standing on y = 0; with the press depth -0.06 the switch lifts it 0.12, onto the
-// plinth's top, and a press lowers it to 0.06, halfway into the plinth.
-constexpr float kPlinthTop = 0.12f;
+// A floor button: a low round plinth with a brass ring, and the enamel cap that the switch moves. It is
+// walked onto, so what the player meets stays below the feet ray (0.1 above the floor). The cap is
+// modelled standing on y = 0; with the press depth -0.03 the switch lifts it 0.06, just above the
+// plinth's top, and a press lowers it to 0.03, into the plinth.
+constexpr float kPlinthTop = 0.05f;
 
 void ButtonMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
 		const int stone = mesh.AddMaterial(Stone());
 		const int brass = mesh.AddMaterial(Brass());
-		mesh.AddLathe({0, 0, 0}, {0.95f, 0.95f, 0.85f, 0.8f}, {0.0f, 0.06f, kPlinthTop - 0.02f, kPlinthTop}, 28, stone, 2.0f, 2.0f);
-		mesh.AddLathe({0, kPlinthTop, 0}, {0.8f, 0.68f, 0.62f, 0.62f}, {0.0f, 0.0f, 0.03f, 0.03f}, 28, brass, 1.0f, 1.0f);
+		mesh.AddLathe({0, 0, 0}, {0.95f, 0.95f, 0.85f, 0.8f}, {0.0f, 0.02f, kPlinthTop - 0.01f, kPlinthTop}, 28, stone, 2.0f, 2.0f);
+		mesh.AddLathe({0, kPlinthTop, 0}, {0.8f, 0.7f, 0.62f, 0.62f}, {0.0f, 0.0f, 0.012f, 0.012f}, 28, brass, 1.0f, 1.0f);
 		WriteMesh(root, "ButtonBase.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int enamel = mesh.AddMaterial(Enamel());
-		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.52f, 0.3f, 0.0f}, {0.0f, 0.06f, 0.085f, 0.1f, 0.104f}, 28, enamel, 1.0f, 1.0f);
+		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.52f, 0.3f, 0.0f}, {0.0f, 0.025f, 0.035f, 0.04f, 0.042f}, 28, enamel, 1.0f, 1.0f);
 		WriteMesh(root, "ButtonTop.x", mesh);
 	}
-	// Halved by the switch: the cap's footprint and height once placed.
-	BoxMesh(root, "ButtonHit.x", {-1.16f, 0.0f, -1.16f}, {1.16f, 0.2f, 1.16f});
+	// Halved and lifted with the cap by the switch: from just under the floor to 0.09, the cap's footprint.
+	BoxMesh(root, "ButtonHit.x", {-1.16f, -0.2f, -1.16f}, {1.16f, 0.06f, 1.16f});
 }
 
 // A wall lever: a brass plate on the wall (the wall behind it at +z), a hub on the pivot and an arm
