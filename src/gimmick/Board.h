@@ -5,7 +5,7 @@
 #include "object/Object.h"
 #include "resource/SpriteManager.h"
 
-struct CTexture;
+class CTexture;
 
 // A picture standing in the stage, read from its -z side: a hint or a sign. An invisible mesh makes it
 // solid; it takes no notice of touches or water, has no sound and drives nothing.

@@ -3,7 +3,7 @@
 #include "object/Object.h"
 #include "resource/SpriteManager.h"
 
-struct CTexture;
+class CTexture;
 
 // A camp fire that bars the way until the player puts it out with water. Its flame is an animated quad
 // that turns about the vertical to face the camera, over an invisible mesh that blocks the player and
