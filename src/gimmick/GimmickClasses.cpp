@@ -3,13 +3,17 @@
 #include <new>
 
 #include "data/TextReader.h"
+#include "gimmick/Board.h"
 #include "gimmick/Door.h"
+#include "gimmick/Fire.h"
 #include "gimmick/Goal.h"
 #include "gimmick/Key.h"
 #include "gimmick/KeyDoor.h"
+#include "gimmick/LeverSwitch.h"
 #include "gimmick/LightObject.h"
 #include "gimmick/MoveObject.h"
 #include "gimmick/RotObject.h"
+#include "gimmick/Switch.h"
 #include "gimmick/Torch.h"
 #include "gimmick/TreasureBox.h"
 
@@ -21,17 +25,17 @@ CGimmickBase* Make() {
 }
 
 const SGimmickClass kStageClasses[] = {
-	{"CBoard{", nullptr},
+	{"CBoard{", Make<CBoard>},
 	{"CDoor{", Make<CDoor>},
-	{"CFire{", nullptr},
+	{"CFire{", Make<CFire>},
 	{"CGoal{", Make<CGoal>},
 	{"CKey{", Make<CKey>},
 	{"CKeyDoor{", Make<CKeyDoor>},
 	{"CLightObject{", Make<CLightObject>},
 	{"CMoveObject{", Make<CMoveObject>},
 	{"CRotObject{", Make<CRotObject>},
-	{"CSwitch{", nullptr},
-	{"CLeverSwitch{", nullptr},
+	{"CSwitch{", Make<CSwitch>},
+	{"CLeverSwitch{", Make<CLeverSwitch>},
 	{"CTorch{", Make<CTorch>},
 	{"CTreasureBox{", Make<CTreasureBox>},
 	{"CWaterSurface{", nullptr},

@@ -1,0 +1,152 @@
+#include "gimmick/Fire.h"
+
+#include "data/TextReader.h"
+#include "data/Values.h"
+#include "gimmick/GimmickKit.h"
+#include "platform/Console.h"
+#include "platform/Random.h"
+#include "resource/MeshManager.h"
+#include "resource/SoundPort.h"
+#include "resource/TextureManager.h"
+#include "view/Camera.h"
+
+namespace {
+
+constexpr float kFullStrength = 100.0f;
+constexpr float kDropDamage = 1.0f;
+constexpr float kRegrowthPerFrame = 0.5f;
+constexpr int kCalmBeforeRegrowth = 120;  // frames: two seconds without a drop
+constexpr float kSoundRange = 50.0f;
+
+// The flame sheet: 4 x 4 cells of 128 pixels on a 512-pixel texture, each cell shown for 5 frames.
+constexpr uint32_t kSheetSize = 512;
+constexpr int kCellsPerRow = 4;
+constexpr int kFramesPerCell = 5;
+constexpr int kAnimFrames = kCellsPerRow * kCellsPerRow * kFramesPerCell;
+constexpr float kCellSpan = 128.0f / static_cast<float>(kSheetSize);
+
+constexpr uint32_t kFlameColor = 0xC8FFFFFF;  // white at alpha 200: the flame shows a little of what is behind
+constexpr float kWidthFactor = 2.0f;           // the block's half-width and height are a half and a quarter
+constexpr float kHeightFactor = 4.0f;
+constexpr float kDegrees = 0.0174532924f;
+
+// 1 plus a spread in [-0.25, 0.25): no two fires of one block look alike.
+float SizeSpread() { return 1.0f + static_cast<float>((Random() % 5000) - 2500) / 10000.0f; }
+// A shift in [-0.10, 0.09] units.
+float PlaceJitter() { return static_cast<float>((Random() % 20) - 10) / 100.0f; }
+
+}  // namespace
+
+CFire::CFire() : m_fStrength(kFullStrength) { m_bOn = 1; }
+
+CFire::~CFire() { ReleaseGimmickSounds(this); }
+
+void CFire::AdvanceAnimation() {
+	m_nAnimFrame = (m_nAnimFrame + 1) % kAnimFrames;
+	const int cell = m_nAnimFrame / kFramesPerCell;
+	const float u0 = static_cast<float>(cell % kCellsPerRow) * kCellSpan;
+	const float v0 = static_cast<float>(cell / kCellsPerRow) * kCellSpan;
+	const float u[4] = {u0, u0 + kCellSpan, u0 + kCellSpan, u0};
+	const float v[4] = {v0, v0, v0 + kCellSpan, v0 + kCellSpan};
+	for (int i = 0; i < 4; ++i) {
+		m_Flame.m_Vertices[i].u = u[i];
+		m_Flame.m_Vertices[i].v = v[i];
+	}
+}
+
+// The quad stands on the fire's position and rises `height` above it.
+void CFire::SetFlameShape(float height) {
+	const float w = m_fFlameHalfWidth;
+	const float corners[4][2] = {{-w, height}, {w, height}, {w, 0.0f}, {-w, 0.0f}};
+	for (int i = 0; i < 4; ++i) {
+		m_Flame.m_Vertices[i].x = corners[i][0];
+		m_Flame.m_Vertices[i].y = corners[i][1];
+		m_Flame.m_Vertices[i].z = 0.0f;
+	}
+}
+
+void CFire::TakeWaterOrRecover() {
+	if (m_bHit && m_nHitKind == HIT_WATER) {
+		m_fStrength -= kDropDamage;
+		if (m_fStrength < 0.0f) {
+			m_fStrength = 0.0f;
+			m_bCollide = 0;
+			m_bProximitySound = 0;
+			m_bOn = 0;
+		}
+		m_bHit = 0;
+		m_nCalmFrames = 0;
+		return;
+	}
+	// Counting stops once the fire may grow: a fire left burning for a year must not overflow.
+	if (m_nCalmFrames <= kCalmBeforeRegrowth) ++m_nCalmFrames;
+	if (m_nCalmFrames > kCalmBeforeRegrowth && m_bOn) {
+		m_fStrength += kRegrowthPerFrame;
+		if (m_fStrength > kFullStrength) m_fStrength = kFullStrength;
+	}
+}
+
+void CFire::Update() {
+	// The camera's yaw alone, placed at the fire: the flame turns about the vertical only.
+	CMatrix facing = MatrixIdentity();
+	if (m_pCamera) {
+		facing = MatrixRotationYawPitchRoll(m_pCamera->m_fYaw * kDegrees, 0.0f, 0.0f) *
+		         MatrixTranslation(m_pCamera->m_vTarget.x, m_pCamera->m_vTarget.y, m_pCamera->m_vTarget.z);
+	}
+	MakeBillboardMatrix(&m_matFlame, PositionOf(m_matWorld), MatrixInverse(facing));
+	AdvanceAnimation();
+	TakeWaterOrRecover();
+	SetFlameShape(m_fStrength / kFullStrength * m_fFlameHeight);
+}
+
+void CFire::UpdateWithPlayer(CVector3 playerPos) {
+	if (m_pSoundID.empty()) return;
+	const CVector3 position = PositionOf(m_matWorld);
+	CSoundPort* sound = GetGimmickSoundPort();
+	if (m_bProximitySound && Vec3Length(playerPos - position) < m_fProximityRange) {
+		sound->Play(m_pSoundID[0], SOUND_CONTINUE_LOOP, position);
+	} else {
+		sound->Stop(m_pSoundID[0]);
+	}
+}
+
+void CFire::Draw(CDevice* device) {
+	(void)device;
+	if (!m_bOn) return;
+	m_Flame.m_matWorld = m_matFlame;
+	GetSpriteManager()->AddBillboard(&m_Flame);
+}
+
+CObject* CFire::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
+	(void)linkSlot;
+	AddToObjectList(list, this);
+	m_pCamera = camera;
+	m_pFlameTex = GetTextureManager()->GetTextureEx(device, ReadFileName(), kSheetSize, kSheetSize, 0);
+	m_fFlameHalfWidth = ReadFloat();
+	m_fFlameHeight = ReadFloat();
+
+	m_nAnimFrame = Random() % kAnimFrames;
+	m_fFlameHalfWidth *= kWidthFactor * SizeSpread();
+	m_fFlameHeight *= kHeightFactor * SizeSpread();
+	SetFlameShape(m_fFlameHeight);
+	for (CVertex& vertex : m_Flame.m_Vertices) vertex.color = kFlameColor;
+	m_Flame.m_pTexture = m_pFlameTex;
+	AdvanceAnimation();
+
+	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
+	CVector3 position = ReadVectorValue();
+	const CVector3 rotation = ReadVectorValue();
+	const CVector3 scale = ReadVectorValue();
+	position.x += PlaceJitter();
+	position.z += PlaceJitter();
+	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+
+	m_pSoundName.assign(1, ReadFileName());
+	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
+	if (m_pSoundID[0] == -1) ConsolePrintf("FireSoundLoadMiss\n");
+	m_fProximityRange = kSoundRange;
+	m_bProximitySound = 1;
+	PrimeSound(m_pSoundID[0], SOUND_LOOP, position);
+	return this;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "gimmick/Switch.h"
+
+// A lever on a wall: walked into from its press direction it creaks as the arm starts to turn, and thuds
+// when the arm reaches its end angle and raises its flag.
+class CLeverSwitch : public CSwitch {
+public:
+	void Update() override;
+	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
+};

@@ -1,0 +1,150 @@
+#include "gimmick/Switch.h"
+
+#include <sstream>
+#include <string>
+
+#include "data/TextReader.h"
+#include "data/Values.h"
+#include "gimmick/GimmickKit.h"
+#include "platform/Console.h"
+#include "resource/MeshManager.h"
+#include "resource/SoundPort.h"
+
+namespace {
+
+enum ESwitchType : int {
+	SWITCH_LEVER = 0,
+	SWITCH_BUTTON = 1,
+};
+
+constexpr float kLeverStep = 1.5f;        // degrees a frame
+constexpr float kButtonHitScale = 0.5f;   // the button's collision mesh is modelled at twice its size
+constexpr size_t kSwitchSound = 0;
+
+// The signed axis that a touch's direction leans along most: up or down first, then x or z (z on a tie).
+CVector3 TouchAxis(const CVector3& d) {
+	if (d.y != 0.0f) return CVector3(0.0f, d.y > 0.0f ? 1.0f : -1.0f, 0.0f);
+	if (d.x * d.x > d.z * d.z) return CVector3(d.x > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
+	return CVector3(0.0f, 0.0f, d.z >= 0.0f ? 1.0f : -1.0f);
+}
+
+bool SameVector(const CVector3& a, const CVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+CSwitch::~CSwitch() { ReleaseGimmickSounds(this); }
+
+CVector3 CSwitch::GetPosition() const { return PositionOf(m_matWorld); }
+
+int CSwitch::CheckPress() {
+	if (!m_bHit || m_bOn || m_nHitKind != HIT_TOUCH) return 0;
+	if (SameVector(m_vPressDir, CVector3())) {
+		m_bOn = 1;
+		return 1;
+	}
+	if (SameVector(TouchAxis(m_vHitDir), m_vPressDir)) {
+		m_bOn = 1;
+		return 1;
+	}
+	m_bHit = 0;
+	m_nHitKind = 0;
+	return 0;
+}
+
+void CSwitch::PlaceLever(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale) {
+	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+	const CVector3 unit(1.0f, 1.0f, 1.0f);
+	BuildWorldMatrix(&m_matBase, position, rotation, unit);
+	BuildWorldMatrix(&m_matMoving, position, CVector3(rotation.x + m_fAngle, rotation.y, rotation.z), unit);
+}
+
+void CSwitch::PlaceButton(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale) {
+	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	CMatrix placed;
+	BuildWorldMatrix(&placed, position, rotation, scale);
+	m_matBase = placed;
+	placed._42 -= 2.0f * m_fPressDepth;
+	m_matMoving = placed;
+	m_matWorld = MatrixScaling(kButtonHitScale, kButtonHitScale, kButtonHitScale) * placed;
+}
+
+void CSwitch::Fire(size_t fireSound) {
+	*m_pTarget = 1;
+	m_pTarget = nullptr;
+	if (fireSound < m_pSoundID.size()) GetGimmickSoundPort()->Play(m_pSoundID[fireSound], SOUND_ONCE, GetPosition());
+}
+
+void CSwitch::StepLever(size_t fireSound) {
+	if (!m_bOn || !m_bHit) return;
+	if (m_fAngle < m_fEndAngle) {
+		m_fAngle += kLeverStep;
+		if (m_fAngle > m_fEndAngle) m_fAngle = m_fEndAngle;
+		// The arm turns a whole step, also on the last one that the angle was held back in.
+		PreRotate(&m_matMoving, kLeverStep, 0.0f, 0.0f);
+		return;
+	}
+	if (!m_pTarget) return;
+	Fire(fireSound);
+	std::ostringstream line;
+	line << "m_pSoundID=" << static_cast<const void*>(m_pSoundID.data())
+	     << ":*m_pSoundID=" << (m_pSoundID.empty() ? -1 : m_pSoundID[0]) << "\n";
+	ConsoleWrite(line.str());
+}
+
+void CSwitch::StepButton() {
+	if (!m_bOn || !m_bHit) return;
+	m_matMoving._42 = m_matBase._42 - m_fPressDepth;
+	if (m_pTarget) Fire(kSwitchSound);
+}
+
+void CSwitch::Update() {
+	CheckPress();
+	if (m_nSwitchType == SWITCH_LEVER) StepLever(kSwitchSound);
+	if (m_nSwitchType == SWITCH_BUTTON) StepButton();
+}
+
+void CSwitch::Draw(CDevice* device) {
+	if (!m_bVisible || !device) return;
+	CMeshManager* meshes = GetMeshManager();
+	device->SetTransform(TS_WORLD, m_matMoving);
+	meshes->DrawMesh(m_pMovingMesh, device);
+	device->SetTransform(TS_WORLD, m_matBase);
+	meshes->DrawMesh(m_pBaseMesh, device);
+}
+
+CObject* CSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
+	(void)camera;
+	AddToObjectList(list, this);
+	m_pTarget = linkSlot;
+
+	m_nSwitchType = ReadInt();
+	m_vPressDir = ReadVectorValue();
+	CMeshManager* meshes = GetMeshManager();
+	m_pMovingMesh = meshes->GetMesh(device, ReadFileName());
+	m_pBaseMesh = meshes->GetMesh(device, ReadFileName());
+	m_pMesh = meshes->GetMesh(device, ReadFileName());
+	if (m_nSwitchType == SWITCH_LEVER) {
+		m_fAngle = ReadFloat();
+		m_fEndAngle = ReadFloat();
+		const CVector3 position = ReadVectorValue();
+		const CVector3 rotation = ReadVectorValue();
+		PlaceLever(device, position, rotation, ReadVectorValue());
+	} else if (m_nSwitchType == SWITCH_BUTTON) {
+		m_fPressDepth = ReadFloat();
+		const CVector3 position = ReadVectorValue();
+		const CVector3 rotation = ReadVectorValue();
+		PlaceButton(device, position, rotation, ReadVectorValue());
+	} else {
+		// Such a block has no placement: the next value is taken as its sound.
+		DesignerNote("%s: CSwitch{ of type %d is neither a lever (0) nor a button (1): it reads no placement, "
+		             "stands at the origin, turns on when touched and never moves or fires\n",
+		             CTextReader::FileName().c_str(), m_nSwitchType);
+	}
+
+	m_pSoundName.assign(1, ReadFileName());
+	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
+	if (m_pSoundID[0] == -1) ConsolePrintf("SwitchSoundLoadMiss\n");
+	else PrimeSound(m_pSoundID[0], SOUND_ONCE, GetPosition());
+	return this;
+}

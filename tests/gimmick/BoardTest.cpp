@@ -1,0 +1,119 @@
+#include "gimmick/Board.h"
+
+#include <cmath>
+#include <string>
+
+#include "GimmickWorld.h"
+#include "platform/Image.h"
+#include "resource/TextureManager.h"
+
+using namespace gimmickworld;
+
+namespace {
+
+class CBoardStage : public CGimmickStage {
+protected:
+	CBoardStage() {
+		CImage picture;
+		picture.Resize(64, 32);
+		std::filesystem::create_directories(m_Root.Root() / "Texture");
+		EXPECT_TRUE(SaveImagePNG((m_Root.Root() / "Texture/Hint.png").string(), picture));
+	}
+};
+
+TEST_F(CBoardStage, ThePictureStandsOnThePositionAndTheScaleOnlyGrowsTheCollision) {
+	struct SCase {
+		const char* m_pValues;  // position rotation scale width height
+		CVector3 m_vPos, m_vRot;
+		float m_fScale;
+		float m_fWidth, m_fHeight;
+	};
+	const SCase cases[] = {
+		{"0,0,0 0,0,0 1,1,1 2 3", {0, 0, 0}, {0, 0, 0}, 1.0f, 2.0f, 3.0f},
+		{"4,1,-2 0,90,0 5,5,5 2 3", {4, 1, -2}, {0, 90, 0}, 5.0f, 2.0f, 3.0f},
+		{"1,0,7 0,-30,0 2,2,2 3.5 1.25", {1, 0, 7}, {0, -30, 0}, 2.0f, 3.5f, 1.25f},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pValues);
+		Load(std::string("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x ") + c.m_pValues + " }");
+		CBoard* board = Find<CBoard>();
+		ASSERT_NE(board, nullptr);
+		ASSERT_NE(board->m_pQuad, nullptr);
+		const CVertex* v = board->m_pQuad->m_Vertices;
+		const float w = c.m_fWidth * 0.5f;
+		const float expected[4][4] = {{-w, c.m_fHeight, 0, 0}, {w, c.m_fHeight, 1, 0}, {w, 0, 1, 1}, {-w, 0, 0, 1}};
+		for (int i = 0; i < 4; ++i) {
+			EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << "vertex " << i;
+			EXPECT_FLOAT_EQ(v[i].y, expected[i][1]) << "vertex " << i;
+			EXPECT_EQ(v[i].z, 0.0f);
+			EXPECT_EQ(v[i].u, expected[i][2]) << "vertex " << i;
+			EXPECT_EQ(v[i].v, expected[i][3]) << "vertex " << i;
+			EXPECT_EQ(v[i].color, 0xFFFFFFFFu);
+		}
+		CMatrix unscaled, scaled;
+		BuildWorldMatrix(&unscaled, c.m_vPos, c.m_vRot, CVector3(1, 1, 1));
+		BuildWorldMatrix(&scaled, c.m_vPos, c.m_vRot, CVector3(c.m_fScale, c.m_fScale, c.m_fScale));
+		for (int r = 0; r < 4; ++r) {
+			for (int col = 0; col < 4; ++col) {
+				EXPECT_NEAR(board->m_matQuad.m[r][col], unscaled.m[r][col], 1e-5f);
+				EXPECT_NEAR(board->m_matWorld.m[r][col], scaled.m[r][col], 1e-5f);
+			}
+		}
+		EXPECT_NEAR(board->m_fBoundSize, 2.0f * std::sqrt(0.75f) * c.m_fScale, 1e-4f);
+		// The picture's corners in the world: its width along the board's own x, its height straight up.
+		const CVector3 right = Vec3TransformCoord(CVector3(v[1].x, v[1].y, 0), board->m_matQuad);
+		const CVector3 left = Vec3TransformCoord(CVector3(v[0].x, v[0].y, 0), board->m_matQuad);
+		EXPECT_NEAR(Vec3Length(right - left), c.m_fWidth, 1e-4f);
+		EXPECT_NEAR(right.y, c.m_vPos.y + c.m_fHeight, 1e-4f);
+	}
+}
+
+TEST_F(CBoardStage, ThePictureIsAskedAtTheBlocksSizeOrNotAtAll) {
+	struct SCase {
+		const char* m_pPicture;
+		bool m_bTextured;
+		int m_nWidth, m_nHeight;
+	};
+	const SCase cases[] = {
+		{"Texture/Hint.png 64 32", true, 64, 32},
+		{"Texture/Hint.png 0 0", true, 64, 32},  // the file's own size, from the cache's first load
+		{"0 64 32", false, 0, 0},
+		{"Texture/Missing.png 64 32", false, 0, 0},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pPicture);
+		Load(std::string("CBoard{ ") + c.m_pPicture + " Xfile/Box.x 0,0,0 0,0,0 1,1,1 2 1 }");
+		CBoard* board = Find<CBoard>();
+		ASSERT_NE(board, nullptr);
+		EXPECT_EQ(board->m_pBoardTex != nullptr, c.m_bTextured);
+		EXPECT_EQ(board->m_pQuad->m_pTexture, board->m_pBoardTex);
+		if (board->m_pBoardTex) {
+			EXPECT_EQ(board->m_pBoardTex->GetWidth(), c.m_nWidth);
+			EXPECT_EQ(board->m_pBoardTex->GetHeight(), c.m_nHeight);
+		}
+	}
+}
+
+TEST_F(CBoardStage, DrawsOnlyItsPictureAndIgnoresTouchesAndWater) {
+	Load("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x 3,0,3 0,45,0 1,1,1 2 1 }");
+	CBoard* board = Find<CBoard>();
+	ASSERT_NE(board, nullptr);
+	const CMatrix before = board->m_matWorld;
+	board->ReceiveHit(HIT_TOUCH, CVector3(), CVector3(0, 0, 1));
+	Frame();
+	board->ReceiveHit(HIT_WATER, CVector3(), CVector3(0, 0, 1));
+	Frames(10);
+	EXPECT_EQ(board->m_bCollide, 1);
+	for (int r = 0; r < 4; ++r)
+		for (int col = 0; col < 4; ++col) EXPECT_EQ(board->m_matWorld.m[r][col], before.m[r][col]);
+	EXPECT_TRUE(m_Sound.m_Calls.empty());
+
+	board->m_bVisible = 0;  // not consulted: the picture is always shown
+	Draw();
+	EXPECT_TRUE(m_Device.m_Subsets.empty()) << "the collision mesh is never drawn";
+	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 1u);
+	GetSpriteManager()->ClearQueues();
+	for (int col = 0; col < 4; ++col) EXPECT_EQ(board->m_pQuad->m_matWorld.m[3][col], board->m_matQuad.m[3][col]);
+}
+
+}  // namespace
