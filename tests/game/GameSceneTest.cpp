@@ -163,9 +163,9 @@ TEST_F(GameScene, WalkingIntoTheGoalClearsTheStage) {
 	m_Root.Write("Data/Stage1.txt", StageText("0,0.5,3", "0"));
 	RunWhileState(CGameScene::STATE_FADE_IN);
 	m_Console.clear();
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	const int walked = RunWhileState(CGameScene::STATE_PLAY, 100);
-	SetKeyDown(KEY_W, false);
+	m_Input.SetDown(KEY_W, false);
 	EXPECT_LT(walked, 100) << "the goal was never touched";
 	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_CLEAR);
 	EXPECT_LT(Scene()->m_pPlayer->m_vPos.z, 3.0f);

@@ -153,7 +153,7 @@ TEST_F(CMoverPixelTest, ChestLidStandsOpenAfterItsFiftyFrames) {
 	UseGeneratedMetalsAndWood();
 	LoadStage("CTreasureBox{ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,-1,0 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
 	          " 1.6,0,0 50 Xfile/ChestLid.x 0,-0.25,0.55 0,0,0 1 0 }");
-	CTreasureBox* chest = dynamic_cast<CTreasureBox*>(m_Objects.at(0));
+	CTreasureBox* chest = dynamic_cast<CTreasureBox*>(m_Objects[0]);
 	ASSERT_NE(chest, nullptr);
 	ASSERT_NE(chest->m_pLid, nullptr);
 	m_pCamera->m_fDistance = -5.0f;

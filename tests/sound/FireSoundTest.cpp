@@ -8,7 +8,7 @@
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Clock.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
