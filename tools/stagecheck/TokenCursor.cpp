@@ -22,8 +22,9 @@ bool CTokenCursor::Open(const std::string& name, const std::string& text) {
 		while (i < text.size() && !IsSeparator(text[i])) ++i;
 		m_Tokens.push_back({text.substr(start, i - start), line});
 	}
-	m_nLastLine = line;
+	m_nLastLine = m_Tokens.empty() ? 1 : m_Tokens.back().m_nLine;
 	m_bHeld = false;
+	m_bEnd = false;
 	m_nNext = 0;
 	const int keywordLine = LineOfKeyword("Gimmick{");
 	if (keywordLine == 0) return false;
@@ -45,18 +46,19 @@ std::string CTokenCursor::Next() {
 	m_Held = CTextReader::GetString();
 	// The reader passes over comment tokens (those holding "//") before a value: so does the line count.
 	while (open && m_nNext < m_Tokens.size() && m_Tokens[m_nNext].m_Text.find("//") != std::string::npos) ++m_nNext;
-	if (open && m_nNext < m_Tokens.size()) {
+	m_bEnd = !open || m_nNext >= m_Tokens.size();
+	if (m_bEnd) {
+		m_nLine = m_nLastLine;
+	} else {
 		m_nLine = m_Tokens[m_nNext].m_nLine;
 		++m_nNext;
-	} else {
-		m_nLine = m_nLastLine;
 	}
 	return m_Held;
 }
 
 void CTokenCursor::Unread() { m_bHeld = true; }
 
-bool CTokenCursor::AtEnd() const { return !m_bHeld && !CTextReader::IsOpen(); }
+bool CTokenCursor::AtEnd() const { return !m_bHeld && m_bEnd; }
 
 int CTokenCursor::LineOfKeyword(const std::string& keyword) const {
 	for (const SToken& token : m_Tokens) {

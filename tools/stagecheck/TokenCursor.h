@@ -18,7 +18,7 @@ public:
 	// Gives the value just read back, to be read again as the next one.
 	void Unread();
 	int Line() const { return m_nLine; }
-	// True once the reader has closed itself at the end of the file.
+	// True when the value just read came from past the file's last token.
 	bool AtEnd() const;
 
 	// The line of the first token equal to the keyword; 0 when there is none.
@@ -34,5 +34,6 @@ private:
 	int m_nLine = 0;
 	int m_nLastLine = 1;
 	bool m_bHeld = false;
+	bool m_bEnd = false;
 	std::string m_Held;
 };
