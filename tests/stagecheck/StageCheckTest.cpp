@@ -78,11 +78,12 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 		std::string m_Blocks;
 		std::string m_Expected;  // a line of the report, or part of one
 		bool m_bWholeFile = false;  // the text is the whole file, not the blocks of a list
+		const char* m_pAbsent = nullptr;  // what the report must not say besides
 	};
 	const SCase cases[] = {
 		{"a mistyped keyword", kGoal + "\nCDor{ 1,0,0 }",
 		 "Data/Test.txt:3: error: unknown keyword \"CDor{\": the game makes nothing of it and skips to the next keyword "
-		 "(did you mean \"CDoor{\"?)"},
+		 "(did you mean \"CDoor{\"?)", false, "skipped between blocks"},
 		{"a class name apart from its brace", kGoal + "\nCObject { Xfile/Cube.x 0,0,0 0,0,0 1,1,1 }",
 		 "Data/Test.txt:3: error: 1 token is skipped between blocks: CObject (a class keyword needs its brace against "
 		 "the name: \"CObject{\")"},
@@ -137,6 +138,7 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 		SCOPED_TRACE(c.m_pWhat);
 		const SRun run = root.Check(c.m_bWholeFile ? c.m_Blocks : Stage(c.m_Blocks));
 		EXPECT_NE(run.m_Out.find(c.m_Expected), std::string::npos) << run.m_Out;
+		if (c.m_pAbsent) EXPECT_EQ(run.m_Out.find(c.m_pAbsent), std::string::npos) << run.m_Out;
 		EXPECT_EQ(run.m_nExit, 1);
 	}
 }

@@ -76,7 +76,8 @@ private:
 	void Warning(int line, const std::string& text) { m_Check.m_Findings.push_back({line, false, text}); }
 
 	void ReportSkipped(const std::vector<std::pair<std::string, int>>& run, bool afterBlock);
-	void ReadBlock(const std::string& keyword, int line);
+	// False when the keyword names no class: the game then skips to the next keyword.
+	bool ReadBlock(const std::string& keyword, int line);
 	void ReadValues(size_t block, std::span<const SBlockValue> values, const SBlockChoice*& chosen);
 	void ReadSubBlock(size_t parent, int line);
 	// The next value of the block, with the findings every value shares: a keyword or the list end
@@ -97,6 +98,7 @@ private:
 void CStageReader::ReadList() {
 	std::string token;
 	bool afterBlock = false;
+	bool afterUnknown = false;  // the tokens skipped after an unknown keyword were told with it
 	for (;;) {
 		if (token == kListEnd) break;
 		token = m_Cursor.Next();
@@ -106,7 +108,7 @@ void CStageReader::ReadList() {
 			skipped.push_back({token, m_Cursor.Line()});
 			token = m_Cursor.Next();
 		}
-		ReportSkipped(skipped, afterBlock);
+		if (!afterUnknown) ReportSkipped(skipped, afterBlock);
 		if (token == kListEnd) break;
 		if (token.empty()) {
 			if (m_Cursor.AtEnd()) {
@@ -115,10 +117,11 @@ void CStageReader::ReadList() {
 			}
 			Error(m_Cursor.Line(), "an empty value (\";;\") stands where a class keyword belongs");
 			afterBlock = false;
+			afterUnknown = true;
 			continue;
 		}
-		ReadBlock(token, m_Cursor.Line());
-		afterBlock = true;
+		afterUnknown = !ReadBlock(token, m_Cursor.Line());
+		afterBlock = !afterUnknown;
 	}
 }
 
@@ -146,7 +149,7 @@ void CStageReader::ReportSkipped(const std::vector<std::pair<std::string, int>>&
 	Error(run[first].second, message);
 }
 
-void CStageReader::ReadBlock(const std::string& keyword, int line) {
+bool CStageReader::ReadBlock(const std::string& keyword, int line) {
 	const SBlockLayout* layout = FindLayout(keyword);
 	if (!layout) {
 		std::string message = "unknown keyword " + Quote(keyword) + ": the game makes nothing of it and skips to the next keyword";
@@ -159,7 +162,7 @@ void CStageReader::ReadBlock(const std::string& keyword, int line) {
 			message += " (did you mean " + Quote(nearest) + "?)";
 		}
 		Error(line, message);
-		return;
+		return false;
 	}
 	const SGimmickClass* gameClass = FindGimmickClass(StageClasses(), keyword);
 	if (gameClass && !gameClass->m_pCreate &&
@@ -179,6 +182,7 @@ void CStageReader::ReadBlock(const std::string& keyword, int line) {
 	ReadValues(index, layout->m_Values, chosen);
 	SBlockRecord& block = m_Check.m_Blocks[index];
 	if (block.m_bPublishes) m_nLinkSlot = static_cast<int>(index);
+	return true;
 }
 
 bool CStageReader::NextValue(size_t index, const SBlockValue& value, std::string* token, bool closingAllowed) {
