@@ -138,7 +138,9 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 		SCOPED_TRACE(c.m_pWhat);
 		const SRun run = root.Check(c.m_bWholeFile ? c.m_Blocks : Stage(c.m_Blocks));
 		EXPECT_NE(run.m_Out.find(c.m_Expected), std::string::npos) << run.m_Out;
-		if (c.m_pAbsent) EXPECT_EQ(run.m_Out.find(c.m_pAbsent), std::string::npos) << run.m_Out;
+		if (c.m_pAbsent) {
+			EXPECT_EQ(run.m_Out.find(c.m_pAbsent), std::string::npos) << run.m_Out;
+		}
 		EXPECT_EQ(run.m_nExit, 1);
 	}
 }
