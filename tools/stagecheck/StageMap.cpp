@@ -19,6 +19,8 @@ constexpr float kGridUnits = 5.0f;
 // Scenery thinner than this is floor; scenery whose bottom is this high stands overhead.
 constexpr float kFloorThickness = 0.6f;
 constexpr float kOverheadHeight = 2.5f;
+// Solid scenery is drawn as cut through this far above its bottom (or halfway up, when lower).
+constexpr float kCutHeight = 1.0f;
 // A mesh this tall that covers more than the whole frame is a sky around the stage, not a wall.
 constexpr float kSkyHeight = 12.0f;
 constexpr int kDotRadius = 6;
@@ -94,6 +96,28 @@ public:
 					inside = winding * ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) >= 0.0f;
 				}
 				if (inside) Put(x, y, c, 1.0f);
+			}
+		}
+	}
+
+	// The inside of closed outlines (even-odd), one pixel row at a time.
+	void FillOutlines(const std::vector<std::pair<SPoint, SPoint>>& segments, SRgb c) {
+		float y0 = 1e30f, y1 = -1e30f;
+		for (const auto& segment : segments) {
+			y0 = std::min({y0, segment.first.y, segment.second.y});
+			y1 = std::max({y1, segment.first.y, segment.second.y});
+		}
+		std::vector<float> crossings;
+		for (int y = std::max(0, static_cast<int>(std::floor(y0))); y <= std::min(m_Image.m_nHeight - 1, static_cast<int>(std::ceil(y1))); ++y) {
+			const float centre = y + 0.5f;
+			crossings.clear();
+			for (const auto& [a, b] : segments) {
+				if ((a.y <= centre) == (b.y <= centre)) continue;
+				crossings.push_back(a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y));
+			}
+			std::sort(crossings.begin(), crossings.end());
+			for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+				for (int x = static_cast<int>(std::ceil(crossings[i] - 0.5f)); x + 0.5f < crossings[i + 1]; ++x) Put(x, y, c, 1.0f);
 			}
 		}
 	}
@@ -176,6 +200,7 @@ std::vector<SPoint> Hull(std::vector<SPoint> points) {
 
 struct SScenery {
 	std::vector<SPoint> m_Hull;  // in pixels
+	std::vector<std::pair<SPoint, SPoint>> m_Cut;  // the mesh cut through at walking height, in pixels
 	float m_fBottom, m_fTop;
 	float m_fArea;               // in square units
 };
@@ -264,6 +289,22 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		piece.m_fArea = (cx1 - cx0) * (cz1 - cz0);
 		if (piece.m_fTop - piece.m_fBottom > kSkyHeight && piece.m_fArea > frameArea) continue;
 		piece.m_Hull = Hull(corners);
+		// A plan cuts through at walking height: an arch then shows its two sides and its opening.
+		const float cut = piece.m_fBottom + std::min(kCutHeight, (piece.m_fTop - piece.m_fBottom) * 0.5f);
+		const CMeshGeometry& geometry = *mesh->m_pXMesh;
+		for (size_t f = 0; f + 2 < geometry.m_Indices.size(); f += 3) {
+			CVector3 w[3];
+			for (int k = 0; k < 3; ++k) w[k] = Vec3TransformCoord(geometry.m_Vertices[geometry.m_Indices[f + k]].m_vPos, world);
+			std::vector<SPoint> ends;
+			for (int k = 0; k < 3; ++k) {
+				const CVector3& a = w[k];
+				const CVector3& b = w[(k + 1) % 3];
+				if ((a.y >= cut) == (b.y >= cut)) continue;
+				const float t = (cut - a.y) / (b.y - a.y);
+				ends.push_back(canvas.ToPixel(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t));
+			}
+			if (ends.size() == 2) piece.m_Cut.push_back({ends[0], ends[1]});
+		}
 		scenery.push_back(piece);
 	}
 	std::stable_sort(scenery.begin(), scenery.end(), [](const SScenery& a, const SScenery& b) { return a.m_fTop < b.m_fTop; });
@@ -274,7 +315,12 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (piece.m_fTop - piece.m_fBottom <= kFloorThickness || piece.m_fBottom >= kOverheadHeight) continue;
 		const float t = std::clamp(piece.m_fTop / 4.0f, 0.0f, 1.0f);
 		const uint8_t grey = static_cast<uint8_t>(120 + 95 * t);
-		canvas.Polygon(piece.m_Hull, {grey, grey, static_cast<uint8_t>(grey + 6)}, false);
+		const SRgb colour = {grey, grey, static_cast<uint8_t>(grey + 6)};
+		if (piece.m_Cut.size() >= 3) {
+			canvas.FillOutlines(piece.m_Cut, colour);
+		} else {
+			canvas.Polygon(piece.m_Hull, colour, false);
+		}
 	}
 	for (const SScenery& piece : scenery) {
 		if (piece.m_fTop - piece.m_fBottom > kFloorThickness && piece.m_fBottom >= kOverheadHeight)
@@ -310,7 +356,9 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		const bool clears = block.m_bSubscribes && block.m_nDrives == kDrivesClearFlag && check.m_bHasClearFlag;
 		std::string label = block.m_pLayout->m_pShortName;
 		if (clears) label += keyword == "CGoal{" ? ": clears the stage" : ": clears!";
-		canvas.Text(font, label, kLabelPixels, static_cast<int>(p.x) + kDotRadius + 3, static_cast<int>(p.y) - 8,
+		// A sub-gimmick often stands where its parent does: its label goes below the parent's.
+		const int labelTop = static_cast<int>(p.y) - (block.m_nParent >= 0 ? -4 : 8);
+		canvas.Text(font, label, kLabelPixels, static_cast<int>(p.x) + kDotRadius + 3, labelTop,
 		            clears && keyword != "CGoal{" ? kClearLink : kText);
 	}
 
