@@ -129,6 +129,15 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 		 "CGoal{ SubGimmick{ CTreasurebox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
 		 "Data/Test.txt:2: error: the header of CGoal{ (line 2) names \"CTreasurebox\": it takes only "
 		 "\"CTreasureBox\", so nothing is made"},
+		{"a goal without its chest", "CGoal{ 0 Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
+		 "Data/Test.txt:2: error: the goal CGoal{ (line 2) has no treasure box to open"},
+		{"a chest without its lid",
+		 kDoor + "\n" + kButton + "\nCTreasureBox{ 0 Xfile/Cube.x Xfile/Cube.x 0,0,3 0,0,0 1,1,1 Sound/Click.wav 0 } }\n" + kGoal,
+		 "Data/Test.txt:4: error: Chest (line 4) has no \"SubGimmick{ Lid }\" header: without a lid it never opens"},
+		{"a wheel whose mover is never loaded",
+		 kGoal + "\nCWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Cube.x Xfile/Cube.x 0,0,0 0,0,0 1,1,1 0 0 }",
+		 "Data/Test.txt:3: error: CWaterwheel{ (line 3) names a CMoveObject in its header but its value 13 (mover) is "
+		 "\"}\", not \"Sub1{\": the mover is never loaded"},
 		{"a switch type that does nothing", kDoor + "\nCSwitch{ 2 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x Sound/Click.wav }\n" + kGoal,
 		 "Data/Test.txt:3: error: value 1 (type) of CSwitch{ (line 3) is 2: it makes a switch that never moves or "
 		 "fires"},
@@ -164,6 +173,10 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 		       "Xfile/Cube.x 0,0.5,10 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1,10 0,0,0 1,1,1 1 }"),
 		 "Data/Test.txt:2: warning: value 7 (publish) of the Turner inside CTreasureBox{ (line 2) is ignored: a sub-gimmick "
 		 "has no link slot to publish into"},
+		{"a mover with no direction",
+		 Stage(kGoal + "\nCMoveObject{ 0 0,0,0 0.1 3 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 Sound/Click.wav 0 }"),
+		 "Data/Test.txt:3: warning: value 2 (direction) of CMoveObject{ (line 3) is 0,0,0: the mover has no way to "
+		 "slide and stays put"},
 		{"a door that nothing opens", Stage(kGoal + "\n" + kDoor),
 		 "Data/Test.txt:3: warning: CDoor{ (line 3) publishes its flag, but no gimmick below it drives it"},
 	};

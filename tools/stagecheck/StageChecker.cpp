@@ -229,6 +229,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 	switch (value.m_nShape) {
 		case SHAPE_VECTOR: {
 			const CVector3 v = VectorFromToken(token);
+			if (Name(block) == "CMoveObject{" && std::string(value.m_pRole) == "direction" && v == CVector3())
+				Warning(line, ValueName(index, value) + " of " + Where(block) + " is 0,0,0: the mover has no way to slide and stays put");
 			if (value.m_bPlace && !block.m_bHasPlace) {
 				block.m_bHasPlace = true;
 				block.m_vPos = v;
