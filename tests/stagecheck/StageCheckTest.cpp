@@ -3,9 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "gimmick/GimmickClasses.h"
 #include "object/TestWorld.h"
 #include "platform/Image.h"
 
@@ -188,6 +191,29 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 		EXPECT_EQ(run.m_Out.find(": error: "), std::string::npos) << run.m_Out;
 		EXPECT_EQ(run.m_nExit, 0);
 	}
+}
+
+TEST(StageCheck, ItsLayoutsAreThoseOfTheGamesClassTables) {
+	const SRun run = CCheckRoot::Run("--layouts");
+	ASSERT_EQ(run.m_nExit, 0);
+	std::vector<std::string> keywords, subNames;
+	size_t start = 0;
+	while (start < run.m_Out.size()) {
+		const size_t end = run.m_Out.find('\n', start);
+		const std::string line = run.m_Out.substr(start, end - start);
+		start = end == std::string::npos ? run.m_Out.size() : end + 1;
+		if (!line.empty() && line[0] != ' ') keywords.push_back(line.substr(0, line.find(' ')));
+		const std::string header = "  also made by a header naming \"";
+		if (line.rfind(header, 0) == 0) subNames.push_back(line.substr(header.size(), line.size() - header.size() - 1));
+	}
+	std::vector<std::string> expected = {"CObject{"};
+	for (const SGimmickClass& entry : StageClasses()) expected.push_back(entry.m_pName);
+	EXPECT_EQ(keywords, expected);
+	std::vector<std::string> expectedSubs;
+	for (const SGimmickClass& entry : SubGimmickClasses()) expectedSubs.push_back(entry.m_pName);
+	std::sort(subNames.begin(), subNames.end());
+	std::sort(expectedSubs.begin(), expectedSubs.end());
+	EXPECT_EQ(subNames, expectedSubs);
 }
 
 TEST(StageCheck, TheTitleHasNoClearFlagToFallInto) {

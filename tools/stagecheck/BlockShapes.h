@@ -71,3 +71,5 @@ const SBlockLayout* FindLayout(const std::string& keyword);
 const SBlockLayout* FindSubLayout(const std::string& name);
 // How a shape is named in findings ("a vector x,y,z", "a mesh file").
 const char* ShapeName(EValueShape shape);
+// Every layout as the designer reads it: the keyword at the start of a line, then its values one a line.
+std::string DescribeLayouts();

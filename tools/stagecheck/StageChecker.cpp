@@ -150,7 +150,14 @@ void CStageReader::ReportSkipped(const std::vector<std::pair<std::string, int>>&
 }
 
 bool CStageReader::ReadBlock(const std::string& keyword, int line) {
-	const SBlockLayout* layout = FindLayout(keyword);
+	// The game's own table decides which keywords make something; the layouts only say how they read.
+	const SGimmickClass* gameClass = FindGimmickClass(StageClasses(), keyword);
+	const bool known = gameClass || keyword == "CObject{";
+	const SBlockLayout* layout = known ? FindLayout(keyword) : nullptr;
+	if (known && !layout) {
+		Error(line, "the checker has no layout for " + Quote(keyword) + ", which the game knows: its values are not checked");
+		return false;
+	}
 	if (!layout) {
 		std::string message = "unknown keyword " + Quote(keyword) + ": the game makes nothing of it and skips to the next keyword";
 		const std::string nearest = NearestKeyword(keyword);
@@ -164,7 +171,6 @@ bool CStageReader::ReadBlock(const std::string& keyword, int line) {
 		Error(line, message);
 		return false;
 	}
-	const SGimmickClass* gameClass = FindGimmickClass(StageClasses(), keyword);
 	if (gameClass && !gameClass->m_pCreate &&
 	    std::find(m_Check.m_NotBuilt.begin(), m_Check.m_NotBuilt.end(), keyword) == m_Check.m_NotBuilt.end())
 		m_Check.m_NotBuilt.push_back(keyword);

@@ -2,6 +2,7 @@
 // prints what a designer should fix, each finding with its line; draws a map.
 //
 //   morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] Data/Stage1.txt
+//   morrowgate-stagecheck --layouts
 //
 // Exit code 0 when clean (warnings allowed), 1 with errors, 2 when the stage
 // file cannot be read or the map cannot be written.
@@ -29,12 +30,14 @@ constexpr size_t kMaxStageBytes = 64u << 20;
 
 const char kUsage[] =
 	"usage: morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] STAGEFILE\n"
+	"       morrowgate-stagecheck --layouts\n"
 	"  STAGEFILE  the stage file, from the current directory or else from the content root\n"
 	"  --root     the content root (default: the current directory when it holds Data/,\n"
 	"             otherwise the content folder beside this program)\n"
 	"  --map      write a top-down picture of the stage as PNG\n"
 	"  --title    read it as the title's backdrop, which has no stage-clear flag\n"
-	"             (the default for a file named Title.txt)\n";
+	"             (the default for a file named Title.txt)\n"
+	"  --layouts  print the values of every block, in order, and stop\n";
 
 bool ReadText(const std::string& path, std::string* text) {
 	std::vector<uint8_t> bytes;
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
 			(arg == "--root" ? root : mapPath) = argv[++i];
 		} else if (arg == "--title") {
 			title = true;
+		} else if (arg == "--layouts") {
+			std::fputs(DescribeLayouts().c_str(), stdout);
+			return kExitClean;
 		} else if (arg == "--help" || arg == "-h") {
 			std::fputs(kUsage, stdout);
 			return kExitClean;
