@@ -8,7 +8,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-bool CTokenCursor::Open(const std::string& name, const std::string& text) {
+void CTokenCursor::Load(const std::string& text) {
 	m_Tokens.clear();
 	int line = 1;
 	size_t i = 0;
@@ -23,6 +23,10 @@ bool CTokenCursor::Open(const std::string& name, const std::string& text) {
 		m_Tokens.push_back({text.substr(start, i - start), line});
 	}
 	m_nLastLine = m_Tokens.empty() ? 1 : m_Tokens.back().m_nLine;
+}
+
+bool CTokenCursor::Open(const std::string& name, const std::string& text) {
+	Load(text);
 	m_bHeld = false;
 	m_bEnd = false;
 	m_nNext = 0;

@@ -9,7 +9,9 @@
 // each value is.
 class CTokenCursor {
 public:
-	// Opens the text in the reader just after its first "Gimmick{"; false when there is none.
+	// Cuts the text into tokens with their lines, without opening it in the reader.
+	void Load(const std::string& text);
+	// Loads the text and opens it in the reader just after its first "Gimmick{"; false when there is none.
 	bool Open(const std::string& name, const std::string& text);
 	void Close();
 

@@ -58,9 +58,9 @@ SMapStart PlayerStart() {
 	SMapStart start;
 	std::string text;
 	if (!ReadText("Data/Player.txt", &text)) return start;
+	// Asked first, so that a file without it does not make the reader print its not-found line here.
 	CTokenCursor tokens;
-	tokens.Open("Data/Player.txt", text);  // only to learn whether the keyword is there
-	tokens.Close();
+	tokens.Load(text);
 	if (tokens.LineOfKeyword("Position{") == 0) return start;
 	if (CTextReader::FindInText("Data/Player.txt", text, "Position{") != 1) return start;
 	const std::string value = CTextReader::GetString();
