@@ -219,11 +219,10 @@ SRgb GimmickColour(const std::string& keyword) {
 	return {190, 120, 240};  // movers and turners
 }
 
-bool Drawn(const SStageCheck& check, const SBlockRecord& block) {
+bool Drawn(const SBlockRecord& block) {
 	if (!block.m_bHasPlace || std::strcmp(block.m_pLayout->m_pKeyword, "CObject{") == 0) return false;
 	// A goal's chest and a chest's lid stand on the goal; a floating platform is worth its own dot.
 	if (block.m_nParent >= 0) return std::strcmp(block.m_pLayout->m_pKeyword, "CMoveObject{") == 0;
-	(void)check;
 	return true;
 }
 
@@ -347,7 +346,7 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 	}
 
 	for (const SBlockRecord& block : check.m_Blocks) {
-		if (!Drawn(check, block)) continue;
+		if (!Drawn(block)) continue;
 		const SPoint p = canvas.ToPixel(block.m_vPos.x, block.m_vPos.z);
 		const bool light = std::strcmp(block.m_pLayout->m_pKeyword, "CLightObject{") == 0;
 		const std::string keyword = block.m_pLayout->m_pKeyword;
