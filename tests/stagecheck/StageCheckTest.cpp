@@ -74,6 +74,7 @@ const std::string kDoor = "CDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,5 0,0,0 1,
 const std::string kButton =
 	"CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 2,0,2 0,0,0 1,1,1 Sound/Click.wav }";
 const std::string kWall = "CObject{ Xfile/Wall.x 0,0,0 0,0,0 1,1,1 }";
+const std::string kLight = "CLightObject{ 0 0,-1,0 1 Xfile/Cube.x 0 }";
 
 TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 	struct SCase {
@@ -183,6 +184,17 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 		 Stage(kGoal + "\nCMoveObject{ 0 0,0,0 0.1 3 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 Sound/Click.wav 0 }"),
 		 "Data/Test.txt:3: warning: value 2 (direction) of CMoveObject{ (line 3) is 0,0,0: the mover has no way to "
 		 "slide and stays put"},
+		{"a key loaded above a light",
+		 Stage(kGoal + "\nCKeyDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 0,0,5 0,0,0 1,1,1 Sound/Click.wav Sound/Click.wav 1 }\n"
+		       "CKey{ 0,0,2 0,0,0 1,1,1 0,0,2 1,1,1 0,1,0 Xfile/Cube.x Xfile/Cube.x 0,0,2 0,0,0 1,1,1 Sound/Click.wav 1 0 0 10 }\n" +
+		       kLight),
+		 "Data/Test.txt:5: warning: CLightObject{ (line 5) takes light 0, as CKey{ (line 4) above it does: the key's "
+		 "light replaces it once the key is taken (put keys below the lights)"},
+		{"nine lights switched on",
+		 Stage(kGoal + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" +
+		       kLight + "\n" + kLight + "\n" + kLight),
+		 "Data/Test.txt:11: warning: CLightObject{ (line 11) is light 9 switched on: the device lights 8 at once, so "
+		 "it lights nothing"},
 		{"a door that nothing opens", Stage(kGoal + "\n" + kDoor),
 		 "Data/Test.txt:3: warning: CDoor{ (line 3) publishes its flag, but no gimmick below it drives it"},
 	};

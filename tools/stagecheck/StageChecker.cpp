@@ -58,18 +58,13 @@ bool IsClassNameWithoutBrace(const std::string& token) { return FindLayout(token
 
 std::string Name(const SBlockRecord& block) { return block.m_pLayout->m_pKeyword; }
 
-std::string Where(const SBlockRecord& block) { return Name(block) + " (line " + std::to_string(block.m_nLine) + ")"; }
-
-std::string ShortWhere(const SBlockRecord& block) {
-	return std::string(block.m_pLayout->m_pShortName) + " (line " + std::to_string(block.m_nLine) + ")";
-}
+std::string Where(const SBlockRecord& block) { return BlockWhere(block); }
 
 class CStageReader {
 public:
 	CStageReader(SStageCheck& check, CTokenCursor& cursor) : m_Check(check), m_Cursor(cursor) {}
 
 	void ReadList();
-	void CheckLinks();
 
 private:
 	void Error(int line, const std::string& text) { m_Check.m_Findings.push_back({line, true, text}); }
@@ -232,6 +227,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 		if (!block.m_bBroken) Error(line, ValueName(index, value) + " of " + Where(block) + ": " + Quote(token) + " is " + mismatch);
 		return;
 	}
+	if (value.m_nShape == SHAPE_INTEGER && Name(block) == "CLightObject{" && std::string(value.m_pRole) == "on")
+		block.m_bLightOn = IntFromToken(token) != 0;
 	switch (value.m_nShape) {
 		case SHAPE_VECTOR: {
 			const CVector3 v = VectorFromToken(token);
@@ -387,46 +384,15 @@ void CStageReader::ReadSubBlock(size_t parent, int line) {
 	if (m_Check.m_Blocks[index].m_bBroken) m_Check.m_Blocks[parent].m_bBroken = true;
 }
 
-void CStageReader::CheckLinks() {
-	bool hasGoal = false;
-	for (size_t i = 0; i < m_Check.m_Blocks.size(); ++i) {
-		const SBlockRecord& block = m_Check.m_Blocks[i];
-		const ELinkUse link = block.m_pLayout->m_nLink;
-		if (block.m_nParent < 0 && link == LINK_GOAL) {
-			hasGoal = true;
-			if (!block.m_bSubscribes) {
-				Error(block.m_nLine, "the goal " + Where(block) + " clears nothing: its subscribe value is 0");
-			} else if (block.m_nDrives >= 0) {
-				Error(block.m_nLine, "the goal " + Where(block) + " clears nothing: it raises the flag of " +
-				                     Where(m_Check.m_Blocks[static_cast<size_t>(block.m_nDrives)]) +
-				                     " published above it instead of the stage-clear flag");
-			} else if (!m_Check.m_bHasClearFlag) {
-				Error(block.m_nLine, "the goal " + Where(block) + " clears nothing: the title has no stage-clear flag");
-			}
-			if (!block.m_pSubLayout) Error(block.m_nLine, "the goal " + Where(block) + " has no treasure box to open");
-		}
-		if (Name(block) == "CTreasureBox{" && !block.m_pSubLayout)
-			Error(block.m_nLine, ShortWhere(block) + " has no \"SubGimmick{ Lid }\" header: without a lid it never opens");
-		if (block.m_nParent < 0 && link == LINK_SUBSCRIBES) {
-			if (block.m_nDrives == kDrivesClearFlag) {
-				Error(block.m_nLine, m_Check.m_bHasClearFlag
-				                         ? Where(block) + " has no publisher above it: it raises the stage-clear flag and clears the stage"
-				                         : Where(block) + " has no publisher above it and drives nothing: the title has no stage-clear flag");
-			} else if (block.m_nDrives >= 0 && Name(m_Check.m_Blocks[static_cast<size_t>(block.m_nDrives)]) == "CLightObject{") {
-				Warning(block.m_nLine, Where(block) + " drives the light " +
-				                       Where(m_Check.m_Blocks[static_cast<size_t>(block.m_nDrives)]) + ", which nothing in the light reads");
-			}
-		}
-		if (block.m_bPublishes) {
-			bool driven = false;
-			for (const SBlockRecord& other : m_Check.m_Blocks) driven = driven || (other.m_bSubscribes && other.m_nDrives == static_cast<int>(i));
-			if (!driven) Warning(block.m_nLine, Where(block) + " publishes its flag, but no gimmick below it drives it");
-		}
-	}
-	if (!hasGoal && m_Check.m_bHasClearFlag) Error(m_Cursor.LineOfKeyword("Gimmick{"), "the stage has no goal: nothing clears it");
+}  // namespace
+
+std::string BlockWhere(const SBlockRecord& block) {
+	return std::string(block.m_pLayout->m_pKeyword) + " (line " + std::to_string(block.m_nLine) + ")";
 }
 
-}  // namespace
+std::string BlockShortWhere(const SBlockRecord& block) {
+	return std::string(block.m_pLayout->m_pShortName) + " (line " + std::to_string(block.m_nLine) + ")";
+}
 
 int SStageCheck::Errors() const {
 	return static_cast<int>(std::count_if(m_Findings.begin(), m_Findings.end(), [](const SFinding& f) { return f.m_bError; }));
@@ -447,46 +413,10 @@ SStageCheck CheckStageText(const std::string& name, const std::string& text, boo
 	CStageReader reader(check, cursor);
 	reader.ReadList();
 	cursor.Close();
-	reader.CheckLinks();
+	CheckStageLinks(check, cursor.LineOfKeyword("Gimmick{"));
+	CheckStageLights(check);
 	std::stable_sort(check.m_Findings.begin(), check.m_Findings.end(),
 	                 [](const SFinding& a, const SFinding& b) { return a.m_nLine < b.m_nLine; });
 	return check;
 }
 
-std::string FormatReport(const SStageCheck& check) {
-	std::string out;
-	for (const SFinding& finding : check.m_Findings) {
-		out += check.m_Name + ":" + std::to_string(finding.m_nLine) + (finding.m_bError ? ": error: " : ": warning: ") +
-		       finding.m_Text + "\n";
-	}
-	out += "links (each flag and the gimmicks that raise it, in file order):\n";
-	const auto subscribers = [&check](int target) {
-		std::string list;
-		for (const SBlockRecord& block : check.m_Blocks) {
-			if (!block.m_bSubscribes || block.m_nDrives != target) continue;
-			list += (list.empty() ? "" : ", ") + ShortWhere(block);
-		}
-		return list.empty() ? std::string("nothing") : list;
-	};
-	bool any = false;
-	for (size_t i = 0; i < check.m_Blocks.size(); ++i) {
-		if (!check.m_Blocks[i].m_bPublishes) continue;
-		out += "  " + ShortWhere(check.m_Blocks[i]) + " <- " + subscribers(static_cast<int>(i)) + "\n";
-		any = true;
-	}
-	if (check.m_bHasClearFlag) {
-		out += "  stage-clear flag <- " + subscribers(kDrivesClearFlag) + "\n";
-	} else if (!any) {
-		out += "  none (the title has no stage-clear flag)\n";
-	}
-	if (!check.m_NotBuilt.empty()) {
-		out += "note: this build of the game does not make these yet:";
-		for (const std::string& keyword : check.m_NotBuilt) out += " " + keyword;
-		out += "\n";
-	}
-	const int errors = check.Errors();
-	const int warnings = check.Warnings();
-	out += check.m_Name + ": " + std::to_string(check.m_Blocks.size()) + " blocks, " + std::to_string(errors) +
-	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
-	return out;
-}

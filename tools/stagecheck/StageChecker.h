@@ -35,6 +35,7 @@ struct SBlockRecord {
 	bool m_bPublishes = false;
 	bool m_bSubscribes = false;
 	int m_nDrives = kDrivesNothing; // subscribers: a block index, or one of the constants above
+	bool m_bLightOn = false;        // a light object whose on value is nonzero
 	bool m_bBroken = false;         // the block lost its shape; later shape findings would only echo it
 	int m_nValues = 0;              // values read so far
 };
@@ -55,3 +56,11 @@ struct SStageCheck {
 SStageCheck CheckStageText(const std::string& name, const std::string& text, bool hasClearFlag);
 // The findings, the links table and a summary line, as the checker prints them.
 std::string FormatReport(const SStageCheck& check);
+
+// "CDoor{ (line 12)", "Door (line 12)".
+std::string BlockWhere(const SBlockRecord& block);
+std::string BlockShortWhere(const SBlockRecord& block);
+// The findings of the chain of flags once the whole list is read; listLine is that of "Gimmick{".
+void CheckStageLinks(SStageCheck& check, int listLine);
+// The findings of the device's lights: lights past the device's limit, a key sharing a light's index.
+void CheckStageLights(SStageCheck& check);
