@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
 	std::fputs(FormatReport(check).c_str(), stdout);
 
 	if (!mapPath.empty()) {
-		const CImage map = DrawStageMap(check, PlayerStart());
+		// The title shows no player.
+		const CImage map = DrawStageMap(check, title ? SMapStart() : PlayerStart());
 		if (!SaveImagePNG(mapPath, map)) {
 			std::fprintf(stderr, "morrowgate-stagecheck: cannot write the map %s\n", mapPath.c_str());
 			return kExitUnreadable;
