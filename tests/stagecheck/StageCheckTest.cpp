@@ -141,6 +141,9 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 		{"a chest without its lid",
 		 kDoor + "\n" + kButton + "\nCTreasureBox{ 0 Xfile/Cube.x Xfile/Cube.x 0,0,3 0,0,0 1,1,1 Sound/Click.wav 0 } }\n" + kGoal,
 		 "Data/Test.txt:4: error: Chest (line 4) has no \"SubGimmick{ Lid }\" header: without a lid it never opens"},
+		{"a goal without its header keeps the numbers of its layout", "CGoal{ 0 Xfile/Cube.x 0,0 0,0,0 1,1,1 0 1 }",
+		 "Data/Test.txt:2: error: value 5 (position) of CGoal{ (line 2): \"0,0\" is a list that is not three numbers "
+		 "where a vector x,y,z belongs"},
 		{"a wheel whose mover is never loaded",
 		 kGoal + "\nCWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Cube.x Xfile/Cube.x 0,0,0 0,0,0 1,1,1 0 0 }",
 		 "Data/Test.txt:3: error: CWaterwheel{ (line 3) names a CMoveObject in its header but its value 13 (mover) is "

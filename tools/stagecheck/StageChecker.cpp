@@ -308,8 +308,10 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 				token = m_Cursor.Next();
 				m_Cursor.Unread();
 				if (token != kHeaderKeyword) {
-					// An optional header is simply absent; elsewhere the value in its place is dropped.
+					// An optional header is simply absent; elsewhere the value in its place is dropped. The
+					// values after it keep the numbers they have in the block's layout.
 					if (value.m_nShape == SHAPE_HEADER) NextValue(index, value, &token, true);
+					m_Check.m_Blocks[index].m_nValues += value.m_nShape == SHAPE_HEADER ? 2 : 3;
 					break;
 				}
 				m_Cursor.Next();
