@@ -1,0 +1,126 @@
+#include "StageChecker.h"
+
+#include <algorithm>
+
+namespace {
+
+// The device lights this many lights at once; enabled ones after them light nothing.
+constexpr int kDeviceLights = 8;
+
+void Error(SStageCheck& check, int line, const std::string& text) { check.m_Findings.push_back({line, true, text}); }
+void Warning(SStageCheck& check, int line, const std::string& text) { check.m_Findings.push_back({line, false, text}); }
+
+bool Is(const SBlockRecord& block, const char* keyword) { return std::string(block.m_pLayout->m_pKeyword) == keyword; }
+
+}  // namespace
+
+void CheckStageLinks(SStageCheck& check, int listLine) {
+	bool hasGoal = false;
+	for (size_t i = 0; i < check.m_Blocks.size(); ++i) {
+		const SBlockRecord& block = check.m_Blocks[i];
+		const std::string where = BlockWhere(block);
+		const ELinkUse link = block.m_pLayout->m_nLink;
+		const SBlockRecord* target = block.m_nDrives >= 0 ? &check.m_Blocks[static_cast<size_t>(block.m_nDrives)] : nullptr;
+		if (block.m_nParent < 0 && link == LINK_GOAL) {
+			hasGoal = true;
+			if (!block.m_bSubscribes) {
+				Error(check, block.m_nLine, "the goal " + where + " clears nothing: its subscribe value is 0");
+			} else if (target) {
+				Error(check, block.m_nLine, "the goal " + where + " clears nothing: it raises the flag of " + BlockWhere(*target) +
+				                                " published above it instead of the stage-clear flag");
+			} else if (!check.m_bHasClearFlag) {
+				Error(check, block.m_nLine, "the goal " + where + " clears nothing: the title has no stage-clear flag");
+			}
+			if (!block.m_pSubLayout) Error(check, block.m_nLine, "the goal " + where + " has no treasure box to open");
+		}
+		if (Is(block, "CTreasureBox{") && !block.m_pSubLayout)
+			Error(check, block.m_nLine, BlockShortWhere(block) + " has no \"SubGimmick{ Lid }\" header: without a lid it never opens");
+		if (block.m_nParent < 0 && link == LINK_SUBSCRIBES) {
+			if (block.m_nDrives == kDrivesClearFlag) {
+				Error(check, block.m_nLine,
+				      where + (check.m_bHasClearFlag
+				                   ? " has no publisher above it: it raises the stage-clear flag and clears the stage"
+				                   : " has no publisher above it and drives nothing: the title has no stage-clear flag"));
+			} else if (target && Is(*target, "CLightObject{")) {
+				Warning(check, block.m_nLine, where + " drives the light " + BlockWhere(*target) + ", which nothing in the light reads");
+			}
+		}
+		if (block.m_bPublishes) {
+			const bool driven = std::any_of(check.m_Blocks.begin(), check.m_Blocks.end(), [i](const SBlockRecord& other) {
+				return other.m_bSubscribes && other.m_nDrives == static_cast<int>(i);
+			});
+			if (!driven) Warning(check, block.m_nLine, where + " publishes its flag, but no gimmick below it drives it");
+		}
+	}
+	if (!hasGoal && check.m_bHasClearFlag) Error(check, listLine, "the stage has no goal: nothing clears it");
+}
+
+void CheckStageLights(SStageCheck& check) {
+	// Each light takes the first index that no enabled light holds when it loads. A key's light stays off
+	// until the key is taken, so a light loaded after the key finds the same index free.
+	std::vector<bool> enabled;
+	std::vector<std::pair<size_t, size_t>> taken;  // block, index
+	const auto freeIndex = [&enabled]() {
+		size_t i = 0;
+		while (i < enabled.size() && enabled[i]) ++i;
+		if (i == enabled.size()) enabled.push_back(false);
+		return i;
+	};
+	for (size_t b = 0; b < check.m_Blocks.size(); ++b) {
+		const SBlockRecord& block = check.m_Blocks[b];
+		if (!Is(block, "CLightObject{") && !Is(block, "CKey{")) continue;
+		const size_t index = freeIndex();
+		for (const auto& [keyBlock, keyIndex] : taken) {
+			if (keyIndex == index && Is(block, "CLightObject{"))
+				Warning(check, block.m_nLine, BlockWhere(block) + " takes light " + std::to_string(index) + ", as " +
+				                             BlockWhere(check.m_Blocks[keyBlock]) +
+				                             " above it does: the key's light replaces it once the key is taken (put keys below the lights)");
+		}
+		if (Is(block, "CKey{")) {
+			taken.push_back({b, index});
+		} else if (block.m_bLightOn) {
+			enabled[index] = true;
+			if (index >= static_cast<size_t>(kDeviceLights))
+				Warning(check, block.m_nLine, BlockWhere(block) + " is light " + std::to_string(index + 1) + " switched on: the device lights " +
+				                             std::to_string(kDeviceLights) + " at once, so it lights nothing");
+		}
+	}
+}
+
+std::string FormatReport(const SStageCheck& check) {
+	std::string out;
+	for (const SFinding& finding : check.m_Findings) {
+		out += check.m_Name + ":" + std::to_string(finding.m_nLine) + (finding.m_bError ? ": error: " : ": warning: ") +
+		       finding.m_Text + "\n";
+	}
+	out += "links (each flag and the gimmicks that raise it, in file order):\n";
+	const auto subscribers = [&check](int target) {
+		std::string list;
+		for (const SBlockRecord& block : check.m_Blocks) {
+			if (!block.m_bSubscribes || block.m_nDrives != target) continue;
+			list += (list.empty() ? "" : ", ") + BlockShortWhere(block);
+		}
+		return list.empty() ? std::string("nothing") : list;
+	};
+	bool any = false;
+	for (size_t i = 0; i < check.m_Blocks.size(); ++i) {
+		if (!check.m_Blocks[i].m_bPublishes) continue;
+		out += "  " + BlockShortWhere(check.m_Blocks[i]) + " <- " + subscribers(static_cast<int>(i)) + "\n";
+		any = true;
+	}
+	if (check.m_bHasClearFlag) {
+		out += "  stage-clear flag <- " + subscribers(kDrivesClearFlag) + "\n";
+	} else if (!any) {
+		out += "  none (the title has no stage-clear flag)\n";
+	}
+	if (!check.m_NotBuilt.empty()) {
+		out += "note: this build of the game does not make these yet:";
+		for (const std::string& keyword : check.m_NotBuilt) out += " " + keyword;
+		out += "\n";
+	}
+	const int errors = check.Errors();
+	const int warnings = check.Warnings();
+	out += check.m_Name + ": " + std::to_string(check.m_Blocks.size()) + " blocks, " + std::to_string(errors) +
+	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+	return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "BlockShapes.h"
+#include "platform/Math.h"
+
+// What a token looks like, told apart the way a designer would: the shape tests
+// for block values, and the content-root checks for the files they name.
+
+bool IsIntegerToken(const std::string& token);
+bool IsNumberToken(const std::string& token);
+bool IsVectorToken(const std::string& token);  // exactly three numbers, comma-separated
+// "a vector", "a number", "a file name", "a keyword", "a word", ...
+std::string DescribeToken(const std::string& token);
+// The vector the game reads from a token that is a vector.
+CVector3 VectorFromToken(const std::string& token);
+// The extension after the last dot of the file part, lower case; empty when there is none.
+std::string ExtensionOf(const std::string& name);
+// Null when the token has the shape; otherwise why not ("a vector where a number belongs").
+// Files are checked for their name only here.
+std::string ShapeMismatch(EValueShape shape, const std::string& token);
+
+// Looks files up the way the game opens them (backslash as separator, letter case forgiven),
+// from the current directory, and reads meshes with the game's X reader. Each name is looked at once.
+class CContentFiles {
+public:
+	// Empty when the file is there and fit for the shape; otherwise the problem.
+	std::string Problem(EValueShape shape, const std::string& name);
+	// True when the mesh exists and the X reader reads it, with every texture it names.
+	bool MeshReadable(const std::string& name);
+
+private:
+	std::map<std::string, std::string> m_Problems;
+};
