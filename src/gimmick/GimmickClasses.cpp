@@ -4,6 +4,8 @@
 
 #include "data/TextReader.h"
 #include "gimmick/LightObject.h"
+#include "gimmick/MoveObject.h"
+#include "gimmick/RotObject.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ const SGimmickClass kStageClasses[] = {
 	{"CKey{", nullptr},
 	{"CKeyDoor{", nullptr},
 	{"CLightObject{", Make<CLightObject>},
-	{"CMoveObject{", nullptr},
-	{"CRotObject{", nullptr},
+	{"CMoveObject{", Make<CMoveObject>},
+	{"CRotObject{", Make<CRotObject>},
 	{"CSwitch{", nullptr},
 	{"CLeverSwitch{", nullptr},
 	{"CTorch{", nullptr},
@@ -33,8 +35,8 @@ const SGimmickClass kStageClasses[] = {
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.
 const SGimmickClass kSubGimmickClasses[] = {
 	{"CTreasureBox", nullptr},
-	{"Lid", nullptr},
-	{"CMoveObject", nullptr},
+	{"Lid", Make<CRotObject>},
+	{"CMoveObject", Make<CMoveObject>},
 };
 
 const char kListEnd[] = "}end";

@@ -1,0 +1,103 @@
+#include "gimmick/MoveObject.h"
+
+#include <cmath>
+#include <string>
+
+#include "data/TextReader.h"
+#include "data/Values.h"
+#include "gimmick/GimmickKit.h"
+#include "resource/MeshManager.h"
+#include "resource/SoundPort.h"
+
+namespace {
+
+// A level source counts in hundredths of a unit of height.
+constexpr float kLevelPerUnit = 100.0f;
+// A state above this in the block is read as free.
+constexpr int kHighestState = CMoveObject::MOVE_LEVEL_SOUND;
+
+// A direction that cannot be normalised (zero, or not a number) gives no direction at all.
+CVector3 SlideDirection(const CVector3& v) {
+	const CVector3 unit = Vec3Normalize(v);
+	if (!std::isfinite(unit.x) || !std::isfinite(unit.y) || !std::isfinite(unit.z)) return CVector3();
+	return unit;
+}
+
+bool IsZero(const CVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+}  // namespace
+
+CMoveObject::~CMoveObject() { ReleaseGimmickSounds(this); }
+
+CObject* CMoveObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
+	(void)camera;
+	AddToObjectList(list, this);
+
+	m_nMoveState = ReadInt();
+	if (m_nMoveState > kHighestState) m_nMoveState = MOVE_FREE;
+	m_vSlideDir = SlideDirection(ReadVectorValue());
+	m_fSpeed = ReadFloat();
+	m_fDistance = ReadFloat();
+	CMeshManager* meshes = GetMeshManager();
+	m_pMesh = meshes->GetMesh(device, ReadFileName());
+
+	const CVector3 position = ReadVectorValue();
+	const CVector3 rotation = ReadVectorValue();
+	const CVector3 scale = ReadVectorValue();
+	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+	m_matStart = m_matWorld;
+
+	m_pSoundName.assign(1, ReadFileName());
+	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, PositionOf(m_matWorld)));
+
+	std::string value = CTextReader::GetString();
+	if (value.find(".x") != std::string::npos) {
+		m_pDrawMesh = meshes->GetMesh(device, value);
+		value = CTextReader::GetString();
+	}
+	if (IntFromToken(value) != 0) linkSlot = &m_bOn;
+	return this;
+}
+
+int CMoveObject::Drive(int mode, float amount) {
+	(void)amount;
+	if (mode == DRIVE_START) m_nMoveState = MOVE_STARTED;
+	if (m_nMoveState == MOVE_REPORTS_END && m_fTravelled > m_fDistance) {
+		m_nMoveState = MOVE_FINISHED;
+		if (!m_pSoundID.empty()) GetGimmickSoundPort()->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+	}
+	return m_nMoveState;
+}
+
+void CMoveObject::Update() {
+	if (m_nMoveState == MOVE_STARTED) m_nMoveState = MOVE_FREE;
+
+	if (m_bOn && m_fTravelled < m_fDistance && !IsZero(m_vSlideDir)) {
+		const float next = m_fTravelled + m_fSpeed;
+		// The last step moves by its overshoot past the end, not by what remained: stages are laid out on it.
+		const float step = next < m_fDistance ? m_fSpeed : next - m_fDistance;
+		const CVector3 move = step * m_vSlideDir;
+		PreTranslate(&m_matWorld, move.x, move.y, move.z);
+		m_fTravelled = next;
+	}
+
+	if (!m_pLevel) return;
+	m_matWorld = m_matStart;
+	float height = *m_pLevel / kLevelPerUnit;
+	if (height > m_fDistance) {
+		height = m_fDistance;
+		m_fTravelled = m_fDistance + 1.0f;
+	} else if (height < 0.0f) {
+		height = 0.0f;
+	}
+	if (m_nMoveState == MOVE_LEVEL_SOUND && !m_pSoundID.empty()) {
+		CSoundPort* sound = GetGimmickSoundPort();
+		if (height == 0.0f || height == m_fDistance) {
+			sound->Stop(m_pSoundID[0]);
+		} else {
+			sound->Play(m_pSoundID[0], SOUND_CONTINUE_LOOP, PositionOf(m_matWorld));
+		}
+	}
+	PreTranslate(&m_matWorld, 0.0f, height, 0.0f);
+}
