@@ -6,6 +6,8 @@
 #include "gimmick/LightObject.h"
 #include "gimmick/MoveObject.h"
 #include "gimmick/RotObject.h"
+#include "gimmick/WaterSurface.h"
+#include "gimmick/Waterwheel.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ const SGimmickClass kStageClasses[] = {
 	{"CLeverSwitch{", nullptr},
 	{"CTorch{", nullptr},
 	{"CTreasureBox{", nullptr},
-	{"CWaterSurface{", nullptr},
-	{"CWaterwheel{", nullptr},
+	{"CWaterSurface{", Make<CWaterSurface>},
+	{"CWaterwheel{", Make<CWaterwheel>},
 };
 
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.
