@@ -92,7 +92,7 @@ void WriteMesh(const std::string& root, const std::string& name, const CMeshBuil
 	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
 }
 
-// The pool: 6 x 6 inside, its bed 0.1 above the ground it stands on, walls 1.6 high.
+// The pool: 6 x 6 inside, its bed 0.1 above the ground the basin stands on, walls 1.6 high.
 constexpr float kPoolHalf = 3.0f;
 constexpr float kPoolWall = 0.6f;
 constexpr float kPoolBed = 0.1f;
@@ -126,10 +126,11 @@ void PoolMeshes(const std::string& root) {
 		WriteMesh(root, "PoolBasin.x", mesh);
 	}
 	{
-		// Collision only: the bed and the inner faces of the walls, facing into the water.
+		// Collision only: the bed and the inner faces of the walls, facing into the water. Its origin is
+		// on the bed, so that the pool placed there counts its level from the bottom of the water.
 		CMeshBuilder mesh;
 		const int water = mesh.AddMaterial(SurfaceMaterial({0.55f, 0.8f, 1.0f, 0.6f}, 0.4f, "water.png"));
-		const float h = kPoolHalf - kTrayInset, bed = kPoolBed + kTrayInset, top = kPoolRim;
+		const float h = kPoolHalf - kTrayInset, bed = kTrayInset, top = kPoolRim - kPoolBed;
 		mesh.AddPolygon({{-h, bed, -h}, {h, bed, -h}, {h, bed, h}, {-h, bed, h}}, {0, 1, 0}, water, 2.0f);
 		mesh.AddPolygon({{-h, bed, -h}, {h, bed, -h}, {h, top, -h}, {-h, top, -h}}, {0, 0, 1}, water, 2.0f);
 		mesh.AddPolygon({{-h, bed, h}, {h, bed, h}, {h, top, h}, {-h, top, h}}, {0, 0, -1}, water, 2.0f);
