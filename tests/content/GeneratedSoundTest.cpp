@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource/WavReader.h"
@@ -64,6 +65,13 @@ int CurvatureQuantile(const std::vector<int>& x, double quantile) {
 	return curvature[at];
 }
 
+// The kinks where a looping channel runs from its last sample into its first:
+// at the last sample and at the first.
+std::pair<int, int> SeamKinks(const std::vector<int>& x) {
+	const size_t n = x.size();
+	return {std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), std::abs(x[1] - 2 * x[0] + x[n - 1])};
+}
+
 struct CMusicCase {
 	const char* m_pName;
 };
@@ -99,10 +107,8 @@ TEST_P(GeneratedMusic, LoopsWithoutAStepAndStartsFromNearSilence) {
 	ASSERT_GT(wav.Frames(), 1000u);
 	for (size_t c = 0; c < wav.m_Channels.size(); ++c) {
 		const std::vector<int>& x = wav.m_Channels[c];
-		const size_t n = x.size();
 		const int usual = CurvatureQuantile(x, 0.99);
-		const int atEnd = std::abs(x[0] - 2 * x[n - 1] + x[n - 2]);
-		const int atStart = std::abs(x[1] - 2 * x[0] + x[n - 1]);
+		const auto [atEnd, atStart] = SeamKinks(x);
 		EXPECT_LE(atEnd, usual) << "channel " << c;
 		EXPECT_LE(atStart, usual) << "channel " << c;
 		EXPECT_LE(std::abs(x[0]), 330) << "channel " << c << ": the first play would start with a click";
@@ -167,5 +173,27 @@ TEST_P(GeneratedEffect, IsShortMonoStartingAndEndingSilent) {
 INSTANTIATE_TEST_SUITE_P(Effects, GeneratedEffect,
                          ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35}),
                          [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+
+INSTANTIATE_TEST_SUITE_P(WaterEffects, GeneratedEffect,
+                         ::testing::Values(CEffectCase{"Sound/Splash.wav", 0.4, 0.9}, CEffectCase{"Sound/Pour.wav", 1.2, 2.0}),
+                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+
+// A turning wheel loops its creak at its own place: mono, as every sound with a
+// position, at the effects' level, and without a kink where it starts over.
+TEST(GeneratedWheelLoop, IsMonoAndRunsFromItsEndIntoItsStartWithoutAStep) {
+	CLoadedWav wav;
+	ASSERT_TRUE(LoadWav("Sound/WheelCreak.wav", &wav));
+	EXPECT_EQ(wav.m_Format.m_nChannels, 1);
+	EXPECT_GE(wav.Seconds(), 1.5);
+	EXPECT_LE(wav.Seconds(), 4.0);
+	const double peak = PeakDbfs(wav);
+	EXPECT_LE(peak, -2.0);
+	EXPECT_GE(peak, -4.5);
+	const std::vector<int>& x = wav.m_Channels[0];
+	EXPECT_LT(std::fabs(Mean(x)), 0.002);
+	const auto [atEnd, atStart] = SeamKinks(x);
+	EXPECT_LE(atEnd, CurvatureQuantile(x, 0.99));
+	EXPECT_LE(atStart, CurvatureQuantile(x, 0.99));
+}
 
 }  // namespace
