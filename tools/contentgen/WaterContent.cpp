@@ -338,15 +338,17 @@ std::vector<float> MakePourSound() {
 	const float seconds = 1.6f;
 	std::vector<float> out(static_cast<size_t>(seconds * kSynthRate));
 	CSynthNoise noise(81), drift(83);
-	CBiquad stream, low, sway;
+	// The stream's tone wanders slowly between a hiss and a burble; the filter follows it sample by sample.
+	CSweepLowPass stream;
+	CBiquad low, sway, body;
 	low.SetLowPass(420.0f, 0.7f);
-	sway.SetLowPass(6.0f, 0.7f);
+	sway.SetLowPass(3.0f, 0.7f);
+	body.SetHighPass(350.0f, 0.7f);
 	for (size_t i = 0; i < out.size(); ++i) {
-		const float wobble = sway.Process(drift.Signed()) * 40.0f;
-		if (i % 64 == 0) stream.SetBandPass(std::clamp(800.0f + 2600.0f * wobble, 450.0f, 1800.0f), 1.1f);
+		const float wobble = std::clamp(sway.Process(drift.Signed()) * 25.0f, -1.0f, 1.0f);
 		const float n = noise.Signed();
-		const float gurgle = std::clamp(0.8f + 3.0f * wobble, 0.35f, 1.4f);
-		out[i] = stream.Process(n) * 0.9f * gurgle + low.Process(n) * 0.5f;
+		const float hiss = body.Process(stream.Process(n, 1500.0f + 700.0f * wobble, 0.5f));
+		out[i] = hiss * (0.9f + 0.3f * wobble) + low.Process(n) * 0.5f;
 	}
 	CSynthNoise bubbles(87);
 	for (int i = 0; i < 70; ++i) {
@@ -380,6 +382,7 @@ std::vector<float> MakeWheelLoop() {
 			s = low.Process(n) * 0.9f + band.Process(n) * 0.12f;
 		}
 	}
+	ScaleToPeak(rush, 0.25f);
 	CStereoBuffer loop(frames);
 	for (size_t i = 0; i < frames; ++i) loop.m_L[i] = rush[i];
 	for (size_t i = 0; i < overlap; ++i) {
@@ -398,7 +401,8 @@ std::vector<float> MakeWheelLoop() {
 		}
 		Envelope(slap, 0.0f, 0.05f);
 		MixIn(slap, RenderBubble(500.0f + 120.0f * static_cast<float>(k), 9.0f, 0.03f), 0.01, 0.6f);
-		MixWrapped(loop, slap, static_cast<size_t>((0.15f + 0.6f * static_cast<float>(k)) * kSynthRate), 0.9f, 0.0f);
+		ScaleToPeak(slap, 0.4f);
+		MixWrapped(loop, slap, static_cast<size_t>((0.15f + 0.6f * static_cast<float>(k)) * kSynthRate), 1.0f, 0.0f);
 	}
 	// A creak: the axle sticking and slipping, a train of ticks ringing wooden resonances.
 	const float creaks[2][3] = {{0.5f, 0.55f, 62.0f}, {1.55f, 0.45f, 48.0f}};  // start, length, tick rate
@@ -420,7 +424,8 @@ std::vector<float> MakeWheelLoop() {
 			creak[i] = (bodyA.Process(tick) * 1.0f + bodyB.Process(tick) * 0.8f + bodyC.Process(tick) * 0.45f) * env * env;
 		}
 		Envelope(creak, 0.0f, 0.1f);
-		MixWrapped(loop, creak, static_cast<size_t>(c[0] * kSynthRate), 2.2f, 0.0f);
+		ScaleToPeak(creak, 0.55f);
+		MixWrapped(loop, creak, static_cast<size_t>(c[0] * kSynthRate), 1.0f, 0.0f);
 	}
 	std::vector<float> out = loop.m_L;
 	ScaleToPeak(out, kEffectPeak);
