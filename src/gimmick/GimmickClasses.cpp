@@ -16,6 +16,8 @@
 #include "gimmick/Switch.h"
 #include "gimmick/Torch.h"
 #include "gimmick/TreasureBox.h"
+#include "gimmick/WaterSurface.h"
+#include "gimmick/Waterwheel.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ const SGimmickClass kStageClasses[] = {
 	{"CLeverSwitch{", Make<CLeverSwitch>},
 	{"CTorch{", Make<CTorch>},
 	{"CTreasureBox{", Make<CTreasureBox>},
-	{"CWaterSurface{", nullptr},
-	{"CWaterwheel{", nullptr},
+	{"CWaterSurface{", Make<CWaterSurface>},
+	{"CWaterwheel{", Make<CWaterwheel>},
 };
 
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.

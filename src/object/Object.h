@@ -87,6 +87,12 @@ public:
 	CObject* back() const { return m_Objects.back().get(); }
 
 	void Add(std::unique_ptr<CObject> object) { m_Objects.push_back(std::move(object)); }
+	// Takes the object at the index out of the list and hands it to the caller.
+	std::unique_ptr<CObject> Release(size_t index) {
+		std::unique_ptr<CObject> object = std::move(m_Objects[index]);
+		m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(index));
+		return object;
+	}
 	// Destroys the objects first to last, then empties the list.
 	void Clear();
 

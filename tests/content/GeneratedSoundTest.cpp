@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource/WavReader.h"
@@ -64,6 +65,13 @@ int CurvatureQuantile(const std::vector<int>& x, double quantile) {
 	return curvature[at];
 }
 
+// The kinks where a looping channel runs from its last sample into its first:
+// at the last sample and at the first.
+std::pair<int, int> SeamKinks(const std::vector<int>& x) {
+	const size_t n = x.size();
+	return {std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), std::abs(x[1] - 2 * x[0] + x[n - 1])};
+}
+
 struct CMusicCase {
 	const char* m_pName;
 };
@@ -99,10 +107,8 @@ TEST_P(GeneratedMusic, LoopsWithoutAStepAndStartsFromNearSilence) {
 	ASSERT_GT(wav.Frames(), 1000u);
 	for (size_t c = 0; c < wav.m_Channels.size(); ++c) {
 		const std::vector<int>& x = wav.m_Channels[c];
-		const size_t n = x.size();
 		const int usual = CurvatureQuantile(x, 0.99);
-		const int atEnd = std::abs(x[0] - 2 * x[n - 1] + x[n - 2]);
-		const int atStart = std::abs(x[1] - 2 * x[0] + x[n - 1]);
+		const auto [atEnd, atStart] = SeamKinks(x);
 		EXPECT_LE(atEnd, usual) << "channel " << c;
 		EXPECT_LE(atStart, usual) << "channel " << c;
 		EXPECT_LE(std::abs(x[0]), 330) << "channel " << c << ": the first play would start with a click";
@@ -175,23 +181,42 @@ INSTANTIATE_TEST_SUITE_P(MoverEffects, GeneratedEffect,
                                            CEffectCase{"Sound/MoverRumble.wav", 0.6, 1.5}),
                          [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
 
-// The doors' opening sound loops from its last sample into its first for as long as a leaf turns.
-TEST(GeneratedDoorLoop, IsMonoAndLoopsWithoutAStep) {
+INSTANTIATE_TEST_SUITE_P(WaterEffects, GeneratedEffect,
+                         ::testing::Values(CEffectCase{"Sound/Splash.wav", 0.4, 0.9}, CEffectCase{"Sound/Pour.wav", 1.2, 2.0}),
+                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+
+// The loops a gimmick keeps playing while it works run from their last sample into their first without a
+// kink or a step: mono, as every sound with a position, at the effects' level.
+struct CLoopCase {
+	const char* m_pName;
+	double m_fMinSeconds;
+	double m_fMaxSeconds;
+};
+
+class GeneratedLoop : public ::testing::TestWithParam<CLoopCase> {};
+
+TEST_P(GeneratedLoop, IsMonoAndRunsFromItsEndIntoItsStartWithoutAStep) {
 	CLoadedWav wav;
-	ASSERT_TRUE(LoadWav("Sound/DoorOpen.wav", &wav));
+	ASSERT_TRUE(LoadWav(GetParam().m_pName, &wav));
 	EXPECT_EQ(wav.m_Format.m_nChannels, 1);
 	EXPECT_EQ(wav.m_Format.m_nSamplesPerSec, 44100u);
-	EXPECT_GE(wav.Seconds(), 1.0);
-	const std::vector<int>& x = wav.m_Channels[0];
-	const size_t n = x.size();
-	const int usual = CurvatureQuantile(x, 0.99);
-	EXPECT_LE(std::abs(x[0] - 2 * x[n - 1] + x[n - 2]), usual);
-	EXPECT_LE(std::abs(x[1] - 2 * x[0] + x[n - 1]), usual);
-	EXPECT_LE(std::abs(x[0] - x[n - 1]), std::abs(x[1] - x[0]) + usual) << "no step where it wraps";
+	EXPECT_GE(wav.Seconds(), GetParam().m_fMinSeconds);
+	EXPECT_LE(wav.Seconds(), GetParam().m_fMaxSeconds);
 	const double peak = PeakDbfs(wav);
 	EXPECT_LE(peak, -2.0);
 	EXPECT_GE(peak, -4.5);
+	const std::vector<int>& x = wav.m_Channels[0];
 	EXPECT_LT(std::fabs(Mean(x)), 0.002);
+	const int usual = CurvatureQuantile(x, 0.99);
+	const auto [atEnd, atStart] = SeamKinks(x);
+	EXPECT_LE(atEnd, usual);
+	EXPECT_LE(atStart, usual);
+	EXPECT_LE(std::abs(x[0] - x[x.size() - 1]), std::abs(x[1] - x[0]) + usual) << "no step where it wraps";
 }
+
+INSTANTIATE_TEST_SUITE_P(Gimmicks, GeneratedLoop,
+                         ::testing::Values(CLoopCase{"Sound/DoorOpen.wav", 1.0, 4.0},
+                                           CLoopCase{"Sound/WheelCreak.wav", 1.5, 4.0}),
+                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
 
 }  // namespace

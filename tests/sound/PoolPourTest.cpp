@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "gimmick/GimmickClasses.h"
+#include "gimmick/GimmickKit.h"
+#include "gimmick/WaterSurface.h"
+#include "platform/Clock.h"
+#include "resource/SoundManager.h"
+#include "resource/SoundPort.h"
+#include "sound/AudioCapture.h"
+
+// A pool's pouring as the player hears it, read back from the mixed output:
+// the game's own pouring sound while water is shot in, fading once it stops.
+
+namespace {
+
+constexpr float kHeard = 0.01f;
+constexpr uint32_t kFrameMs = 16;
+
+// The gimmicks' sound calls, played through a sound manager of the test's own.
+class CManagerPort : public CSoundPort {
+public:
+	explicit CManagerPort(CSoundManager* manager) : m_pManager(manager) {}
+	int LoadSound(const std::string& name) override { return m_pManager->LoadSound(name); }
+	int Play(int id, int mode, CVector3 position) override { return m_pManager->Play(id, mode, position); }
+	void SetVolume(int id, int volume) override { m_pManager->SetVolume(id, volume); }
+	void Stop(int id) override { m_pManager->Stop(id); }
+	void ReleaseSound(int id) override { m_pManager->ReleaseSound(id); }
+	void SetListener(CVector3 position, CVector3 front, CVector3 top) override {
+		m_pManager->SetListener(position, front, top);
+	}
+
+private:
+	CSoundManager* m_pManager;
+};
+
+TEST(PoolPour, ThePouringFadesAwayOnceTheHitsStop) {
+	const std::string content = MG_CONTENT_DIR;
+	const std::string stage = capture::WriteFile(
+		"pool.txt", [&] {
+			const std::string text = "Gimmick{ CWaterSurface{ 0 " + content + "/Texture/PoolWater.png " + content +
+			                         "/Texture/UnderWater.png 6,1.35,6 0 0,0,0 0,0,0 " + content +
+			                         "/Xfile/PoolWater.x 0,0,2 0,0,0 1,1,1 " + content + "/Sound/Splash.wav " + content +
+			                         "/Sound/Pour.wav } }end";
+			return std::vector<uint8_t>(text.begin(), text.end());
+		}());
+	constexpr int kHitFrames = 30;
+	constexpr int kQuietFrames = 160;
+	uint32_t opened = 0, firstHit = 0, lastHit = 0;
+	{
+		CSoundManager manager;
+		manager.Init(nullptr);
+		opened = GetTicks();
+		ASSERT_TRUE(manager.IsInitialised());
+		manager.SetListener(CVector3(), CVector3(0, 0, 1), CVector3(0, 1, 0));
+		CManagerPort port(&manager);
+		SetGimmickSoundPort(&port);
+		CObjectList objects;
+		LoadStageObjects(nullptr, &objects, stage, nullptr, nullptr);
+		ASSERT_EQ(objects.size(), 1u);
+		for (int frame = 0; frame < kHitFrames + kQuietFrames; ++frame) {
+			if (frame < kHitFrames) objects[0]->ReceiveHit(HIT_WATER, CVector3(0.5f, 0.3f, 2.0f), CVector3(0, -1, 0));
+			objects[0]->Update();
+			if (frame == 0) firstHit = GetTicks();
+			if (frame == kHitFrames - 1) lastHit = GetTicks();
+			SleepMs(kFrameMs);
+		}
+		DeleteObjects(&objects);
+		SetGimmickSoundPort(nullptr);
+		manager.Shutdown();
+	}
+	const std::vector<float> mix = capture::ReadMix();
+	const double start = capture::Onset(mix, kHeard);
+	ASSERT_GE(start, 0.0) << "the pouring was never heard";
+	// The output runs in real time from its opening: the hits ended this long after the pouring began.
+	const double stop = start + static_cast<double>(lastHit - firstHit) / 1000.0;
+	EXPECT_NEAR(start, static_cast<double>(firstHit - opened) / 1000.0, 0.15) << "the first hit starts a pour at once";
+
+	float pouring = 0.0f;
+	for (double t = start + 0.2; t < stop - 0.05; t += 0.05) pouring = std::max(pouring, capture::Rms(mix, t, 0.05));
+	EXPECT_GT(capture::Rms(mix, start + 0.3, stop - start - 0.4), kHeard) << "it pours on while hit";
+	// Fading, it never swells: a buffer the hits did not start must not begin now.
+	float loudestAfter = 0.0f;
+	for (double t = stop; t < stop + 1.0; t += 0.05) loudestAfter = std::max(loudestAfter, capture::Rms(mix, t, 0.05));
+	EXPECT_LE(loudestAfter, pouring * 1.1f);
+	// A decibel a frame: half a second after the hits it is far quieter, and soon gone, long before the
+	// last pour would have ended by itself.
+	EXPECT_LT(capture::Rms(mix, stop + 0.55, 0.15), capture::Rms(mix, stop - 0.35, 0.3) * 0.25f);
+	const double gone = capture::Silence(mix, 0.002f, stop);
+	ASSERT_GT(gone, 0.0) << "it never fell silent";
+	EXPECT_LT(gone - stop, 1.3) << "silent only " << gone - stop << " s after the hits";
+}
+
+}  // namespace
