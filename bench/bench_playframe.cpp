@@ -36,19 +36,18 @@ enum EShots { SHOTS_NONE, SHOTS_OVER_WALLS, SHOTS_AT_WALL };
 // Stage 1 in its play state, the player at the start, with the stream of drops the case asks for.
 struct SPlay {
 	SPlay(CDevice* device, EShots shots) {
-		ReleaseAllKeys();
 		SeedRandom(1);
 		m_pScene = std::make_unique<CGameScene>(device, &m_Camera, &m_pWindow);
-		while (m_pScene->m_nState == CGameScene::STATE_FADE_IN) m_pScene->Update();
+		while (m_pScene->m_nState == CGameScene::STATE_FADE_IN) m_pScene->Update(m_Input);
 		// The view stays the same in every case: only the shots are raised.
 		if (shots == SHOTS_OVER_WALLS) m_pScene->m_pPlayer->m_fShotElevation = 35.0f;
-		if (shots != SHOTS_NONE) SetKeyDown(KEY_Q, true);
-		for (int frame = 0; frame < kWarmUpFrames; ++frame) m_pScene->Update();
+		if (shots != SHOTS_NONE) m_Input.SetDown(KEY_Q, true);
+		for (int frame = 0; frame < kWarmUpFrames; ++frame) m_pScene->Update(m_Input);
 	}
-	~SPlay() { ReleaseAllKeys(); }
 
 	CCamera m_Camera;
 	CWindow* m_pWindow = nullptr;
+	CFrameInput m_Input;
 	std::unique_ptr<CGameScene> m_pScene;
 };
 
@@ -61,7 +60,7 @@ void BM_PlayFrame(benchmark::State& state) {
 	SPlay play(nullptr, shots);
 	double drops = 0.0;
 	for (auto _ : state) {
-		play.m_pScene->Update();
+		play.m_pScene->Update(play.m_Input);
 		drops += static_cast<double>(play.m_pScene->m_pPlayer->m_Drops.size());
 	}
 	state.counters["drops"] = drops / static_cast<double>(state.iterations());
@@ -111,7 +110,7 @@ void BM_DrawFrame(benchmark::State& state) {
 	for (int frame = 0; frame < 10; ++frame) drawFrame();
 	for (auto _ : state) {
 		state.PauseTiming();
-		play.m_pScene->Update();
+		play.m_pScene->Update(play.m_Input);
 		while (Display().m_Window.HandleNextEvent()) {
 		}
 		state.ResumeTiming();

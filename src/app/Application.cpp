@@ -53,10 +53,6 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 
 	GetSoundManager()->Init(&m_Window);
 
-	CPoint centre{kClientWidth / 2, kClientHeight / 2};
-	m_Window.ClientToScreen(&centre);
-	SetCursorPos(centre.x, centre.y);
-
 	SeedRandom(options.m_bFixedSeed ? options.m_nSeed : static_cast<uint32_t>(std::time(nullptr)));
 
 	m_pSceneManager = new CSceneManager(graphics);
@@ -87,10 +83,21 @@ bool CApplication::PumpEvents() {
 	return !m_Window.IsQuitRequested();
 }
 
-void CApplication::RunPass() {
+void CApplication::RunPass() { RunPass(nullptr); }
+
+void CApplication::RunPass(const CFrameInput& input) { RunPass(&input); }
+
+void CApplication::RunPass(const CFrameInput* given) {
 	CSceneManager* manager = m_pSceneManager;
-	m_bLastPassDrawn = RunFrame(
-	    &m_FrameTimer, m_nRunning != 0, [manager] { manager->Update(); }, [manager] { manager->Render(); });
+	// The window's record is taken only by an update, so nothing the player
+	// did is lost in a pass that does not update.
+	auto update = [this, manager, given] {
+		m_LastInput = given ? *given : m_Window.TakeFrameInput();
+		m_bLastPassUpdated = true;
+		manager->Update(m_LastInput);
+	};
+	m_bLastPassUpdated = false;
+	m_bLastPassDrawn = RunFrame(&m_FrameTimer, m_nRunning != 0, update, [manager] { manager->Render(); });
 }
 
 void CApplication::Run() {

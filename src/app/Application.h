@@ -53,9 +53,11 @@ public:
 	// loop. False once the game has asked to end (the pass is not run).
 	bool Step();
 	// The two halves of Step, for callers that act between them. PumpEvents
-	// answers false once the game has asked to end.
+	// answers false once the game has asked to end. RunPass hands the update
+	// the window's record of the keys and mouse, or the record given.
 	bool PumpEvents();
 	void RunPass();
+	void RunPass(const CFrameInput& input);
 	// Runs the loop until the game ends.
 	void Run();
 	// Scene, then scene manager, then sound, device and window.
@@ -64,9 +66,14 @@ public:
 	CWindow* GetWindow() const { return m_pWindow; }
 	CSceneManager* GetSceneManager() const { return m_pSceneManager; }
 	bool WasLastPassDrawn() const { return m_bLastPassDrawn; }
+	// Whether the last pass updated the game, and the record that update was given.
+	bool WasLastPassUpdated() const { return m_bLastPassUpdated; }
+	const CFrameInput& GetLastInput() const { return m_LastInput; }
 	int m_nRunning = 0;
 
 private:
+	void RunPass(const CFrameInput* given);
+
 	CWindow m_Window;
 	// The variable the graphics context and the scenes reach the window through.
 	CWindow* m_pWindow = nullptr;
@@ -74,4 +81,6 @@ private:
 	CFrameTimer m_FrameTimer;
 	bool m_bStarted = false;
 	bool m_bLastPassDrawn = false;
+	bool m_bLastPassUpdated = false;
+	CFrameInput m_LastInput;
 };

@@ -337,9 +337,9 @@ CScriptRecorder::CScriptRecorder(EFullscreenAnswer answer, uint32_t seed) : m_Ke
 	m_Script.m_nSeed = seed;
 }
 
-void CScriptRecorder::RecordFrame(int frame, const std::function<bool(int key)>& isKeyDown, int cursorX, int cursorY) {
+void CScriptRecorder::RecordFrame(int frame, const CFrameInput& input) {
 	for (int key : ScriptKeys()) {
-		const bool down = isKeyDown(key);
+		const bool down = input.IsDown(key);
 		if (down == m_KeysDown[key]) continue;
 		m_KeysDown[key] = down;
 		CScriptCommand command;
@@ -348,21 +348,14 @@ void CScriptRecorder::RecordFrame(int frame, const std::function<bool(int key)>&
 		command.m_nKey = key;
 		m_Script.m_Commands.push_back(command);
 	}
-	if (m_bHaveCursor && (cursorX != m_nCursorX || cursorY != m_nCursorY)) {
+	if (input.m_nCursorDx != 0 || input.m_nCursorDy != 0) {
 		CScriptCommand command;
 		command.m_nFrame = frame;
 		command.m_nAction = SCRIPT_MOUSE;
-		command.m_nDx = cursorX - m_nCursorX;
-		command.m_nDy = cursorY - m_nCursorY;
+		command.m_nDx = input.m_nCursorDx;
+		command.m_nDy = input.m_nCursorDy;
 		m_Script.m_Commands.push_back(command);
 	}
-	SetCursorAfterUpdate(cursorX, cursorY);
-}
-
-void CScriptRecorder::SetCursorAfterUpdate(int cursorX, int cursorY) {
-	m_nCursorX = cursorX;
-	m_nCursorY = cursorY;
-	m_bHaveCursor = true;
 }
 
 void CScriptRecorder::Finish(int lastFrame) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/Input.h"
 
 // A playthrough written as text, one command a line, `#` starting a comment:
 //
@@ -102,17 +103,12 @@ class CScriptRecorder {
 public:
 	CScriptRecorder(EFullscreenAnswer answer, uint32_t seed);
 
-	// Called before each frame's update with the key table and cursor as they are then.
-	void RecordFrame(int frame, const std::function<bool(int key)>& isKeyDown, int cursorX, int cursorY);
-	// The cursor as the frame's update left it: the next motion is measured from here.
-	void SetCursorAfterUpdate(int cursorX, int cursorY);
+	// Called with the record each frame's update was given.
+	void RecordFrame(int frame, const CFrameInput& input);
 	void Finish(int lastFrame);
 	const CInputScript& GetScript() const { return m_Script; }
 
 private:
 	CInputScript m_Script;
 	std::vector<bool> m_KeysDown;
-	int m_nCursorX = 0;
-	int m_nCursorY = 0;
-	bool m_bHaveCursor = false;
 };

@@ -67,10 +67,10 @@ void CSceneManager::QuitGame() {
 	if (m_pGraphics && m_pGraphics->m_phWnd && *m_pGraphics->m_phWnd) (*m_pGraphics->m_phWnd)->PostDestroy();
 }
 
-void CSceneManager::Update() {
-	int next = m_pScene ? m_pScene->Update() : m_nSceneId;
+void CSceneManager::Update(const CFrameInput& input) {
+	int next = m_pScene ? m_pScene->Update(input) : m_nSceneId;
 
-	if (!IsKeyDown(KEY_ESCAPE)) {
+	if (!input.IsDown(KEY_ESCAPE)) {
 		m_nEscapeLatch = 0;
 	} else if (m_nEscapeLatch == 0) {
 		if (m_nSceneId == SCENE_TITLE) QuitGame();

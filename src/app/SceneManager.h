@@ -4,6 +4,7 @@
 
 class CGraphics;
 class CSceneBase;
+struct CFrameInput;
 
 // Owns the one current scene, runs it once a frame, switches scenes by the id
 // the scene answers and turns Escape into quitting (title) or going back to
@@ -19,7 +20,8 @@ public:
 	CSceneManager(const CSceneManager&) = delete;
 	CSceneManager& operator=(const CSceneManager&) = delete;
 
-	void Update();
+	// One frame of the current scene with what the player did in it.
+	void Update(const CFrameInput& input);
 	// Draws one frame of the current scene and presents it.
 	void Render();
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Rect.h"
-
 // Key codes the game reads. Keys are identified by physical position, so
 // W/A/S/D stay under the left hand on any keyboard layout.
 enum EKey : int {
@@ -23,15 +21,27 @@ enum EKey : int {
 
 constexpr int kKeyCount = 256;
 
-// True while the key (or mouse button) is held at the moment of the call.
-bool IsKeyDown(int key);
-// Fed by the window's events, or by a script that plays the game.
-void SetKeyDown(int key, bool down);
-void ReleaseAllKeys();
+// What the player did for one frame, handed down from the frame loop through
+// the scene manager to the scenes and the player. The window fills it from its
+// events, the test runner from its script; nothing else reaches the game.
+// Pad sticks join here.
+struct CFrameInput {
+	// Held when the record was taken, or pressed since the record before (so a
+	// tap shorter than a frame is still seen by one update).
+	bool IsDown(int key) const { return IsKey(key) && m_bDown[key]; }
+	// Went down since the record before.
+	bool WasPressed(int key) const { return IsKey(key) && m_bPressed[key]; }
+	// A key going down counts as pressed in this record.
+	void SetDown(int key, bool down);
+	void ReleaseAll();
+	// Keeps the held keys and forgets the presses and the motion of the frame.
+	void BeginNextFrame();
 
-// The cursor is virtual: relative mouse motion moves it, and a position that
-// is set is read back unchanged. Coordinates are screen pixels; the client
-// area's origin is the screen origin (see CWindow::ClientToScreen).
-void GetCursorPos(CPoint* point);
-void SetCursorPos(int x, int y);
-void MoveCursor(int dx, int dy);
+	static bool IsKey(int key) { return key >= 0 && key < kKeyCount; }
+
+	bool m_bDown[kKeyCount] = {};
+	bool m_bPressed[kKeyCount] = {};
+	// Relative mouse motion in screen pixels since the record before.
+	int m_nCursorDx = 0;
+	int m_nCursorDy = 0;
+};

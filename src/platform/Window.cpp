@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/Input.h"
-
 namespace {
 
 struct SScancodeKey {
@@ -45,8 +43,6 @@ void RequestFramebuffer() {
 }
 
 }  // namespace
-
-static_assert(kKeyCount == 256, "the window's tap tables match the key table");
 
 int WindowKeyFromScancode(int scancode) { return KeyFromScancode(static_cast<SDL_Scancode>(scancode)); }
 
@@ -130,40 +126,18 @@ void CWindow::SetFullscreen(bool fullscreen) {
 	m_bFullscreen = fullscreen;
 }
 
-void CWindow::SetKey(int key, bool down) {
-	if (key < 0 || key >= kKeyCount) return;
-	if (down) {
-		SetKeyDown(key, true);
-		m_bPressedThisRun[key] = true;
-		m_bReleasePending[key] = false;
-		return;
-	}
-	if (m_bPressedThisRun[key]) {
-		m_bReleasePending[key] = true;
-		return;
-	}
-	SetKeyDown(key, false);
-}
+void CWindow::SetKey(int key, bool down) { m_Input.SetDown(key, down); }
 
-void CWindow::ReleaseTappedKeys() {
-	for (int key = 0; key < kKeyCount; ++key) {
-		if (m_bReleasePending[key]) SetKeyDown(key, false);
-		m_bReleasePending[key] = false;
-		m_bPressedThisRun[key] = false;
-	}
+CFrameInput CWindow::TakeFrameInput() {
+	CFrameInput record = m_Input;
+	for (int key = 0; key < kKeyCount; ++key) record.m_bDown[key] = m_Input.m_bDown[key] || m_Input.m_bPressed[key];
+	m_Input.BeginNextFrame();
+	return record;
 }
 
 bool CWindow::HandleNextEvent() {
-	if (m_bRunEnded) {
-		m_bRunEnded = false;
-		ReleaseTappedKeys();
-	}
 	SDL_Event event;
-	if (!SDL_PollEvent(&event)) {
-		// The frame runs now; taps end when the next run of events begins.
-		m_bRunEnded = true;
-		return false;
-	}
+	if (!SDL_PollEvent(&event)) return false;
 	switch (event.type) {
 	case SDL_QUIT:
 		m_bQuit = true;
@@ -185,7 +159,8 @@ bool CWindow::HandleNextEvent() {
 		break;
 	case SDL_MOUSEMOTION:
 		if (!m_bLiveInput || !m_bFocused) break;
-		MoveCursor(event.motion.xrel, event.motion.yrel);
+		m_Input.m_nCursorDx += event.motion.xrel;
+		m_Input.m_nCursorDy += event.motion.yrel;
 		break;
 	default:
 		break;
@@ -199,8 +174,7 @@ void CWindow::SetFocused(bool focused) {
 	SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
 	if (!focused && m_bLiveInput) {
 		// Keys let go in another window never reach us as releases.
-		ReleaseAllKeys();
-		ReleaseTappedKeys();
+		m_Input = CFrameInput();
 	}
 	if (m_FocusHandler) m_FocusHandler(focused);
 }

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/Rect.h"
 
 struct SDL_Window;
 
 // The one main window: a client area of a fixed logical size that the user
 // cannot resize, our icon, the pointer captured in relative mode while the
-// window has focus (feeding the virtual cursor of Input.h), keys fed to the key
-// table of Input.h by physical position.
+// window has focus, keys read by physical position; what the player did is
+// gathered into the frame input record the frame loop takes.
 // The game's key code (EKey) for an SDL scancode; -1 for keys the game does not read.
 int WindowKeyFromScancode(int scancode);
 
@@ -32,18 +33,19 @@ public:
 	void SetFullscreen(bool fullscreen);
 	bool IsFullscreen() const { return m_bFullscreen; }
 
-	// Handles one waiting event; false when none was waiting. A key pressed
-	// and released while the same run of events was handled reads as down
-	// until the next run begins, so a frame sees even the shortest tap.
+	// Handles one waiting event; false when none was waiting.
 	bool HandleNextEvent();
+	// The keys and mouse motion since the record taken before. A key pressed
+	// and released in between reads as down in this record, so an update sees
+	// even the shortest tap.
+	CFrameInput TakeFrameInput();
 	// The game asked to end (closing the window, or PostDestroy).
 	void PostDestroy() { m_bQuit = true; }
 	bool IsQuitRequested() const { return m_bQuit; }
 
 	// Called with false when the window loses focus and true when it gains it.
 	void SetFocusHandler(std::function<void(bool)> handler) { m_FocusHandler = std::move(handler); }
-	// While off, real keyboard and mouse events do not touch the key table or
-	// the cursor (a script is playing).
+	// While off, real keyboard and mouse events are not recorded (a script is playing).
 	void SetLiveInput(bool live) { m_bLiveInput = live; }
 
 	// The logical client area: (0, 0) to the logical size, whatever the real size.
@@ -58,7 +60,6 @@ public:
 private:
 	void SetFocused(bool focused);
 	void SetKey(int key, bool down);
-	void ReleaseTappedKeys();
 
 	SDL_Window* m_pWindow = nullptr;
 	int m_nClientWidth = 640;
@@ -68,7 +69,6 @@ private:
 	bool m_bLiveInput = true;
 	bool m_bFocused = false;
 	std::function<void(bool)> m_FocusHandler;
-	bool m_bRunEnded = false;
-	bool m_bPressedThisRun[256] = {};
-	bool m_bReleasePending[256] = {};
+	// Held keys, presses and motion since the last record was taken.
+	CFrameInput m_Input;
 };

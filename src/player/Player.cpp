@@ -14,7 +14,6 @@
 #include "resource/SoundPort.h"
 #include "resource/MeshManager.h"
 #include "resource/TextureManager.h"
-#include "scene/StageBase.h"
 
 namespace {
 
@@ -63,9 +62,9 @@ CPlayer::~CPlayer() = default;
 
 void CPlayer::Reset() {
 	m_pCamera = nullptr;
-	m_pStage = nullptr;
+	m_pObjects = nullptr;
 	m_phWnd = nullptr;
-	GetCursorPos(&m_ptCursor);
+	m_ptCursor = CPoint();
 	m_pWaterMesh = m_pBodyMesh = m_pArmMesh = m_pLegMesh = nullptr;
 	m_matWorld = MatrixIdentity();
 	m_vPos = CVector3(10.0f, 10.0f, 10.0f);
@@ -198,16 +197,15 @@ void CPlayer::Draw(CDevice* device) {
 
 const CObjectList* CPlayer::Objects() const {
 	static const CObjectList kNone;
-	if (!m_pStage || !m_pStage->GetObjects()) return &kNone;
-	return m_pStage->GetObjects();
+	return m_pObjects ? m_pObjects : &kNone;
 }
 
 CWindow* CPlayer::Window() const { return m_phWnd ? *m_phWnd : nullptr; }
 
-void CPlayer::Update() {
-	UpdateControl();
+void CPlayer::Update(const CFrameInput& input) {
+	UpdateControl(input);
 	ApplyGravity();
-	UpdateWater();
+	UpdateWater(input);
 	UpdateWorldMatrix();
 	UpdateCamera();
 	if (!m_pCamera) return;
@@ -216,24 +214,24 @@ void CPlayer::Update() {
 	m_pSoundPort->SetListener(m_vPos, front, kUp);
 }
 
-void CPlayer::UpdateControl() {
-	Move();
-	Look();
-	if (IsKeyDown(KEY_Z)) ConsolePrintf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+void CPlayer::UpdateControl(const CFrameInput& input) {
+	Move(input);
+	Look(input);
+	if (input.IsDown(KEY_Z)) ConsolePrintf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
 }
 
-void CPlayer::Move() {
-	CVector3 input;
-	if (IsKeyDown(KEY_W)) input.z = 1.0f;
-	else if (IsKeyDown(KEY_S)) input.z = -1.0f;
-	if (IsKeyDown(KEY_A)) input.x = -1.0f;
-	else if (IsKeyDown(KEY_D)) input.x = 1.0f;
+void CPlayer::Move(const CFrameInput& input) {
+	CVector3 walk;
+	if (input.IsDown(KEY_W)) walk.z = 1.0f;
+	else if (input.IsDown(KEY_S)) walk.z = -1.0f;
+	if (input.IsDown(KEY_A)) walk.x = -1.0f;
+	else if (input.IsDown(KEY_D)) walk.x = 1.0f;
 
-	if (input == CVector3()) {
+	if (walk == CVector3()) {
 		m_nBob = 0;
 	} else {
 		const CObjectList* objects = Objects();
-		const CVector3 dir = Vec3Normalize(Vec3TransformNormal(input, YawMatrix(m_vCamAngle.y)));
+		const CVector3 dir = Vec3Normalize(Vec3TransformNormal(walk, YawMatrix(m_vCamAngle.y)));
 
 		int index1 = -1, index2 = -1, face = -1;
 		CVector3 normal1, normal2;
@@ -262,7 +260,7 @@ void CPlayer::Move() {
 		}
 	}
 
-	if (!IsKeyDown(KEY_SPACE)) {
+	if (!input.IsDown(KEY_SPACE)) {
 		m_bJumpLatch = 0;
 		return;
 	}
@@ -274,14 +272,15 @@ void CPlayer::Move() {
 	m_bJumpLatch = 1;
 }
 
-void CPlayer::Look() {
-	if (IsKeyDown(KEY_UP)) m_vAim.x -= kArrowTurn;
-	if (IsKeyDown(KEY_DOWN)) m_vAim.x += kArrowTurn;
-	if (IsKeyDown(KEY_LEFT)) m_vAim.y -= kArrowTurn;
-	if (IsKeyDown(KEY_RIGHT)) m_vAim.y += kArrowTurn;
+void CPlayer::Look(const CFrameInput& input) {
+	if (input.IsDown(KEY_UP)) m_vAim.x -= kArrowTurn;
+	if (input.IsDown(KEY_DOWN)) m_vAim.x += kArrowTurn;
+	if (input.IsDown(KEY_LEFT)) m_vAim.y -= kArrowTurn;
+	if (input.IsDown(KEY_RIGHT)) m_vAim.y += kArrowTurn;
 
-	CPoint p;
-	GetCursorPos(&p);
+	CPoint p = m_ptCursor;
+	p.x += input.m_nCursorDx;
+	p.y += input.m_nCursorDy;
 	m_vAim.y += static_cast<float>(p.x - m_ptCursor.x) / m_fMouseAng;
 	m_vAim.x += static_cast<float>(p.y - m_ptCursor.y) / m_fMouseAng;
 
@@ -291,9 +290,8 @@ void CPlayer::Look() {
 		if (p.x < r.left + kCursorMargin || p.x > r.right - kCursorMargin) p.x = r.right / 2;
 		if (p.y < r.top + kCursorMargin || p.y > r.bottom - kCursorMargin) p.y = r.bottom / 2;
 		window->ClientToScreen(&p);
-		SetCursorPos(p.x, p.y);
 	}
-	GetCursorPos(&m_ptCursor);
+	m_ptCursor = p;
 
 	if (m_vAim.x < -kAimPitchLimit) m_vAim.x = -kAimPitchLimit;
 	if (m_vAim.x > kAimPitchLimit) m_vAim.x = kAimPitchLimit;
@@ -407,8 +405,8 @@ void CPlayer::UpdateCamera() {
 	m_pCamera->m_fDistance = (b != 0.0f && b < 3.0f) ? -b : -3.0f;
 }
 
-void CPlayer::UpdateWater() {
-	if (IsKeyDown(KEY_Q) || IsKeyDown(KEY_LBUTTON)) FireDrop();
+void CPlayer::UpdateWater(const CFrameInput& input) {
+	if (input.IsDown(KEY_Q) || input.IsDown(KEY_LBUTTON)) FireDrop();
 	else FadeShotSounds();
 	if (m_bDropsActive) UpdateDrops();
 }

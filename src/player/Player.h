@@ -15,7 +15,7 @@ class CDevice;
 class CSoundPort;
 class CTexture;
 class CWindow;
-class StageBase;
+struct CFrameInput;
 struct CMeshData;
 
 // The water character the user steers: walking, jumping, looking, the camera
@@ -38,14 +38,15 @@ public:
 	void UpdateWorldMatrix();
 	void Draw(CDevice* device);
 
-	void Update();
-	void UpdateControl();
-	void Move();
-	void Look();
+	// One frame with what the player did in it.
+	void Update(const CFrameInput& input);
+	void UpdateControl(const CFrameInput& input);
+	void Move(const CFrameInput& input);
+	void Look(const CFrameInput& input);
 	void ApplyGravity();
 	void UpdateCamera();
 
-	void UpdateWater();
+	void UpdateWater(const CFrameInput& input);
 	void StopShotSounds();
 
 	// The sound calls go through this port (the sound manager unless a test sets its own).
@@ -54,8 +55,10 @@ public:
 	int GetSoundID(int entry) const;
 
 	CCamera* m_pCamera = nullptr;
-	StageBase* m_pStage = nullptr;
+	// The stage's objects the player's rays test; the stage owns them.
+	const CObjectList* m_pObjects = nullptr;
 	CWindow** m_phWnd = nullptr;
+	// The cursor the mouse moves, in screen pixels; kept near the middle of the window.
 	CPoint m_ptCursor;
 	CMeshData* m_pWaterMesh = nullptr;
 	CMeshData* m_pBodyMesh = nullptr;

@@ -73,7 +73,7 @@ int CGameScene::Init(CDevice* device) {
 	ReadGoal(("Data/" + name + ".txt").c_str());
 
 	m_pPlayer->Load(device);
-	m_pPlayer->m_pStage = m_pStage;
+	m_pPlayer->m_pObjects = m_pStage->GetObjects();
 	m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
 	m_pPlayer->m_pCamera = m_pCamera;
 	m_pPlayer->UpdateCamera();
@@ -131,15 +131,15 @@ void CGameScene::ReadClearPicture() {
 	CTextReader::Close();
 }
 
-void CGameScene::HandleInput() {
+void CGameScene::HandleInput(const CFrameInput& input) {
 	if (m_nState != STATE_CLEAR || m_bCameraMoving) return;
-	if (IsKeyDown(KEY_SPACE) || IsKeyDown(KEY_RETURN)) m_bProceed = 1;
+	if (input.IsDown(KEY_SPACE) || input.IsDown(KEY_RETURN)) m_bProceed = 1;
 }
 
-int CGameScene::Update() {
-	HandleInput();
+int CGameScene::Update(const CFrameInput& input) {
+	HandleInput(input);
 	if (m_nState == STATE_FADE_IN) StepFadeIn();
-	else if (m_nState == STATE_PLAY) StepPlay();
+	else if (m_nState == STATE_PLAY) StepPlay(input);
 	else if (m_nState == STATE_CLEAR) StepClear();
 	if (m_pStage) m_pStage->Update();
 	return m_bToTitle ? SCENE_TITLE : SCENE_GAME;
@@ -158,14 +158,13 @@ void CGameScene::StepFadeIn() {
 		centre.x = r.right / 2;
 		centre.y = r.bottom / 2;
 		window->ClientToScreen(&centre);
-		SetCursorPos(centre.x, centre.y);
+		// The look starts from the middle of the window.
+		m_pPlayer->m_ptCursor = centre;
 	}
-	// The first look step then sees no movement.
-	GetCursorPos(&m_pPlayer->m_ptCursor);
 }
 
-void CGameScene::StepPlay() {
-	m_pPlayer->Update();
+void CGameScene::StepPlay(const CFrameInput& input) {
+	m_pPlayer->Update(input);
 	const CVector3 pos = m_pPlayer->m_vPos;
 	if (CObjectList* objects = m_pStage->GetObjects()) {
 		for (CObject* object : *objects) {

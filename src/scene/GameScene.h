@@ -28,9 +28,9 @@ public:
 	~CGameScene() override;
 
 	int Init(CDevice* device) override;
-	int Update() override;
+	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
-	void HandleInput() override;
+	void HandleInput(const CFrameInput& input) override;
 
 	CPlayer* m_pPlayer = nullptr;
 	StageBase* m_pStage = nullptr;
@@ -57,7 +57,7 @@ private:
 	void ReadGoal(const char* stageFile);
 	void ReadClearPicture();
 	void StepFadeIn();
-	void StepPlay();
+	void StepPlay(const CFrameInput& input);
 	void StartClear();
 	void StepClear();
 	CWindow* Window() const { return m_phWnd ? *m_phWnd : nullptr; }

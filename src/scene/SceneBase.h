@@ -6,6 +6,7 @@ class CCamera;
 class CDevice;
 class CTexture;
 class CWindow;
+struct CFrameInput;
 
 enum ESceneId : int {
 	SCENE_TITLE = 1,
@@ -18,11 +19,12 @@ class CSceneBase {
 public:
 	virtual ~CSceneBase() {}
 	virtual int Init(CDevice* device) = 0;
-	// Advances one frame; answers the scene id that should run next.
-	virtual int Update() = 0;
+	// Advances one frame with what the player did in it; answers the scene id
+	// that should run next.
+	virtual int Update(const CFrameInput& input) = 0;
 	virtual void Draw(CDevice* device) = 0;
 	virtual void Reserved() {}
-	virtual void HandleInput() {}
+	virtual void HandleInput(const CFrameInput& input) { (void)input; }
 
 	CCamera* m_pCamera = nullptr;
 	CWindow** m_phWnd = nullptr;

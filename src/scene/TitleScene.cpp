@@ -109,8 +109,8 @@ int CTitleScene::Init(CDevice* device) {
 	return 1;
 }
 
-int CTitleScene::Update() {
-	if (m_nState != STATE_FADE) HandleInput();
+int CTitleScene::Update(const CFrameInput& input) {
+	if (m_nState != STATE_FADE) HandleInput(input);
 	if (m_pStage) m_pStage->Update();
 	m_vWaterRot.x += 1.0f;
 	m_vWaterRot.z += 1.0f;
@@ -160,22 +160,22 @@ void CTitleScene::SelectExit() {
 	m_nState = STATE_EXIT;
 }
 
-void CTitleScene::HandleInput() {
-	if (!IsKeyDown(KEY_UP) && !IsKeyDown(KEY_W)) {
+void CTitleScene::HandleInput(const CFrameInput& input) {
+	if (!input.IsDown(KEY_UP) && !input.IsDown(KEY_W)) {
 		m_bUpLatch = 0;
 	} else if (!m_bUpLatch) {
 		if (m_nState != STATE_START) SelectStart();
 		m_bUpLatch = 1;
 	}
 
-	if (!IsKeyDown(KEY_DOWN) && !IsKeyDown(KEY_S)) {
+	if (!input.IsDown(KEY_DOWN) && !input.IsDown(KEY_S)) {
 		m_bDownLatch = 0;
 	} else if (!m_bDownLatch) {
 		if (m_nState != STATE_EXIT) SelectExit();
 		m_bDownLatch = 1;
 	}
 
-	if (!IsKeyDown(KEY_SPACE) && !IsKeyDown(KEY_RETURN)) {
+	if (!input.IsDown(KEY_SPACE) && !input.IsDown(KEY_RETURN)) {
 		m_bConfirmLatch = 0;
 		return;
 	}

@@ -22,9 +22,9 @@ public:
 	// 1, or 0 when the backdrop stage failed (the scene then draws nothing). Loading again replaces
 	// the stage, the sprite and the music.
 	int Init(CDevice* device) override;
-	int Update() override;
+	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
-	void HandleInput() override;
+	void HandleInput(const CFrameInput& input) override;
 
 	StageBase* m_pStage = nullptr;
 	int m_nBgmID = -1;

@@ -129,18 +129,18 @@ TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
 
 TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
 	CScriptRecorder recorder(FULLSCREEN_YES, 42);
-	std::map<int, bool> keys;
-	auto isDown = [&keys](int key) { return keys[key]; };
-	recorder.SetCursorAfterUpdate(320, 240);
-
-	recorder.RecordFrame(0, isDown, 320, 240);  // nothing yet
-	keys[KEY_W] = true;
-	keys[KEY_SPACE] = true;
-	recorder.RecordFrame(1, isDown, 330, 236);  // W and Space go down, mouse moves
-	recorder.SetCursorAfterUpdate(320, 240);    // the game put the cursor back
-	recorder.RecordFrame(2, isDown, 320, 240);  // held: nothing to write
-	keys[KEY_SPACE] = false;
-	recorder.RecordFrame(3, isDown, 318, 240);
+	CFrameInput input;
+	recorder.RecordFrame(0, input);  // nothing yet
+	input.SetDown(KEY_W, true);
+	input.SetDown(KEY_SPACE, true);
+	input.m_nCursorDx = 10;
+	input.m_nCursorDy = -4;
+	recorder.RecordFrame(1, input);  // W and Space go down, mouse moves
+	input.BeginNextFrame();
+	recorder.RecordFrame(2, input);  // held: nothing to write
+	input.SetDown(KEY_SPACE, false);
+	input.m_nCursorDx = -2;
+	recorder.RecordFrame(3, input);
 	recorder.Finish(3);
 
 	CInputScript script;

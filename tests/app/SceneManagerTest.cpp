@@ -27,7 +27,10 @@ public:
 	}
 	~CTestScene() override { g_Log.push_back("delete " + std::to_string(m_nId)); }
 	int Init(CDevice*) override { return 0; }
-	int Update() override { return *m_pAnswer; }
+	int Update(const CFrameInput& input) override {
+		m_LastInput = input;
+		return *m_pAnswer;
+	}
 	void Draw(CDevice* device) override {
 		g_Log.push_back("draw " + std::to_string(m_nId));
 		if (auto* fake = dynamic_cast<CFakeDevice*>(device)) fake->m_Calls.push_back("scene draw");
@@ -35,17 +38,16 @@ public:
 
 	int m_nId;
 	int* m_pAnswer;
+	CFrameInput m_LastInput;
 };
 
 class SceneManagerTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		g_Log.clear();
-		ReleaseAllKeys();
 		m_pWindow = &m_Window;
 		m_Graphics.m_phWnd = &m_pWindow;
 	}
-	void TearDown() override { ReleaseAllKeys(); }
 
 	// Scenes answer m_nAnswer from their Update; ids in m_Unbuildable fail to build.
 	CSceneManager::CSceneFactory Factory() {
@@ -59,8 +61,9 @@ protected:
 	// Runs one update with Escape held or not, answering `answer`.
 	void Frame(CSceneManager& manager, int answer, bool escape) {
 		m_nAnswer = answer;
-		SetKeyDown(KEY_ESCAPE, escape);
-		manager.Update();
+		CFrameInput input;
+		input.SetDown(KEY_ESCAPE, escape);
+		manager.Update(input);
 	}
 
 	CWindow m_Window;
@@ -74,6 +77,21 @@ TEST_F(SceneManagerTest, StartsInTheTitle) {
 	CSceneManager manager(&m_Graphics, Factory());
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1"}));
+}
+
+TEST_F(SceneManagerTest, TheSceneIsHandedTheFramesRecordAsItCame) {
+	CSceneManager manager(&m_Graphics, Factory());
+	CFrameInput input;
+	input.SetDown(KEY_W, true);
+	input.m_nCursorDx = 7;
+	input.m_nCursorDy = -3;
+	manager.Update(input);
+	const CFrameInput& seen = static_cast<CTestScene*>(manager.GetScene())->m_LastInput;
+	EXPECT_TRUE(seen.IsDown(KEY_W));
+	EXPECT_TRUE(seen.WasPressed(KEY_W));
+	EXPECT_FALSE(seen.IsDown(KEY_S));
+	EXPECT_EQ(seen.m_nCursorDx, 7);
+	EXPECT_EQ(seen.m_nCursorDy, -3);
 }
 
 TEST_F(SceneManagerTest, OldSceneIsDeletedBeforeTheNewOneIsBuilt) {
@@ -163,7 +181,7 @@ TEST_F(SceneManagerTest, WithoutAnyBuildableSceneTheGameEnds) {
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	EXPECT_TRUE(m_Window.IsQuitRequested());
 	// The frames that still run before the loop ends must not touch a scene.
-	manager.Update();
+	manager.Update(CFrameInput());
 	manager.Render();
 	EXPECT_EQ(device.m_Calls.back(), "present");
 	m_Graphics.m_pDevice = nullptr;

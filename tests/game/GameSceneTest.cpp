@@ -13,6 +13,7 @@
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "scene/GameScene.h"
+#include "scene/StageBase.h"
 
 using namespace playerworld;
 
@@ -60,7 +61,7 @@ protected:
 	int RunWhileState(int state, int limit = 1000) {
 		int n = 0;
 		while (Scene()->m_nState == state && n < limit) {
-			Scene()->Update();
+			Scene()->Update(m_Input);
 			++n;
 		}
 		return n;
@@ -69,7 +70,7 @@ protected:
 	int Glide() {
 		int n = 0;
 		do {
-			Scene()->Update();
+			Scene()->Update(m_Input);
 			++n;
 		} while (Scene()->m_bCameraMoving && n < 1000);
 		return n - 1;
@@ -78,7 +79,7 @@ protected:
 		RunWhileState(CGameScene::STATE_FADE_IN);
 		ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
 		Scene()->m_bStageClear = 1;
-		Scene()->Update();
+		Scene()->Update(m_Input);
 		ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_CLEAR);
 	}
 	const SDeviceRecord* ClearPicture() const {
@@ -91,6 +92,8 @@ protected:
 	}
 
 	CContentRoot m_Root;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
 	CRecordingDevice m_Device;
 	CCamera m_Camera;
 	CWindow m_Window;
@@ -110,7 +113,7 @@ TEST_F(GameScene, StartsFadingInWithTheGoalReadFromTheStage) {
 	EXPECT_EQ(scene->m_rcStageClear.bottom, 160);
 	EXPECT_EQ(scene->m_rcGameClear.top, 192);
 	EXPECT_EQ(scene->m_ptClearPos.x, 64);
-	EXPECT_EQ(scene->m_pPlayer->m_pStage, scene->m_pStage);
+	EXPECT_EQ(scene->m_pPlayer->m_pObjects, scene->m_pStage->GetObjects());
 	EXPECT_EQ(scene->m_pPlayer->m_pCamera, &m_Camera);
 	EXPECT_EQ(scene->m_pStage->m_pClearFlag, &scene->m_bStageClear);
 	// The music is loaded, played rewound and stopped at once.
@@ -133,23 +136,19 @@ TEST_F(GameScene, StageWithoutAGoalLeavesTheGoalAtZero) {
 }
 
 TEST_F(GameScene, FadeInLastsEightySixUpdatesAndCentresTheCursor) {
-	SetCursorPos(17, 400);
+	Scene()->m_pPlayer->m_ptCursor = CPoint{17, 400};
 	EXPECT_EQ(RunWhileState(CGameScene::STATE_FADE_IN), 86);
 	EXPECT_EQ(Scene()->m_nFadeAlpha, 0);
-	CPoint cursor;
-	GetCursorPos(&cursor);
-	EXPECT_EQ(cursor.x, 320);
-	EXPECT_EQ(cursor.y, 240);
 	EXPECT_EQ(Scene()->m_pPlayer->m_ptCursor.x, 320);
 	EXPECT_EQ(Scene()->m_pPlayer->m_ptCursor.y, 240);
 }
 
 TEST_F(GameScene, PlayMovesThePlayerAndTheMusicFollowsIt) {
 	RunWhileState(CGameScene::STATE_FADE_IN);
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	for (int frame = 0; frame < 10; ++frame) {
 		m_Sound.m_Calls.clear();
-		EXPECT_EQ(Scene()->Update(), SCENE_GAME);
+		EXPECT_EQ(Scene()->Update(m_Input), SCENE_GAME);
 		const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 		ASSERT_FALSE(plays.empty());
 		EXPECT_EQ(plays.back().m_nID, Scene()->m_nBgmID);
@@ -182,9 +181,9 @@ TEST_F(GameScene, ClearGlidesToTheGoalInAHundredStepsThenShowsThePicture) {
 
 TEST_F(GameScene, NoPictureAndNoProceedWhileTheCameraMoves) {
 	StartClear();
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	for (int frame = 0; frame < 50; ++frame) {
-		Scene()->Update();
+		Scene()->Update(m_Input);
 		ASSERT_TRUE(Scene()->m_bCameraMoving);
 		EXPECT_EQ(Scene()->m_bProceed, 0);
 		EXPECT_EQ(Scene()->m_nFadeAlpha, 0);
@@ -193,7 +192,7 @@ TEST_F(GameScene, NoPictureAndNoProceedWhileTheCameraMoves) {
 	Scene()->Draw(&m_Device);
 	EXPECT_EQ(ClearPicture(), nullptr);
 	// Held through the glide, the key proceeds once the camera has settled.
-	for (int frame = 0; frame < 60; ++frame) Scene()->Update();
+	for (int frame = 0; frame < 60; ++frame) Scene()->Update(m_Input);
 	EXPECT_EQ(Scene()->m_bProceed, 1);
 	EXPECT_GT(Scene()->m_nFadeAlpha, 0);
 }
@@ -201,11 +200,11 @@ TEST_F(GameScene, NoPictureAndNoProceedWhileTheCameraMoves) {
 TEST_F(GameScene, GoalYaw270DegreesAwayTurnsNinetyTheOtherWay) {
 	m_Root.Write("Data/Stage1.txt", StageText("0,0,0", "270"));
 	StartClear();
-	Scene()->Update();
+	Scene()->Update(m_Input);
 	EXPECT_FLOAT_EQ(m_Camera.m_fYaw, -1.0f);
 	int turning = 1;
 	while (m_Camera.m_fYaw != 270.0f && turning < 400) {
-		Scene()->Update();
+		Scene()->Update(m_Input);
 		const float yaw = m_Camera.m_fYaw;
 		EXPECT_TRUE(yaw >= 270.0f && yaw <= 360.0f) << yaw;
 		++turning;
@@ -226,7 +225,7 @@ TEST_F(GameScene, HiddenPlayerDuringTheClear) {
 	EXPECT_TRUE(playerDrawn());
 	EXPECT_EQ(m_Device.GetRenderState(RS_NORMALIZENORMALS), 1u);
 	Scene()->m_bStageClear = 1;
-	Scene()->Update();
+	Scene()->Update(m_Input);
 	EXPECT_FALSE(playerDrawn());
 }
 
@@ -251,10 +250,10 @@ TEST_F(GameScene, TranslucentPlayerIsDrawnOverTheStage) {
 TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 	// Stage 1.
 	StartClear();
-	SetKeyDown(KEY_RETURN, true);
+	m_Input.SetDown(KEY_RETURN, true);
 	Glide();
 	int fadeOut = RunWhileState(CGameScene::STATE_CLEAR);
-	SetKeyDown(KEY_RETURN, false);
+	m_Input.SetDown(KEY_RETURN, false);
 	EXPECT_EQ(fadeOut, 86);
 	EXPECT_EQ(Scene()->m_nStageNo, 2);
 	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_FADE_IN);
@@ -271,11 +270,11 @@ TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 	EXPECT_FLOAT_EQ(picture->m_Screen[0].v, 192.0f / 512.0f);
 	EXPECT_FLOAT_EQ(picture->m_Screen[2].v, 352.0f / 512.0f);
 
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	int toTitle = 0;
 	int frames = 0;
 	for (; frames < 200 && toTitle == 0; ++frames) {
-		if (Scene()->Update() == SCENE_TITLE) ++toTitle;
+		if (Scene()->Update(m_Input) == SCENE_TITLE) ++toTitle;
 	}
 	EXPECT_EQ(toTitle, 1);
 	EXPECT_EQ(frames, 86);
@@ -305,21 +304,21 @@ TEST_F(GameScene, ObjectsSeeThePlayerOnlyInPlayAndUpdateInEveryState) {
 	EXPECT_EQ(watcher->m_nUpdates, fade);
 	EXPECT_TRUE(watcher->m_Seen.empty());
 
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	for (int frame = 0; frame < 5; ++frame) {
-		scene->Update();
+		scene->Update(m_Input);
 		ASSERT_EQ(watcher->m_Seen.size(), static_cast<size_t>(frame + 1));
 		// The position after this frame's walk, not the one before it.
 		EXPECT_EQ(watcher->m_Seen.back(), scene->m_pPlayer->m_vPos);
 	}
-	SetKeyDown(KEY_W, false);
+	m_Input.SetDown(KEY_W, false);
 	EXPECT_NEAR(watcher->m_Seen.back().z, 0.5f, 1e-4f);
 	EXPECT_EQ(watcher->m_nUpdates, fade + 5);
 
 	scene->m_bStageClear = 1;
-	scene->Update();
+	scene->Update(m_Input);
 	const size_t seen = watcher->m_Seen.size();
-	for (int frame = 0; frame < 10; ++frame) scene->Update();
+	for (int frame = 0; frame < 10; ++frame) scene->Update(m_Input);
 	EXPECT_EQ(scene->m_nState, CGameScene::STATE_CLEAR);
 	EXPECT_EQ(watcher->m_Seen.size(), seen);
 	EXPECT_EQ(watcher->m_nUpdates, fade + 5 + 11);
@@ -329,7 +328,7 @@ TEST_F(GameScene, ClearStopsTheShotsAndTheMusic) {
 	RunWhileState(CGameScene::STATE_FADE_IN);
 	m_Sound.m_Calls.clear();
 	Scene()->m_bStageClear = 1;
-	Scene()->Update();
+	Scene()->Update(m_Input);
 	std::vector<int> stopped;
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_STOP)) stopped.push_back(call.m_nID);
 	std::vector<int> expected;

@@ -38,12 +38,9 @@ protected:
 	void SetUp() override {
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
 		SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-		ReleaseAllKeys();
-		SetCursorPos(100, 100);
 		m_Window.SetFocusHandler([this](bool focused) { m_Focus.push_back(focused); });
 	}
 	void TearDown() override {
-		ReleaseAllKeys();
 		SDL_QuitSubSystem(SDL_INIT_EVENTS);
 	}
 
@@ -86,6 +83,11 @@ protected:
 		while (m_Window.HandleNextEvent()) ++n;
 		return n;
 	}
+	// Handles what is waiting, then takes the frame's record as the frame loop does.
+	CFrameInput Frame() {
+		Drain();
+		return m_Window.TakeFrameInput();
+	}
 
 	CWindow m_Window;
 	std::vector<bool> m_Focus;
@@ -95,16 +97,21 @@ TEST_F(CWindowEvents, KeysFollowPressAndReleaseWhateverTheRepeats) {
 	PushKey(SDL_SCANCODE_W, true);
 	PushKey(SDL_SCANCODE_W, true, true);
 	PushKey(SDL_SCANCODE_KP_ENTER, true);
-	Drain();
-	EXPECT_TRUE(IsKeyDown(KEY_W));
-	EXPECT_TRUE(IsKeyDown(KEY_RETURN));
+	CFrameInput input = Frame();
+	EXPECT_TRUE(input.IsDown(KEY_W));
+	EXPECT_TRUE(input.WasPressed(KEY_W));
+	EXPECT_TRUE(input.IsDown(KEY_RETURN));
+	input = Frame();
+	EXPECT_TRUE(input.IsDown(KEY_W));
+	EXPECT_FALSE(input.WasPressed(KEY_W));  // held, not pressed again
 	PushKey(SDL_SCANCODE_W, false);
 	PushKey(SDL_SCANCODE_W, true, true);  // a late repeat never comes after the release, but must not matter
 	PushKey(SDL_SCANCODE_W, false);
 	PushKey(SDL_SCANCODE_KP_ENTER, false);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_W));
-	EXPECT_FALSE(IsKeyDown(KEY_RETURN));
+	input = Frame();
+	EXPECT_FALSE(input.IsDown(KEY_W));
+	EXPECT_FALSE(input.WasPressed(KEY_W));
+	EXPECT_FALSE(input.IsDown(KEY_RETURN));
 }
 
 TEST_F(CWindowEvents, TapShorterThanAFrameIsSeenByThatFrame) {
@@ -112,64 +119,60 @@ TEST_F(CWindowEvents, TapShorterThanAFrameIsSeenByThatFrame) {
 	PushKey(SDL_SCANCODE_ESCAPE, false);
 	PushButton(SDL_BUTTON_LEFT, true);
 	PushButton(SDL_BUTTON_LEFT, false);
+	// Events may come in several runs before the frame takes its record.
 	Drain();
-	// The frame runs here.
-	EXPECT_TRUE(IsKeyDown(KEY_ESCAPE));
-	EXPECT_TRUE(IsKeyDown(KEY_LBUTTON));
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_ESCAPE));
-	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
+	CFrameInput input = Frame();
+	EXPECT_TRUE(input.IsDown(KEY_ESCAPE));
+	EXPECT_TRUE(input.WasPressed(KEY_ESCAPE));
+	EXPECT_TRUE(input.IsDown(KEY_LBUTTON));
+	input = Frame();
+	EXPECT_FALSE(input.IsDown(KEY_ESCAPE));
+	EXPECT_FALSE(input.IsDown(KEY_LBUTTON));
 
-	// Released in a later run: up at once.
+	// Released before a later frame: up in that frame.
 	PushKey(SDL_SCANCODE_SPACE, true);
-	Drain();
+	EXPECT_TRUE(Frame().IsDown(KEY_SPACE));
 	PushKey(SDL_SCANCODE_SPACE, false);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_SPACE));
+	EXPECT_FALSE(Frame().IsDown(KEY_SPACE));
 
-	// Pressed again after a tap in the same run: stays down.
+	// Pressed again after a tap before the same frame: stays down.
 	PushKey(SDL_SCANCODE_W, true);
 	PushKey(SDL_SCANCODE_W, false);
 	PushKey(SDL_SCANCODE_W, true);
-	Drain();
-	Drain();
-	EXPECT_TRUE(IsKeyDown(KEY_W));
+	EXPECT_TRUE(Frame().IsDown(KEY_W));
+	EXPECT_TRUE(Frame().IsDown(KEY_W));
 }
 
 TEST_F(CWindowEvents, LeftButtonIsTheFireKeyOtherButtonsAreNot) {
 	PushButton(SDL_BUTTON_RIGHT, true);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
+	EXPECT_FALSE(Frame().IsDown(KEY_LBUTTON));
 	PushButton(SDL_BUTTON_LEFT, true);
-	Drain();
-	EXPECT_TRUE(IsKeyDown(KEY_LBUTTON));
+	EXPECT_TRUE(Frame().IsDown(KEY_LBUTTON));
 	PushButton(SDL_BUTTON_LEFT, false);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
+	EXPECT_FALSE(Frame().IsDown(KEY_LBUTTON));
 }
 
-TEST_F(CWindowEvents, MotionMovesTheCursorOnlyWhileFocused) {
+TEST_F(CWindowEvents, MotionIsRecordedOnlyWhileFocusedAndOncePerFrame) {
 	PushMotion(5, 5);
-	Drain();
-	CPoint p;
-	GetCursorPos(&p);
-	EXPECT_EQ(p.x, 100);
-	EXPECT_EQ(p.y, 100);
+	CFrameInput input = Frame();
+	EXPECT_EQ(input.m_nCursorDx, 0);
+	EXPECT_EQ(input.m_nCursorDy, 0);
 
 	PushFocus(true);
 	PushMotion(7, -3);
 	PushMotion(-2, 10);
-	Drain();
-	GetCursorPos(&p);
-	EXPECT_EQ(p.x, 105);
-	EXPECT_EQ(p.y, 107);
+	input = Frame();
+	EXPECT_EQ(input.m_nCursorDx, 5);
+	EXPECT_EQ(input.m_nCursorDy, 7);
+	input = Frame();
+	EXPECT_EQ(input.m_nCursorDx, 0);
+	EXPECT_EQ(input.m_nCursorDy, 0);
 
 	PushFocus(false);
 	PushMotion(50, 50);
-	Drain();
-	GetCursorPos(&p);
-	EXPECT_EQ(p.x, 105);
-	EXPECT_EQ(p.y, 107);
+	input = Frame();
+	EXPECT_EQ(input.m_nCursorDx, 0);
+	EXPECT_EQ(input.m_nCursorDy, 0);
 	EXPECT_EQ(m_Focus, (std::vector<bool>{true, false}));
 }
 
@@ -185,31 +188,29 @@ TEST_F(CWindowEvents, LosingFocusLetsGoOfHeldKeys) {
 	PushFocus(true);
 	PushKey(SDL_SCANCODE_D, true);
 	PushButton(SDL_BUTTON_LEFT, true);
-	Drain();
-	ASSERT_TRUE(IsKeyDown(KEY_D));
+	ASSERT_TRUE(Frame().IsDown(KEY_D));
+	PushKey(SDL_SCANCODE_A, true);  // pressed and never released before the focus went
 	PushFocus(false);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_D));
-	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
+	const CFrameInput input = Frame();
+	EXPECT_FALSE(input.IsDown(KEY_D));
+	EXPECT_FALSE(input.IsDown(KEY_A));
+	EXPECT_FALSE(input.IsDown(KEY_LBUTTON));
 }
 
 TEST_F(CWindowEvents, ScriptedPlayIgnoresTheRealDevices) {
 	m_Window.SetLiveInput(false);
-	SetKeyDown(KEY_S, true);  // held by the script
 	PushFocus(true);
 	PushKey(SDL_SCANCODE_W, true);
 	PushKey(SDL_SCANCODE_S, false);
 	PushButton(SDL_BUTTON_LEFT, true);
 	PushMotion(30, 30);
 	PushFocus(false);
-	Drain();
-	EXPECT_FALSE(IsKeyDown(KEY_W));
-	EXPECT_TRUE(IsKeyDown(KEY_S));
-	EXPECT_FALSE(IsKeyDown(KEY_LBUTTON));
-	CPoint p;
-	GetCursorPos(&p);
-	EXPECT_EQ(p.x, 100);
-	EXPECT_EQ(p.y, 100);
+	const CFrameInput input = Frame();
+	EXPECT_FALSE(input.IsDown(KEY_W));
+	EXPECT_FALSE(input.WasPressed(KEY_W));
+	EXPECT_FALSE(input.IsDown(KEY_LBUTTON));
+	EXPECT_EQ(input.m_nCursorDx, 0);
+	EXPECT_EQ(input.m_nCursorDy, 0);
 	// Focus still reaches the game: it freezes updates while in the background.
 	EXPECT_EQ(m_Focus, (std::vector<bool>{true, false}));
 }

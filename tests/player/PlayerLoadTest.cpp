@@ -42,6 +42,8 @@ protected:
 	void TearDown() override { SetConsoleCapture(nullptr); }
 
 	CContentRoot m_Root;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
 	std::string m_Console;

@@ -19,7 +19,7 @@ protected:
 	void SetUp() override {
 		m_pFloor = AddBox(&m_Stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		m_Player.SetSoundPort(&m_Sound);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
 		m_Player.m_vAim = CVector3();
 		m_Player.m_vSize = CVector3(0.0f, 0.5f, 0.5f);
@@ -31,7 +31,7 @@ protected:
 		m_Player.m_ptCursor = CPoint{320, 240};
 	}
 	void Frame() {
-		m_Player.Move();
+		m_Player.Move(m_Input);
 		m_Player.ApplyGravity();
 	}
 	int LandingSounds() const {
@@ -41,7 +41,9 @@ protected:
 	}
 
 	CContentRoot m_Root;
-	StageBase m_Stage;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
+	CStageObjects m_Stage;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
 	CProbe* m_pFloor = nullptr;
@@ -71,7 +73,7 @@ TEST_F(PlayerMove, StandingSettlesTheFeetOnTheFloor) {
 
 TEST_F(PlayerMove, WalkingIntoAWallStopsTheRadiusBeforeItAndTouchesItWithinReach) {
 	CProbe* wall = AddBox(&m_Stage, CVector3(-5, 0, 10), CVector3(5, 4, 11));
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	for (int frame = 0; frame < 120; ++frame) {
 		const float gap = 10.0f - m_Player.m_vPos.z;
 		const size_t before = wall->m_Hits.size();
@@ -96,10 +98,10 @@ TEST_F(PlayerMove, StepIsRefusedOnlyWhenTheWallIsWithinTheRadius) {
 	};
 	// Farther than the radius: the whole step, even when it ends inside the radius.
 	const SCase cases[] = {{0.625f, 0.5f}, {0.5625f, 0.4375f}, {0.5f, 0.5f}, {0.25f, 0.5f}};
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	for (const SCase& c : cases) {
 		m_Player.m_vPos.z = 10.0f - c.m_fGap;
-		m_Player.Move();
+		m_Player.Move(m_Input);
 		EXPECT_FLOAT_EQ(10.0f - m_Player.m_vPos.z, c.m_fGapAfter) << "gap " << c.m_fGap;
 	}
 }
@@ -113,31 +115,31 @@ TEST_F(PlayerMove, LowStepsAreClimbedAndHighOnesBlock) {
 	const SCase cases[] = {{0.25f, 0.75f, true}, {1.0f, 0.5f, false}};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fHeight);
-		StageBase stage;
+		CStageObjects stage;
 		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		AddBox(&stage, CVector3(-5, 0, 2), CVector3(5, c.m_fHeight, 20));
-		m_Player.m_pStage = &stage;
+		m_Player.m_pObjects = stage.GetObjects();
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
-		SetKeyDown(KEY_W, true);
+		m_Input.SetDown(KEY_W, true);
 		for (int frame = 0; frame < 40; ++frame) Frame();
 		EXPECT_NEAR(m_Player.m_vPos.y, c.m_fEndY, 1e-4f);
 		EXPECT_EQ(m_Player.m_vPos.z > 2.0f, c.m_bOnTop);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 	}
 }
 
 TEST_F(PlayerMove, WalkingOffALedgeKeepsTheGroundFlagAndAllowsOneJump) {
 	AddBox(&m_Stage, CVector3(-5, -1, -5), CVector3(5, 2, 5));
 	m_Player.m_vPos = CVector3(0.0f, 2.5f, 4.0f);
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	int frame = 0;
 	while (m_Player.m_vPos.y > 2.2f && frame++ < 200) Frame();
 	ASSERT_LT(m_Player.m_vPos.y, 2.2f);
 	EXPECT_LT(m_Player.m_fVelY, 0.0f);
 	EXPECT_EQ(m_Player.m_bOnGround, 1);
 
-	SetKeyDown(KEY_SPACE, true);
-	m_Player.Move();
+	m_Input.SetDown(KEY_SPACE, true);
+	m_Player.Move(m_Input);
 	EXPECT_FLOAT_EQ(m_Player.m_fVelY, 0.3f);
 	EXPECT_EQ(m_Player.m_bOnGround, 0);
 }
@@ -163,7 +165,7 @@ TEST_F(PlayerMove, LandingSoundOnlyAfterAFastFall) {
 
 TEST_F(PlayerMove, ShortHopMakesNoLandingSound) {
 	m_Player.m_fJumpPower = 0.08f;
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	for (int frame = 0; frame < 100; ++frame) Frame();
 	EXPECT_EQ(LandingSounds(), 0);
 	EXPECT_NEAR(m_Player.m_vPos.y, 0.5f, 0.051f);
@@ -174,35 +176,35 @@ TEST_F(PlayerMove, HeldSpaceJumpsOnceAndANewPressJumpsAgain) {
 	auto run = [&](int frames) {
 		for (int frame = 0; frame < frames; ++frame) {
 			const float before = m_Player.m_fVelY;
-			m_Player.Move();
+			m_Player.Move(m_Input);
 			jumps += before != 0.3f && m_Player.m_fVelY == 0.3f;
 			m_Player.ApplyGravity();
 		}
 	};
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	run(150);
 	EXPECT_EQ(jumps, 1);
-	SetKeyDown(KEY_SPACE, false);
+	m_Input.SetDown(KEY_SPACE, false);
 	run(1);
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	run(1);
 	EXPECT_EQ(jumps, 2);
 }
 
 TEST_F(PlayerMove, PressingSpaceInTheAirAfterAJumpDoesNothing) {
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	Frame();
-	SetKeyDown(KEY_SPACE, false);
+	m_Input.SetDown(KEY_SPACE, false);
 	for (int frame = 0; frame < 5; ++frame) Frame();
 	const float rising = m_Player.m_fVelY;
-	SetKeyDown(KEY_SPACE, true);
-	m_Player.Move();
+	m_Input.SetDown(KEY_SPACE, true);
+	m_Player.Move(m_Input);
 	EXPECT_EQ(m_Player.m_fVelY, rising);
 }
 
 TEST_F(PlayerMove, VerticalSpeedStaysWithinOneUnitPerFrame) {
-	StageBase empty;
-	m_Player.m_pStage = &empty;
+	CStageObjects empty;
+	m_Player.m_pObjects = empty.GetObjects();
 	m_Player.m_fGravity = 0.5f;
 	m_Player.m_fVelY = 0.0f;
 	for (int frame = 0; frame < 20; ++frame) {
@@ -220,7 +222,7 @@ TEST_F(PlayerMove, VerticalSpeedStaysWithinOneUnitPerFrame) {
 
 TEST_F(PlayerMove, JumpIntoACeilingTouchesItAndEndsTheRise) {
 	CProbe* ceiling = AddBox(&m_Stage, CVector3(-5, 2, -5), CVector3(5, 3, 5));
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	int frame = 0;
 	while (ceiling->m_Hits.empty() && frame++ < 60) Frame();
 	ASSERT_FALSE(ceiling->m_Hits.empty());
@@ -243,8 +245,10 @@ TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
 		m_Player.m_vAim = CVector3();
 		m_Player.m_vCamAngle = CVector3();
 		m_Player.m_ptCursor = CPoint{320, 240};
-		SetCursorPos(320 + c.m_nDx, 240 + c.m_nDy);
-		m_Player.Look();
+		CFrameInput input;
+		input.m_nCursorDx = c.m_nDx;
+		input.m_nCursorDy = c.m_nDy;
+		m_Player.Look(input);
 		EXPECT_FLOAT_EQ(m_Player.m_vAim.x, c.m_fPitch) << c.m_nDx << "," << c.m_nDy;
 		EXPECT_FLOAT_EQ(m_Player.m_vAim.y, c.m_fYaw) << c.m_nDx << "," << c.m_nDy;
 		EXPECT_FLOAT_EQ(m_Player.m_vCamAngle.x, c.m_fPitch);
@@ -252,13 +256,15 @@ TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
 }
 
 TEST_F(PlayerMove, CameraLagsTenDegreesAndCatchesUpInThirteenFrames) {
-	SetCursorPos(420, 240);
-	m_Player.Look();
+	m_Player.m_ptCursor = CPoint{320, 240};
+	CFrameInput input;
+	input.m_nCursorDx = 100;
+	m_Player.Look(input);
 	EXPECT_FLOAT_EQ(m_Player.m_vAim.y, 20.0f);
 	EXPECT_FLOAT_EQ(m_Player.m_vCamAngle.y, 10.8f);
 	int frames = 1;
 	while (m_Player.m_vCamAngle.y != m_Player.m_vAim.y && frames < 100) {
-		m_Player.Look();
+		m_Player.Look(m_Input);
 		++frames;
 	}
 	EXPECT_EQ(frames, 13);
@@ -281,9 +287,9 @@ TEST_F(PlayerMove, YawFoldsWithTheCameraKeepingTheLag) {
 	for (const SCase& c : cases) {
 		m_Player.m_vAim.y = c.m_fAim;
 		m_Player.m_vCamAngle.y = c.m_fCam;
-		SetKeyDown(c.m_nKey, true);
-		m_Player.Look();
-		SetKeyDown(c.m_nKey, false);
+		m_Input.SetDown(c.m_nKey, true);
+		m_Player.Look(m_Input);
+		m_Input.SetDown(c.m_nKey, false);
 		EXPECT_NEAR(m_Player.m_vAim.y, c.m_fAimAfter, 1e-4f) << c.m_fAim;
 		EXPECT_NEAR(m_Player.m_vCamAngle.y, c.m_fCamAfter, 1e-4f) << c.m_fAim;
 	}
@@ -302,15 +308,10 @@ TEST_F(PlayerMove, CursorIsRecentredOnlyNearTheEdges) {
 		{{100, 475}, {100, 240}}, {{631, 9}, {320, 240}},   {{630, 10}, {630, 10}},
 	};
 	for (const SCase& c : cases) {
-		SetCursorPos(c.m_ptStart.x, c.m_ptStart.y);
 		m_Player.m_ptCursor = c.m_ptStart;
-		m_Player.Look();
-		CPoint now;
-		GetCursorPos(&now);
-		EXPECT_EQ(now.x, c.m_ptEnd.x) << c.m_ptStart.x << "," << c.m_ptStart.y;
-		EXPECT_EQ(now.y, c.m_ptEnd.y) << c.m_ptStart.x << "," << c.m_ptStart.y;
-		EXPECT_EQ(m_Player.m_ptCursor.x, now.x);
-		EXPECT_EQ(m_Player.m_ptCursor.y, now.y);
+		m_Player.Look(CFrameInput());
+		EXPECT_EQ(m_Player.m_ptCursor.x, c.m_ptEnd.x) << c.m_ptStart.x << "," << c.m_ptStart.y;
+		EXPECT_EQ(m_Player.m_ptCursor.y, c.m_ptEnd.y) << c.m_ptStart.x << "," << c.m_ptStart.y;
 	}
 	m_Player.m_phWnd = nullptr;
 }
@@ -333,10 +334,10 @@ TEST_F(PlayerMove, WalkingFollowsTheCameraYawAndDiagonalsAreNotFaster) {
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
 		m_Player.m_vAim.y = 45.0f;  // the aim does not steer the walk
 		m_Player.m_vCamAngle.y = c.m_fCamYaw;
-		SetKeyDown(c.m_nKey1, true);
-		if (c.m_nKey2 >= 0) SetKeyDown(c.m_nKey2, true);
-		m_Player.Move();
-		ReleaseAllKeys();
+		m_Input.SetDown(c.m_nKey1, true);
+		if (c.m_nKey2 >= 0) m_Input.SetDown(c.m_nKey2, true);
+		m_Player.Move(m_Input);
+		m_Input.ReleaseAll();
 		const CVector3 moved = (m_Player.m_vPos - CVector3(0.0f, 0.5f, 0.0f)) / 0.125f;
 		EXPECT_NEAR(moved.x, c.m_vDir.x, 1e-5f);
 		EXPECT_NEAR(moved.y, c.m_vDir.y, 1e-5f);
@@ -372,9 +373,9 @@ TEST_F(PlayerMove, OneFrameWalksShootsFromTheFrameBeforeThenMovesTheBodyCameraAn
 	m_Player.m_vCamAngle.y = 90.0f;
 	m_Player.UpdateWorldMatrix();
 	const CMatrix before = m_Player.m_matWorld;
-	SetKeyDown(KEY_W, true);
-	SetKeyDown(KEY_Q, true);
-	m_Player.Update();
+	m_Input.SetDown(KEY_W, true);
+	m_Input.SetDown(KEY_Q, true);
+	m_Player.Update(m_Input);
 
 	// Walked along the camera yaw (+x), standing on the floor.
 	EXPECT_NEAR(m_Player.m_vPos.x, 0.125f, 1e-5f);
@@ -404,8 +405,8 @@ TEST_F(PlayerMove, ZPrintsThePosition) {
 	std::string console;
 	SetConsoleCapture(&console);
 	m_Player.m_vPos = CVector3(1.5f, 0.5f, -2.0f);
-	SetKeyDown(KEY_Z, true);
-	m_Player.UpdateControl();
+	m_Input.SetDown(KEY_Z, true);
+	m_Player.UpdateControl(m_Input);
 	SetConsoleCapture(nullptr);
 	EXPECT_EQ(console, "1.500000, 0.500000, -2.000000\n");
 }
@@ -418,10 +419,10 @@ namespace {
 // ledge: against the ledge they begin inside it.
 TEST_F(PlayerMove, JumpStartsWhilePressedAgainstALedge) {
 	AddBox(&m_Stage, CVector3(-5, 0, 2), CVector3(5, 1, 6));
-	SetKeyDown(KEY_W, true);
+	m_Input.SetDown(KEY_W, true);
 	for (int frame = 0; frame < 30; ++frame) Frame();
 	ASSERT_NEAR(m_Player.m_vPos.z, 1.5f, 1e-4f);
-	SetKeyDown(KEY_SPACE, true);
+	m_Input.SetDown(KEY_SPACE, true);
 	float highest = 0.0f;
 	for (int frame = 0; frame < 40; ++frame) {
 		Frame();

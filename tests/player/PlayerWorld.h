@@ -17,7 +17,6 @@
 #include "platform/Input.h"
 #include "support/RecordingSoundPort.h"
 #include "resource/MeshManager.h"
-#include "scene/StageBase.h"
 
 namespace playerworld {
 
@@ -50,12 +49,9 @@ public:
 		m_Previous = std::filesystem::current_path();
 		std::filesystem::current_path(m_Root);
 		Write("Xfile/Cube.x", CubeMeshText());
-		ReleaseAllKeys();
-		SetCursorPos(320, 240);
 	}
 	~CContentRoot() {
 		CTextReader::Close();
-		ReleaseAllKeys();
 		std::filesystem::current_path(m_Previous);
 		std::error_code ignored;
 		std::filesystem::remove_all(m_Root, ignored);
@@ -87,15 +83,28 @@ public:
 	std::vector<SHit> m_Hits;
 };
 
+// The objects the player's rays test, owned here as a stage owns its own.
+class CStageObjects {
+public:
+	CStageObjects() = default;
+	CStageObjects(const CStageObjects&) = delete;
+	CStageObjects& operator=(const CStageObjects&) = delete;
+	~CStageObjects() { DeleteObjects(&m_Objects); }
+	CObjectList* GetObjects() { return &m_Objects; }
+
+private:
+	CObjectList m_Objects;
+};
+
 // An axis-aligned box from `low` to `high`, made of the unit cube.
-inline CProbe* AddBox(StageBase* stage, CVector3 low, CVector3 high) {
+inline CProbe* AddBox(CStageObjects* stage, CVector3 low, CVector3 high) {
 	CProbe* box = new CProbe();
 	box->m_pMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/Cube.x");
 	const CVector3 centre = (low + high) * 0.5f;
 	const CVector3 size = high - low;
 	BuildWorldMatrix(&box->m_matWorld, centre, CVector3(), size);
 	box->m_fBoundSize = 2.0f * GetMeshManager()->GetMeshRadius(box->m_pMesh, nullptr) * LargestComponent(size);
-	stage->GetObjects()->push_back(box);
+	AddToObjectList(stage->GetObjects(), box);
 	return box;
 }
 

@@ -123,7 +123,7 @@ protected:
 		SeedRandom(7);
 		m_pWall = AddBox(&m_Stage, CVector3(-20, -20, 10), CVector3(20, 20, 11));
 		m_Player.SetSoundPort(&m_Sound);
-		m_Player.m_pStage = &m_Stage;
+		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_pCamera = &m_Camera;
 		m_Player.m_vPos = CVector3(0, 0.5f, 0);
 		m_Player.m_vWaterPos = CVector3(0.25f, 0, 0.55f);
@@ -143,7 +143,9 @@ protected:
 	}
 
 	CContentRoot m_Root;
-	StageBase m_Stage;
+	// What the player holds in the frames the test runs.
+	CFrameInput m_Input;
+	CStageObjects m_Stage;
 	CCamera m_Camera;
 	CRecordingSoundPort m_Sound;
 	CPlayer m_Player;
@@ -161,7 +163,7 @@ TEST_F(PlayerWater, RayTestsSixDropsThenSkipFour) {
 			                               : AddDrop(CVector3(static_cast<float>(i), 0, 0), CVector3(0, 1, 0));
 			if (i == target) aimed = drop;
 		}
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		const bool tested = target % 10 < 6;
 		EXPECT_EQ(aimed->m_nState, tested ? CWaterDrop::STATE_HIT : CWaterDrop::STATE_FLYING);
 	}
@@ -176,7 +178,7 @@ TEST_F(PlayerWater, AHitRestartsTheCount) {
 		drops.push_back(aimed ? AddDrop(CVector3(static_cast<float>(i), 0, 8.8f), CVector3(0, 0, 1))
 		                      : AddDrop(CVector3(static_cast<float>(i), 0, 0), CVector3(0, 1, 0)));
 	}
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	EXPECT_EQ(drops[3]->m_nState, CWaterDrop::STATE_HIT);
 	EXPECT_EQ(drops[9]->m_nState, CWaterDrop::STATE_HIT);
 	EXPECT_EQ(drops[16]->m_nState, CWaterDrop::STATE_FLYING);
@@ -184,9 +186,9 @@ TEST_F(PlayerWater, AHitRestartsTheCount) {
 
 TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 	CWaterDrop* drop = AddDrop(CVector3(1, 2, 8.25f), CVector3(0, 0, 1));
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_pWall->m_Hits.size(), 0u);  // 1.25 away after its step: out of reach
-	m_Player.UpdateWater();
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_pWall->m_Hits.size(), 1u);
 	EXPECT_EQ(m_pWall->m_Hits[0].m_nKind, HIT_WATER);
 	EXPECT_EQ(m_pWall->m_Hits[0].m_vPos, CVector3(1, 2, 9.25f));
@@ -196,18 +198,18 @@ TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 }
 
 TEST_F(PlayerWater, HeldKeyKeepsOneDropPerFrameOfLifetime) {
-	StageBase open;
-	m_Player.m_pStage = &open;
-	SetKeyDown(KEY_Q, true);
+	CStageObjects open;
+	m_Player.m_pObjects = open.GetObjects();
+	m_Input.SetDown(KEY_Q, true);
 	size_t most = 0;
 	for (int frame = 0; frame < 200; ++frame) {
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		most = std::max(most, m_Player.m_Drops.size());
 	}
 	EXPECT_EQ(most, 60u);
 	EXPECT_EQ(m_Player.m_Drops.size(), 60u);
-	SetKeyDown(KEY_Q, false);
-	for (int frame = 0; frame < 61; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, false);
+	for (int frame = 0; frame < 61; ++frame) m_Player.UpdateWater(m_Input);
 	EXPECT_TRUE(m_Player.m_Drops.empty());
 }
 
@@ -215,8 +217,8 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 	m_Player.m_fShotElevation = 10.0f;
 	m_Player.m_vAim = CVector3(20.0f, 90.0f, 0.0f);
 	m_Player.UpdateWorldMatrix();
-	SetKeyDown(KEY_LBUTTON, true);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_LBUTTON, true);
+	m_Player.UpdateWater(m_Input);
 	ASSERT_EQ(m_Player.m_Drops.size(), 1u);
 	const CWaterDrop& drop = *m_Player.m_Drops.front();
 	// The arm pitched down 20 degrees and turned to +x; the shot leaves 10 degrees above it.
@@ -230,8 +232,8 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 }
 
 TEST_F(PlayerWater, ShotSoundEveryElevenFramesOnTheNextBuffer) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 50; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 50; ++frame) m_Player.UpdateWater(m_Input);
 	std::vector<int> ids;
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) {
 		EXPECT_EQ(call.m_nValue, 0);
@@ -243,21 +245,21 @@ TEST_F(PlayerWater, ShotSoundEveryElevenFramesOnTheNextBuffer) {
 }
 
 TEST_F(PlayerWater, BuffersAreUsedInTurnAndWrapAfterTen) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 11 * 11; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 11 * 11; ++frame) m_Player.UpdateWater(m_Input);
 	std::vector<int> ids;
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) ids.push_back(call.m_nID);
 	EXPECT_EQ(ids, (std::vector<int>{51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 51}));
 }
 
 TEST_F(PlayerWater, ReleasingForOneFrameStartsANewShotSoundAtOnce) {
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 5; ++frame) m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 5; ++frame) m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
+	m_Player.UpdateWater(m_Input);
 	m_Sound.m_Calls.clear();
-	SetKeyDown(KEY_Q, true);
-	m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	m_Player.UpdateWater(m_Input);
 	const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 	ASSERT_EQ(plays.size(), 1u);
 	EXPECT_EQ(plays[0].m_nID, 52);
@@ -265,14 +267,14 @@ TEST_F(PlayerWater, ReleasingForOneFrameStartsANewShotSoundAtOnce) {
 }
 
 TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
-	SetKeyDown(KEY_Q, true);
-	m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
+	m_Input.SetDown(KEY_Q, true);
+	m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
 	int fadeFrames = 0;
 	int stopFrame = -1;
 	for (int frame = 1; frame <= 100 && stopFrame < 0; ++frame) {
 		m_Sound.m_Calls.clear();
-		m_Player.UpdateWater();
+		m_Player.UpdateWater(m_Input);
 		const auto volumes = m_Sound.Take(CRecordingSoundPort::OP_VOLUME);
 		const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 		const auto stops = m_Sound.Take(CRecordingSoundPort::OP_STOP);
@@ -299,10 +301,10 @@ TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 
 TEST_F(PlayerWater, ShortTableNeverTouchesEntriesPastItsEnd) {
 	m_Player.m_SoundIDs = {50, 51, 52};
-	SetKeyDown(KEY_Q, true);
-	for (int frame = 0; frame < 60; ++frame) m_Player.UpdateWater();
-	SetKeyDown(KEY_Q, false);
-	for (int frame = 0; frame < 90; ++frame) m_Player.UpdateWater();
+	m_Input.SetDown(KEY_Q, true);
+	for (int frame = 0; frame < 60; ++frame) m_Player.UpdateWater(m_Input);
+	m_Input.SetDown(KEY_Q, false);
+	for (int frame = 0; frame < 90; ++frame) m_Player.UpdateWater(m_Input);
 	m_Player.StopShotSounds();
 	for (const auto& call : m_Sound.m_Calls) EXPECT_TRUE(call.m_nID == -1 || call.m_nID == 51 || call.m_nID == 52);
 }

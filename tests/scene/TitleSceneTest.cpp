@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "support/HeldKeys.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
@@ -33,7 +34,6 @@ const char kTitleText[] =
 class CTitle : public testing::Test {
 protected:
 	void SetUp() override {
-		ReleaseAllKeys();
 		m_Root.Write("Data/Title.txt", kTitleText);
 		m_Root.Write("Xfile/TitleBackdrop.x", CubeText(4.0f));
 		m_Root.Write("Xfile/Water2.x", CubeText(1.0f));
@@ -46,13 +46,9 @@ protected:
 		SaveImagePNG((m_Root.Root() / "Texture/Black.png").string(), black);
 		m_pWindowSlot = &m_Window;
 	}
-	void TearDown() override { ReleaseAllKeys(); }
-
 	// Holds exactly the given keys for one update.
 	int Step(CTitleScene& scene, std::initializer_list<int> keys) {
-		ReleaseAllKeys();
-		for (int key : keys) SetKeyDown(key, true);
-		return scene.Update();
+		return scene.Update(HeldKeys(keys));
 	}
 
 	CContentRoot m_Root;
@@ -115,9 +111,9 @@ TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
 		SCOPED_TRACE(c.m_pName);
 		CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
 		for (const auto& keys : c.m_Frames) {
-			ReleaseAllKeys();
-			for (int key : keys) SetKeyDown(key, true);
-			EXPECT_EQ(scene.Update(), SCENE_TITLE);
+			CFrameInput input;
+			for (int key : keys) input.SetDown(key, true);
+			EXPECT_EQ(scene.Update(input), SCENE_TITLE);
 		}
 		EXPECT_EQ(scene.m_nState, c.m_nState);
 		EXPECT_EQ(scene.m_rcStart.left, c.m_nStartLeft);

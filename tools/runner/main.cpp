@@ -111,6 +111,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 	device->SetFrameCapture(true);
 
 	const int last = script.GetLastFrame();
+	// The keys the script holds carry over from frame to frame; presses and motion do not.
+	CFrameInput input;
 	for (int frame = 0; frame <= last; ++frame) {
 		if (!app.PumpEvents()) {
 			Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
@@ -119,12 +121,16 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced) {
 			return EXIT_GAME_ENDED;
 		}
 		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
+		input.BeginNextFrame();
 		for (const CScriptCommand* command : commands) {
-			if (command->m_nAction == SCRIPT_DOWN) SetKeyDown(command->m_nKey, true);
-			if (command->m_nAction == SCRIPT_UP) SetKeyDown(command->m_nKey, false);
-			if (command->m_nAction == SCRIPT_MOUSE) MoveCursor(command->m_nDx, command->m_nDy);
+			if (command->m_nAction == SCRIPT_DOWN) input.SetDown(command->m_nKey, true);
+			if (command->m_nAction == SCRIPT_UP) input.SetDown(command->m_nKey, false);
+			if (command->m_nAction == SCRIPT_MOUSE) {
+				input.m_nCursorDx += command->m_nDx;
+				input.m_nCursorDy += command->m_nDy;
+			}
 		}
-		app.RunPass();
+		app.RunPass(input);
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
 				CImage image;
@@ -158,16 +164,10 @@ int Record(const char* argv0, const std::string& outPath, EFullscreenAnswer answ
 	if (result != START_OK) return StartFailure(result);
 
 	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed);
-	CPoint cursor;
-	GetCursorPos(&cursor);
-	recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
 	int frame = 0;
 	while (app.PumpEvents()) {
-		GetCursorPos(&cursor);
-		recorder.RecordFrame(frame, IsKeyDown, cursor.x, cursor.y);
 		app.RunPass();
-		GetCursorPos(&cursor);
-		recorder.SetCursorAfterUpdate(cursor.x, cursor.y);
+		recorder.RecordFrame(frame, app.WasLastPassUpdated() ? app.GetLastInput() : CFrameInput());
 		++frame;
 	}
 	app.Shutdown();
