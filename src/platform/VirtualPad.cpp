@@ -59,6 +59,8 @@ void CVirtualPad::Unplug() {
 		}
 	}
 	m_nDeviceIndex = -1;
+	m_fLeftTrigger = 0.0f;
+	m_fRightTrigger = 0.0f;
 }
 
 void CVirtualPad::SetButton(EPadButton button, bool down) {
@@ -80,6 +82,8 @@ void CVirtualPad::SetRightStick(float x, float y) {
 
 void CVirtualPad::SetTriggers(float left, float right) {
 	if (!IsPlugged()) return;
+	m_fLeftTrigger = left;
+	m_fRightTrigger = right;
 	SDL_JoystickSetVirtualAxis(m_pJoystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, TriggerValue(left));
 	SDL_JoystickSetVirtualAxis(m_pJoystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, TriggerValue(right));
 }

@@ -26,8 +26,12 @@ public:
 	void SetLeftStick(float x, float y);
 	void SetRightStick(float x, float y);
 	void SetTriggers(float left, float right);
+	float GetLeftTrigger() const { return m_fLeftTrigger; }
+	float GetRightTrigger() const { return m_fRightTrigger; }
 
 private:
 	int m_nDeviceIndex = -1;
 	_SDL_Joystick* m_pJoystick = nullptr;
+	float m_fLeftTrigger = 0.0f;
+	float m_fRightTrigger = 0.0f;
 };
