@@ -7,6 +7,7 @@
 #include "platform/Gamepad.h"
 #include "platform/PadInput.h"
 #include "platform/VirtualPad.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -199,6 +200,64 @@ TEST_F(CPadDevices, PadsAlreadyPluggedInAtStartAreOpened) {
 	// Its device event, still to come when the game starts, does not open it twice.
 	m_Pads.Open(0);
 	EXPECT_EQ(m_Pads.GetCount(), 1);
+}
+
+// The path of the released game: the window's own events and records.
+TEST_F(CPadDevices, TheWindowsRecordsHoldThePadsKeysPressedOnceBesideTheKeyboardsAndItsLook) {
+	CWindow window;  // never opened: its events and records work all the same
+	auto pump = [&window] {
+		while (window.HandleNextEvent()) {
+		}
+	};
+	CVirtualPad pad;
+	ASSERT_TRUE(pad.Plug());
+	pump();
+	ASSERT_EQ(window.GetPadCount(), 1);
+
+	pad.SetButton(PAD_A, true);
+	pad.SetRightStick(1.0f, 0.0f);
+	pump();
+	CFrameInput record = window.TakeFrameInput();
+	EXPECT_TRUE(record.IsDown(KEY_SPACE));
+	EXPECT_TRUE(record.WasPressed(KEY_SPACE));
+	EXPECT_FLOAT_EQ(record.m_fLookX, 1.0f);
+	EXPECT_FLOAT_EQ(record.m_fLookY, 0.0f);
+
+	// Held: down, not pressed again (one press, one jump).
+	pump();
+	record = window.TakeFrameInput();
+	EXPECT_TRUE(record.IsDown(KEY_SPACE));
+	EXPECT_FALSE(record.WasPressed(KEY_SPACE));
+
+	// The keyboard holds W; the stick pushes W too and lets go: W stays down for the keyboard.
+	SDL_Event key = {};
+	key.type = SDL_KEYDOWN;
+	key.key.state = SDL_PRESSED;
+	key.key.keysym.scancode = SDL_SCANCODE_W;
+	ASSERT_EQ(SDL_PushEvent(&key), 1);
+	pad.SetLeftStick(0.0f, -1.0f);
+	pump();
+	record = window.TakeFrameInput();
+	EXPECT_TRUE(record.IsDown(KEY_W));
+	pad.SetLeftStick(0.0f, 0.0f);
+	pad.SetButton(PAD_A, false);
+	pad.SetRightStick(0.0f, 0.0f);
+	pump();
+	record = window.TakeFrameInput();
+	EXPECT_TRUE(record.IsDown(KEY_W));
+	EXPECT_FALSE(record.IsDown(KEY_SPACE));
+	EXPECT_FLOAT_EQ(record.m_fLookX, 0.0f);
+
+	// Pressed again after a release: pressed again.
+	pad.SetButton(PAD_A, true);
+	pump();
+	EXPECT_TRUE(window.TakeFrameInput().WasPressed(KEY_SPACE));
+
+	// Pulled out while held: the key goes up with it.
+	pad.Unplug();
+	pump();
+	EXPECT_EQ(window.GetPadCount(), 0);
+	EXPECT_FALSE(window.TakeFrameInput().IsDown(KEY_SPACE));
 }
 
 }  // namespace
