@@ -12,23 +12,19 @@
 
 namespace {
 
-struct SKeyName {
-	int m_nKey;
+// A key code or pad button and its name in scripts.
+struct SCodeName {
+	int m_nCode;
 	const char* m_pName;
 };
 
-constexpr SKeyName kKeyNames[] = {
+constexpr SCodeName kKeyNames[] = {
     {KEY_W, "W"},         {KEY_A, "A"},         {KEY_S, "S"},           {KEY_D, "D"},         {KEY_Q, "Q"},
     {KEY_Z, "Z"},         {KEY_SPACE, "Space"}, {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
     {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
 };
 
-struct SPadButtonName {
-	int m_nButton;
-	const char* m_pName;
-};
-
-constexpr SPadButtonName kPadButtonNames[] = {
+constexpr SCodeName kPadButtonNames[] = {
     {PAD_A, "PadA"},         {PAD_B, "PadB"},           {PAD_X, "PadX"},
     {PAD_Y, "PadY"},         {PAD_BACK, "PadBack"},     {PAD_START, "PadStart"},
     {PAD_LEFT_SHOULDER, "PadLB"}, {PAD_RIGHT_SHOULDER, "PadRB"}, {PAD_DPAD_UP, "PadUp"},
@@ -45,6 +41,22 @@ bool SameLetters(const std::string& a, const char* b) {
 		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
 	}
 	return i == a.size() && !b[i];
+}
+
+template <size_t N>
+int CodeFromName(const SCodeName (&table)[N], const std::string& name) {
+	for (const SCodeName& entry : table) {
+		if (SameLetters(name, entry.m_pName)) return entry.m_nCode;
+	}
+	return -1;
+}
+
+template <size_t N>
+const char* NameOfCode(const SCodeName (&table)[N], int code) {
+	for (const SCodeName& entry : table) {
+		if (entry.m_nCode == code) return entry.m_pName;
+	}
+	return nullptr;
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
@@ -166,38 +178,18 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 
 }  // namespace
 
-int ScriptKeyFromName(const std::string& name) {
-	for (const SKeyName& entry : kKeyNames) {
-		if (SameLetters(name, entry.m_pName)) return entry.m_nKey;
-	}
-	return -1;
-}
+int ScriptKeyFromName(const std::string& name) { return CodeFromName(kKeyNames, name); }
 
-const char* ScriptKeyName(int key) {
-	for (const SKeyName& entry : kKeyNames) {
-		if (entry.m_nKey == key) return entry.m_pName;
-	}
-	return nullptr;
-}
+const char* ScriptKeyName(int key) { return NameOfCode(kKeyNames, key); }
 
-int ScriptPadButtonFromName(const std::string& name) {
-	for (const SPadButtonName& entry : kPadButtonNames) {
-		if (SameLetters(name, entry.m_pName)) return entry.m_nButton;
-	}
-	return -1;
-}
+int ScriptPadButtonFromName(const std::string& name) { return CodeFromName(kPadButtonNames, name); }
 
-const char* ScriptPadButtonName(int button) {
-	for (const SPadButtonName& entry : kPadButtonNames) {
-		if (entry.m_nButton == button) return entry.m_pName;
-	}
-	return nullptr;
-}
+const char* ScriptPadButtonName(int button) { return NameOfCode(kPadButtonNames, button); }
 
 const std::vector<int>& ScriptKeys() {
 	static const std::vector<int> s_Keys = [] {
 		std::vector<int> keys;
-		for (const SKeyName& entry : kKeyNames) keys.push_back(entry.m_nKey);
+		for (const SCodeName& entry : kKeyNames) keys.push_back(entry.m_nCode);
 		return keys;
 	}();
 	return s_Keys;

@@ -7,19 +7,11 @@ source "$(dirname "$0")/lib.sh"
 mg_start_x
 cd "$MG_WORK"
 
-# Positions printed with Z: after the walk, in the air, after landing.
-cat >keys.txt <<'EOF2'
-answer no
-at 20 down Space
-at 22 up Space
-at 261 down Right
-at 291 up Right
-at 320 down W
-at 335 up W
+# The same moves by keys and by pad, then positions printed with Z: after the walk, in the air, after
+# landing. A full push of the right stick turns 3 degrees a frame (PadLookSpeed), the arrow keys 2.
+cat >trace.txt <<'EOF2'
 at 381 down Z
 at 382 up Z
-at 383 down Space
-at 385 up Space
 at 397 down Z
 at 398 up Z
 at 440 down Z
@@ -27,8 +19,18 @@ at 441 up Z
 at 445 console console.txt
 at 446 end
 EOF2
-# A full push of the right stick turns 3 degrees a frame (PadLookSpeed), the arrow keys 2.
-cat >pad.txt <<'EOF2'
+cat - trace.txt >keys.txt <<'EOF2'
+answer no
+at 20 down Space
+at 22 up Space
+at 261 down Right
+at 291 up Right
+at 320 down W
+at 335 up W
+at 383 down Space
+at 385 up Space
+EOF2
+cat - trace.txt >pad.txt <<'EOF2'
 answer no
 at 5 pad plug
 at 20 down PadA
@@ -37,16 +39,8 @@ at 261 stick right 1 0
 at 281 stick right 0 0
 at 320 stick left 0 -1
 at 335 stick left 0 0
-at 381 down Z
-at 382 up Z
 at 383 down PadA
 at 385 up PadA
-at 397 down Z
-at 398 up Z
-at 440 down Z
-at 441 up Z
-at 445 console console.txt
-at 446 end
 EOF2
 # The pad goes away on the title and comes back; it starts the game, goes away in the middle of a
 # walk (the walk stops), comes back and walks on.

@@ -94,11 +94,7 @@ print(("ok" if ok else "FAIL") + f": the title logo is on screen (mean differenc
 sys.exit(0 if ok else 1)
 PY
 
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 0.5
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
+mg_press_key "$win" Escape
 mg_wait_exit "$game" 30
 rc=$?
 [ "$rc" = 0 ] || mg_fail "the installed game ended with $rc: $(cat stderr.txt)"
