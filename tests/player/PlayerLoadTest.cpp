@@ -92,7 +92,12 @@ TEST_F(PlayerLoad, LookStickSpeedIsThreeDegreesAFrameWhenTheFileDoesNotSayIt) {
 	const struct {
 		const char* m_Value;  // "" leaves the keyword out
 		float m_fSpeed;
-	} cases[] = {{"", 3.0f}, {"4.5", 4.5f}, {"0", 0.0f}};
+	} cases[] = {
+		{"", 3.0f},
+		{"4.5", 4.5f},
+		{"0", 0.0f},    // the stick does not look: the designer's choice
+		{"-2", -2.0f},  // an inverted look
+	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(std::string("PadLookSpeed{ ") + c.m_Value + " }");
 		m_Player.m_fPadLookSpeed = 99.0f;
