@@ -9,6 +9,10 @@
 
 namespace {
 
+// An installed game keeps its content in the data folder of its prefix:
+// PREFIX/bin/morrowgate reads PREFIX/share/morrowgate/.
+const char* const kInstalledContent = "../share/morrowgate";
+
 bool PathExists(const std::string& path) {
 	struct stat info;
 	return stat(path.c_str(), &info) == 0;
@@ -119,6 +123,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t ma
 	return ok;
 }
 
+std::string FindContentBeside(const std::string& exeDir) {
+	const std::string dir = exeDir.empty() ? "." : exeDir;
+	const std::string buildContent = JoinPath(dir, "content");
+	if (IsDirectory(buildContent)) return buildContent;
+	const std::string installedContent = JoinPath(dir, kInstalledContent);
+	if (IsDirectory(installedContent)) return installedContent;
+	return std::string();
+}
+
 bool ChooseContentRoot(const char* argv0) {
 	if (IsDirectory(ResolvePath("Data"))) return true;
 
@@ -130,7 +143,7 @@ bool ChooseContentRoot(const char* argv0) {
 	} else if (argv0) {
 		exeDir = DirectoryOf(argv0);
 	}
-	const std::string content = JoinPath(exeDir.empty() ? "." : exeDir, "content");
-	if (!IsDirectory(content)) return false;
+	const std::string content = FindContentBeside(exeDir);
+	if (content.empty()) return false;
 	return chdir(content.c_str()) == 0;
 }

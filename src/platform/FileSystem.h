@@ -15,7 +15,13 @@ std::string ResolvePath(const std::string& path);
 // read, is a pipe, device or folder, or is larger than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes = 256u << 20);
 
+// The content folder of an executable in exeDir: content/ beside it (a build
+// folder), else ../share/morrowgate/ (an installed game). Empty when neither
+// is a folder.
+std::string FindContentBeside(const std::string& exeDir);
+
 // Makes the content root the working directory: the current directory when it
-// holds Data/, otherwise the content folder installed beside the executable.
-// False when neither exists (the working directory is left as it is).
+// holds Data/ (a designer's folder), otherwise FindContentBeside of the
+// executable's folder. False when none exists (the working directory is left
+// as it is).
 bool ChooseContentRoot(const char* argv0);

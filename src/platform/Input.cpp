@@ -14,4 +14,6 @@ void CFrameInput::BeginNextFrame() {
 	for (bool& pressed : m_bPressed) pressed = false;
 	m_nCursorDx = 0;
 	m_nCursorDy = 0;
+	m_fLookX = 0.0f;
+	m_fLookY = 0.0f;
 }

@@ -24,7 +24,8 @@ constexpr int kKeyCount = 256;
 // What the player did for one frame, handed down from the frame loop through
 // the scene manager to the scenes and the player. The window fills it from its
 // events, the test runner from its script; nothing else reaches the game.
-// Pad sticks join here.
+// A gamepad's controls arrive as the keys they stand for, and its look stick
+// as the look below (see PadInput.h).
 struct CFrameInput {
 	// Held when the record was taken, or pressed since the record before (so a
 	// tap shorter than a frame is still seen by one update).
@@ -44,4 +45,8 @@ struct CFrameInput {
 	// Relative mouse motion in screen pixels since the record before.
 	int m_nCursorDx = 0;
 	int m_nCursorDy = 0;
+	// A stick's look for this frame, from -1 to 1 (x to the right, y downward);
+	// the player turns by it times its own speed.
+	float m_fLookX = 0.0f;
+	float m_fLookY = 0.0f;
 };

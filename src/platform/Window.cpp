@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/PadInput.h"
+
 namespace {
 
 struct SScancodeKey {
@@ -42,6 +44,13 @@ void RequestFramebuffer() {
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// Gamepads are welcome but not needed: without the controller subsystem the
+// game plays with keyboard and mouse.
+bool InitPads() {
+	InitGamepadSystem();
+	return true;
+}
+
 }  // namespace
 
 int WindowKeyFromScancode(int scancode) { return KeyFromScancode(static_cast<SDL_Scancode>(scancode)); }
@@ -53,7 +62,7 @@ CWindow::~CWindow() { Destroy(); }
 bool CWindow::InitVideo(std::string* error) {
 	// A driver named by the user (SDL_VIDEODRIVER) is theirs to choose.
 	if (IsSet("SDL_VIDEODRIVER")) {
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return InitPads();
 		if (error) *error = std::string("No display could be opened: ") + SDL_GetError();
 		return false;
 	}
@@ -74,12 +83,15 @@ bool CWindow::InitVideo(std::string* error) {
 		named += std::string(named.empty() ? "" : " nor ") + "the Wayland compositor WAYLAND_DISPLAY=" + std::getenv("WAYLAND_DISPLAY");
 	}
 	SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return InitPads();
 	if (error) *error = "No display could be opened: " + named + " answers.";
 	return false;
 }
 
-void CWindow::QuitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+void CWindow::QuitVideo() {
+	QuitGamepadSystem();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
 
 bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const CImage* icon) {
 	Destroy();
@@ -113,6 +125,7 @@ bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const
 }
 
 void CWindow::Destroy() {
+	m_Gamepads.CloseAll();
 	if (!m_pWindow) return;
 	SDL_SetRelativeMouseMode(SDL_FALSE);
 	SDL_DestroyWindow(m_pWindow);
@@ -132,7 +145,32 @@ CFrameInput CWindow::TakeFrameInput() {
 	CFrameInput record = m_Input;
 	for (int key = 0; key < kKeyCount; ++key) record.m_bDown[key] = m_Input.m_bDown[key] || m_Input.m_bPressed[key];
 	m_Input.BeginNextFrame();
+	AddPadInput(&record);
 	return record;
+}
+
+void CWindow::AddPadInput(CFrameInput* record) {
+	const CPadState pad = m_Gamepads.Read();
+	bool held[kKeyCount] = {};
+	AddPadKeys(pad, held);
+	for (int key = 0; key < kKeyCount; ++key) {
+		if (held[key]) {
+			if (!m_bPadHeld[key] && !record->m_bDown[key]) record->m_bPressed[key] = true;
+			record->m_bDown[key] = true;
+		}
+		m_bPadHeld[key] = held[key];
+	}
+	float x = 0.0f, y = 0.0f;
+	PadLook(pad, &x, &y);
+	record->m_fLookX += x;
+	record->m_fLookY += y;
+}
+
+void CWindow::SetLiveInput(bool live) {
+	m_bLiveInput = live;
+	// A script's pad plays whether the window has focus or not, as its keys do.
+	if (!live) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+	m_Gamepads.SetVirtualOnly(!live);
 }
 
 bool CWindow::HandleNextEvent() {
@@ -156,6 +194,12 @@ bool CWindow::HandleNextEvent() {
 	case SDL_MOUSEBUTTONUP:
 		if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
 		SetKey(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+		break;
+	case SDL_CONTROLLERDEVICEADDED:
+		m_Gamepads.Open(event.cdevice.which);
+		break;
+	case SDL_CONTROLLERDEVICEREMOVED:
+		m_Gamepads.Close(event.cdevice.which);
 		break;
 	case SDL_MOUSEMOTION:
 		if (!m_bLiveInput || !m_bFocused) break;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Gamepad.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Rect.h"
@@ -39,14 +40,21 @@ public:
 	// and released in between reads as down in this record, so an update sees
 	// even the shortest tap.
 	CFrameInput TakeFrameInput();
+	// Adds what the open gamepads hold to a record: the keys their controls
+	// stand for (pressed when they went down since the pads were last added)
+	// and the look stick. TakeFrameInput does it; the runner does it to the
+	// records of its script.
+	void AddPadInput(CFrameInput* record);
+	int GetPadCount() const { return m_Gamepads.GetCount(); }
 	// The game asked to end (closing the window, or PostDestroy).
 	void PostDestroy() { m_bQuit = true; }
 	bool IsQuitRequested() const { return m_bQuit; }
 
 	// Called with false when the window loses focus and true when it gains it.
 	void SetFocusHandler(std::function<void(bool)> handler) { m_FocusHandler = std::move(handler); }
-	// While off, real keyboard and mouse events are not recorded (a script is playing).
-	void SetLiveInput(bool live) { m_bLiveInput = live; }
+	// While off, real keyboard and mouse events are not recorded and only
+	// virtual gamepads are opened (a script is playing).
+	void SetLiveInput(bool live);
 
 	// The logical client area: (0, 0) to the logical size, whatever the real size.
 	CRect GetClientRect() const;
@@ -71,4 +79,7 @@ private:
 	std::function<void(bool)> m_FocusHandler;
 	// Held keys, presses and motion since the last record was taken.
 	CFrameInput m_Input;
+	CGamepads m_Gamepads;
+	// The keys the pads held when they were last added to a record.
+	bool m_bPadHeld[kKeyCount] = {};
 };

@@ -25,6 +25,9 @@ constexpr float kAimPitchLimit = 30.0f;
 constexpr float kCameraLagLimit = 10.0f;
 constexpr float kCameraCatchUp = 0.8f;
 constexpr int kCursorMargin = 10;
+// A full push of the look stick, when Player.txt does not say: half as fast
+// again as the arrow keys, a half turn in a second.
+constexpr float kDefaultPadLookSpeed = 3.0f;
 constexpr float kFootRay = 0.8f;
 constexpr float kStandSlack = 0.05f;
 constexpr float kFastFall = 0.1f;
@@ -72,6 +75,7 @@ void CPlayer::Reset() {
 	m_vCamAngle = CVector3();
 	m_fVelY = m_fJumpPower = m_fGravity = m_fMovePower = 0.0f;
 	m_fMouseAng = 1.0f;
+	m_fPadLookSpeed = kDefaultPadLookSpeed;
 	m_nBob = 0;
 	m_nBobLimit = 15;
 	m_nBobStep = 1;
@@ -158,6 +162,9 @@ int CPlayer::LoadParams() {
 		DesignerNote("%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
 		m_fMouseAng = 1.0f;
 	}
+	m_fPadLookSpeed = kDefaultPadLookSpeed;
+	if (CTextReader::Find(kPlayerFile, "PadLookSpeed{")) m_fPadLookSpeed = ReadFloat();
+	CTextReader::Close();
 
 	CTextReader::Find(kPlayerFile, "WaterPosition{");
 	m_vWaterPos.x = ReadFloat();
@@ -279,6 +286,8 @@ void CPlayer::Look(const CFrameInput& input) {
 	if (input.IsDown(KEY_DOWN)) m_vAim.x += kArrowTurn;
 	if (input.IsDown(KEY_LEFT)) m_vAim.y -= kArrowTurn;
 	if (input.IsDown(KEY_RIGHT)) m_vAim.y += kArrowTurn;
+	m_vAim.y += input.m_fLookX * m_fPadLookSpeed;
+	m_vAim.x += input.m_fLookY * m_fPadLookSpeed;
 
 	CPoint p = m_ptCursor;
 	p.x += input.m_nCursorDx;

@@ -74,6 +74,8 @@ public:
 	float m_fGravity = 0.0f;
 	float m_fMovePower = 0.0f;
 	float m_fMouseAng = 1.0f;
+	// Degrees a frame that a full push of the look stick turns the aim.
+	float m_fPadLookSpeed = 3.0f;
 	int m_nBob = 0;
 	int m_nBobLimit = 15;
 	int m_nBobStep = 1;

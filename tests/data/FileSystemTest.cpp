@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -73,6 +74,33 @@ TEST_F(FileSystemTest, ContentRootIsTheWorkingDirectoryWhenItHoldsData) {
 	std::filesystem::create_directories(m_Dir / "Data");
 	ASSERT_TRUE(ChooseContentRoot("/nowhere/morrowgate"));
 	EXPECT_EQ(std::filesystem::current_path(), m_Dir);
+}
+
+TEST_F(FileSystemTest, ContentBesideTheExecutableIsTheBuildFoldersThenTheInstalledOne) {
+	// Folders made below the test's directory, and the folder the executable is in.
+	const struct {
+		std::vector<const char*> m_Folders;
+		const char* m_ExeDir;
+		const char* m_Found;  // relative to the test's directory; "" for none
+	} cases[] = {
+		{{"build/content"}, "build", "build/content"},
+		{{"usr/bin", "usr/share/morrowgate"}, "usr/bin", "usr/bin/../share/morrowgate"},
+		{{"usr/bin", "usr/bin/content", "usr/share/morrowgate"}, "usr/bin", "usr/bin/content"},
+		{{"opt/game/bin", "opt/share/morrowgate"}, "opt/game/bin", ""},
+		{{"bin", "share/games"}, "bin", ""},
+	};
+	for (const auto& c : cases) {
+		const std::filesystem::path root = m_Dir / "case";
+		std::filesystem::remove_all(root);
+		for (const char* folder : c.m_Folders) std::filesystem::create_directories(root / folder);
+		const std::string expected = *c.m_Found ? (root / c.m_Found).string() : std::string();
+		EXPECT_EQ(FindContentBeside((root / c.m_ExeDir).string()), expected) << c.m_ExeDir;
+	}
+	// A file of that name is not a content folder.
+	std::filesystem::create_directories(m_Dir / "pkg" / "bin");
+	std::filesystem::create_directories(m_Dir / "pkg" / "share");
+	std::ofstream(m_Dir / "pkg" / "share" / "morrowgate") << "not a folder";
+	EXPECT_EQ(FindContentBeside((m_Dir / "pkg" / "bin").string()), "");
 }
 
 TEST_F(FileSystemTest, ContentRootFallsBackBesideTheExecutable) {

@@ -17,6 +17,7 @@ const std::map<std::string, std::string> kDefaults = {
 	{"JumpPower{", "0.3"},          {"Gravity{", "0.02"},          {"MoovePower{", "0.1"},
 	{"MouseAng{", "5"},             {"WaterPosition{", "0.25 0 0.55"}, {"WaterState{", "15 60 5"},
 	{"WaterMovePower{", "0.5"},     {"Sound{", "Sound/Land.wav Sound/Shot.wav }end"},
+	{"PadLookSpeed{", "4"},
 };
 
 // The player file with some values replaced; an empty replacement leaves the keyword out.
@@ -60,6 +61,7 @@ TEST_F(PlayerLoad, ReadsEveryValueAndPrintsItsLines) {
 	EXPECT_FLOAT_EQ(m_Player.m_fGravity, 0.02f);
 	EXPECT_FLOAT_EQ(m_Player.m_fMovePower, 0.1f);
 	EXPECT_FLOAT_EQ(m_Player.m_fMouseAng, 5.0f);
+	EXPECT_FLOAT_EQ(m_Player.m_fPadLookSpeed, 4.0f);
 	EXPECT_EQ(m_Player.m_vWaterPos, CVector3(0.25f, 0.0f, 0.55f));
 	EXPECT_EQ(m_Player.m_nDropStraight, 15);
 	EXPECT_EQ(m_Player.m_nDropLife, 60);
@@ -83,6 +85,25 @@ TEST_F(PlayerLoad, MouseScaleOfZeroOrMissingReadsAsOne) {
 		m_Root.Write("Data/Player.txt", PlayerFile({{"MouseAng{", value}}));
 		m_Player.LoadParams();
 		EXPECT_FLOAT_EQ(m_Player.m_fMouseAng, 1.0f);
+	}
+}
+
+TEST_F(PlayerLoad, LookStickSpeedIsThreeDegreesAFrameWhenTheFileDoesNotSayIt) {
+	const struct {
+		const char* m_Value;  // "" leaves the keyword out
+		float m_fSpeed;
+	} cases[] = {
+		{"", 3.0f},
+		{"4.5", 4.5f},
+		{"0", 0.0f},    // the stick does not look: the designer's choice
+		{"-2", -2.0f},  // an inverted look
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string("PadLookSpeed{ ") + c.m_Value + " }");
+		m_Player.m_fPadLookSpeed = 99.0f;
+		m_Root.Write("Data/Player.txt", PlayerFile({{"PadLookSpeed{", c.m_Value}}));
+		m_Player.LoadParams();
+		EXPECT_FLOAT_EQ(m_Player.m_fPadLookSpeed, c.m_fSpeed);
 	}
 }
 

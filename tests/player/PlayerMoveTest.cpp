@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "object/Collision.h"
 #include "player/PlayerWorld.h"
+#include "support/HeldKeys.h"
 
 using namespace playerworld;
 
@@ -319,6 +320,35 @@ TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
 		EXPECT_FLOAT_EQ(m_Player.m_vAim.y, c.m_fYaw) << c.m_nDx << "," << c.m_nDy;
 		EXPECT_FLOAT_EQ(m_Player.m_vCamAngle.x, c.m_fPitch);
 	}
+}
+
+TEST_F(PlayerMove, LookStickTurnsByItsSpeedAndItsPitchIsClampedLikeTheMouse) {
+	struct SCase {
+		float m_fLookX;
+		float m_fLookY;
+		int m_nFrames;
+		float m_fPitch;
+		float m_fYaw;
+	};
+	// At speed 3, a full push for 20 frames turns as far as an arrow key held for 30.
+	const SCase cases[] = {
+		{1.0f, 0.0f, 20, 0.0f, 60.0f},   {-1.0f, 0.0f, 1, 0.0f, -3.0f}, {0.0f, 1.0f, 5, 15.0f, 0.0f},
+		{0.0f, -1.0f, 40, -30.0f, 0.0f}, {0.25f, 0.5f, 4, 6.0f, 3.0f},
+	};
+	m_Player.m_fPadLookSpeed = 3.0f;
+	for (const SCase& c : cases) {
+		m_Player.m_vAim = CVector3();
+		m_Player.m_vCamAngle = CVector3();
+		CFrameInput input;
+		input.m_fLookX = c.m_fLookX;
+		input.m_fLookY = c.m_fLookY;
+		for (int i = 0; i < c.m_nFrames; ++i) m_Player.Look(input);
+		EXPECT_FLOAT_EQ(m_Player.m_vAim.x, c.m_fPitch) << c.m_fLookX << "," << c.m_fLookY;
+		EXPECT_FLOAT_EQ(m_Player.m_vAim.y, c.m_fYaw) << c.m_fLookX << "," << c.m_fLookY;
+	}
+	m_Player.m_vAim = CVector3();
+	for (int i = 0; i < 30; ++i) m_Player.Look(HeldKeys({KEY_RIGHT}));
+	EXPECT_FLOAT_EQ(m_Player.m_vAim.y, 60.0f);
 }
 
 TEST_F(PlayerMove, CameraLagsTenDegreesAndCatchesUpInThirteenFrames) {

@@ -6,6 +6,7 @@
 #   mg_find_window NAME [SECS]  id of the visible top-level window titled NAME
 #   mg_window_geometry ID       "width height x y" of a window's client area on screen
 #   mg_wait_exit PID [SECS]     wait for a process; its exit code, or 124 on timeout
+#   mg_press_key ID KEY         a person's press on a window: held long enough for a frame to see it
 #   mg_run_script SCRIPT        run morrowgate-runner on a script file
 #   mg_fail MESSAGE             report and fail the test
 
@@ -121,6 +122,14 @@ mg_wait_exit() {
 		sleep 0.1
 	done
 	return 124
+}
+
+mg_press_key() {
+	xdotool windowactivate --sync "$1" >/dev/null 2>&1
+	sleep 0.5
+	xdotool keydown "$2"
+	sleep 0.3
+	xdotool keyup "$2"
 }
 
 mg_run_script() {

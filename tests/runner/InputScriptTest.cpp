@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "runner/InputScript.h"
 #include "platform/Input.h"
 
@@ -22,6 +24,17 @@ std::vector<std::string> Describe(const CInputScript& script) {
 		case SCRIPT_CONSOLE: line += "console " + c.m_Path; break;
 		case SCRIPT_RANDOM: line += "random"; break;
 		case SCRIPT_END: line += "end"; break;
+		case SCRIPT_PAD_PLUG: line += "pad plug"; break;
+		case SCRIPT_PAD_UNPLUG: line += "pad unplug"; break;
+		case SCRIPT_PAD_DOWN: line += "pad down " + std::to_string(c.m_nButton); break;
+		case SCRIPT_PAD_UP: line += "pad up " + std::to_string(c.m_nButton); break;
+		case SCRIPT_PAD_STICK:
+		case SCRIPT_PAD_TRIGGER: {
+			char values[64];
+			std::snprintf(values, sizeof(values), " %s %g %g", c.m_nSide == PAD_SIDE_LEFT ? "left" : "right", c.m_fX, c.m_fY);
+			line += (c.m_nAction == SCRIPT_PAD_STICK ? "stick" : "trigger") + std::string(values);
+			break;
+		}
 		}
 		lines.push_back(line);
 	}
@@ -94,6 +107,17 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"press W\n", "line 1:"},
 	    {"at 10 end\nat 20 end\n", "line 2:"},
 	    {"at 10 end\nat 11 shot late.png\n", "line 2:"},
+	    {"at 4 pad\n", "line 1:"},
+	    {"at 4 pad in\n", "line 1:"},
+	    {"at 1 pad plug\nat 4 stick middle 0 0\n", "line 2:"},
+	    {"at 1 pad plug\nat 4 stick left 0\n", "line 2:"},
+	    {"at 1 pad plug\nat 4 stick left 1.5 0\n", "line 2:"},
+	    {"at 1 pad plug\nat 4 stick left 0 -1x\n", "line 2:"},
+	    {"at 1 pad plug\nat 4 trigger right -0.5\n", "line 2:"},
+	    {"at 1 pad plug\nat 4 down PadZ\n", "line 2:"},
+	    // Pad controls while no pad is plugged in, in frame order whatever the written order.
+	    {"at 4 down PadA\n", "line 1:"},
+	    {"at 9 stick left 0 -1\nat 5 pad plug\nat 7 pad unplug\n", "line 1:"},
 	};
 	for (const auto& [text, prefix] : cases) {
 		SCOPED_TRACE(text);
@@ -105,6 +129,45 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 		// A failed parse leaves the script as it was.
 		EXPECT_EQ(script.m_nSeed, 77u);
 		EXPECT_TRUE(script.m_Commands.empty());
+	}
+}
+
+TEST(InputScriptTest, ReadsAGamepadAndWritesItBack) {
+	const std::string text =
+	    "at 10 pad plug\n"
+	    "at 12 down PadA\n"
+	    "at 12 stick left 0 -1\n"
+	    "at 14 up pada\n"
+	    "at 15 stick right 0.5 -0.25\n"
+	    "at 16 trigger right 1\n"
+	    "at 17 down PadStart\n"
+	    "at 20 pad unplug\n"
+	    "at 30 pad plug\n"
+	    "at 31 down PadBack\n"
+	    "at 40 end\n";
+	CInputScript script;
+	std::string error;
+	ASSERT_TRUE(script.Parse(text, &error)) << error;
+	const std::vector<std::string> expected = {
+	    "10 pad plug",
+	    "12 pad down " + std::to_string(PAD_A),
+	    "12 stick left 0 -1",
+	    "14 pad up " + std::to_string(PAD_A),
+	    "15 stick right 0.5 -0.25",
+	    "16 trigger right 1 0",
+	    "17 pad down " + std::to_string(PAD_START),
+	    "20 pad unplug",
+	    "30 pad plug",
+	    "31 pad down " + std::to_string(PAD_BACK),
+	    "40 end",
+	};
+	EXPECT_EQ(Describe(script), expected);
+	CInputScript again;
+	ASSERT_TRUE(again.Parse(script.ToText(), &error)) << error << "\n" << script.ToText();
+	EXPECT_EQ(Describe(again), expected);
+	for (int button = 0; button < PAD_BUTTON_COUNT; ++button) {
+		ASSERT_NE(ScriptPadButtonName(button), nullptr) << button;
+		EXPECT_EQ(ScriptPadButtonFromName(ScriptPadButtonName(button)), button);
 	}
 }
 

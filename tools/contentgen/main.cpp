@@ -1,10 +1,15 @@
 #include <cstdio>
+#include <cstring>
 
 #include "Generators.h"
 
 int main(int argc, char** argv) {
-	if (argc < 2) {
-		std::fprintf(stderr, "usage: %s CONTENT_DIR\n", argv[0]);
+	if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+		GenerateIcons(argv[2]);
+		return CountWriteFailures() > 0 ? 1 : 0;
+	}
+	if (argc != 2 || argv[1][0] == '-') {
+		std::fprintf(stderr, "usage: %s CONTENT_DIR\n       %s --icons ICON_DIR\n", argv[0], argv[0]);
 		return 2;
 	}
 	const std::string root = argv[1];

@@ -7,19 +7,28 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/Gamepad.h"
 #include "platform/Input.h"
 
 namespace {
 
-struct SKeyName {
-	int m_nKey;
+// A key code or pad button and its name in scripts.
+struct SCodeName {
+	int m_nCode;
 	const char* m_pName;
 };
 
-constexpr SKeyName kKeyNames[] = {
+constexpr SCodeName kKeyNames[] = {
     {KEY_W, "W"},         {KEY_A, "A"},         {KEY_S, "S"},           {KEY_D, "D"},         {KEY_Q, "Q"},
     {KEY_Z, "Z"},         {KEY_SPACE, "Space"}, {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
     {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
+};
+
+constexpr SCodeName kPadButtonNames[] = {
+    {PAD_A, "PadA"},         {PAD_B, "PadB"},           {PAD_X, "PadX"},
+    {PAD_Y, "PadY"},         {PAD_BACK, "PadBack"},     {PAD_START, "PadStart"},
+    {PAD_LEFT_SHOULDER, "PadLB"}, {PAD_RIGHT_SHOULDER, "PadRB"}, {PAD_DPAD_UP, "PadUp"},
+    {PAD_DPAD_DOWN, "PadDown"}, {PAD_DPAD_LEFT, "PadLeft"}, {PAD_DPAD_RIGHT, "PadRight"},
 };
 
 // Frames and mouse steps beyond these are typing mistakes, not playthroughs.
@@ -32,6 +41,22 @@ bool SameLetters(const std::string& a, const char* b) {
 		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
 	}
 	return i == a.size() && !b[i];
+}
+
+template <size_t N>
+int CodeFromName(const SCodeName (&table)[N], const std::string& name) {
+	for (const SCodeName& entry : table) {
+		if (SameLetters(name, entry.m_pName)) return entry.m_nCode;
+	}
+	return -1;
+}
+
+template <size_t N>
+const char* NameOfCode(const SCodeName (&table)[N], int code) {
+	for (const SCodeName& entry : table) {
+		if (entry.m_nCode == code) return entry.m_pName;
+	}
+	return nullptr;
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
@@ -60,8 +85,32 @@ const char* ActionName(EScriptAction action) {
 	case SCRIPT_CONSOLE: return "console";
 	case SCRIPT_RANDOM: return "random";
 	case SCRIPT_END: return "end";
+	case SCRIPT_PAD_PLUG:
+	case SCRIPT_PAD_UNPLUG: return "pad";
+	case SCRIPT_PAD_DOWN: return "down";
+	case SCRIPT_PAD_UP: return "up";
+	case SCRIPT_PAD_STICK: return "stick";
+	case SCRIPT_PAD_TRIGGER: return "trigger";
 	}
 	return "";
+}
+
+// A stick or trigger position: a number within [low, 1].
+bool ParsePosition(const std::string& text, float low, float* out) {
+	if (text.empty()) return false;
+	errno = 0;
+	char* end = nullptr;
+	const float value = std::strtof(text.c_str(), &end);
+	if (errno != 0 || *end != '\0' || !(value >= low && value <= 1.0f)) return false;
+	*out = value;
+	return true;
+}
+
+bool ParseSide(const std::string& text, EPadSide* side) {
+	if (text == "left") *side = PAD_SIDE_LEFT;
+	else if (text == "right") *side = PAD_SIDE_RIGHT;
+	else return false;
+	return true;
 }
 
 // One "at" line after its frame number; false with the reason.
@@ -74,8 +123,32 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 	if (action == "down" || action == "up") {
 		command->m_nAction = action == "down" ? SCRIPT_DOWN : SCRIPT_UP;
 		if (args.size() != 1) return *reason = "\"" + action + "\" takes one key name", false;
+		command->m_nButton = ScriptPadButtonFromName(args[0]);
+		if (command->m_nButton >= 0) {
+			command->m_nAction = action == "down" ? SCRIPT_PAD_DOWN : SCRIPT_PAD_UP;
+			return true;
+		}
 		command->m_nKey = ScriptKeyFromName(args[0]);
 		if (command->m_nKey < 0) return *reason = "unknown key \"" + args[0] + "\"", false;
+		return true;
+	}
+	if (action == "pad") {
+		if (args.size() == 1 && args[0] == "plug") command->m_nAction = SCRIPT_PAD_PLUG;
+		else if (args.size() == 1 && args[0] == "unplug") command->m_nAction = SCRIPT_PAD_UNPLUG;
+		else return *reason = "\"pad\" takes plug or unplug", false;
+		return true;
+	}
+	if (action == "stick") {
+		command->m_nAction = SCRIPT_PAD_STICK;
+		if (args.size() != 3 || !ParseSide(args[0], &command->m_nSide) || !ParsePosition(args[1], -1.0f, &command->m_fX) ||
+		    !ParsePosition(args[2], -1.0f, &command->m_fY))
+			return *reason = "\"stick\" takes left or right and x y from -1 to 1", false;
+		return true;
+	}
+	if (action == "trigger") {
+		command->m_nAction = SCRIPT_PAD_TRIGGER;
+		if (args.size() != 2 || !ParseSide(args[0], &command->m_nSide) || !ParsePosition(args[1], 0.0f, &command->m_fX))
+			return *reason = "\"trigger\" takes left or right and a position from 0 to 1", false;
 		return true;
 	}
 	if (action == "mouse") {
@@ -111,24 +184,18 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 
 }  // namespace
 
-int ScriptKeyFromName(const std::string& name) {
-	for (const SKeyName& entry : kKeyNames) {
-		if (SameLetters(name, entry.m_pName)) return entry.m_nKey;
-	}
-	return -1;
-}
+int ScriptKeyFromName(const std::string& name) { return CodeFromName(kKeyNames, name); }
 
-const char* ScriptKeyName(int key) {
-	for (const SKeyName& entry : kKeyNames) {
-		if (entry.m_nKey == key) return entry.m_pName;
-	}
-	return nullptr;
-}
+const char* ScriptKeyName(int key) { return NameOfCode(kKeyNames, key); }
+
+int ScriptPadButtonFromName(const std::string& name) { return CodeFromName(kPadButtonNames, name); }
+
+const char* ScriptPadButtonName(int button) { return NameOfCode(kPadButtonNames, button); }
 
 const std::vector<int>& ScriptKeys() {
 	static const std::vector<int> s_Keys = [] {
 		std::vector<int> keys;
-		for (const SKeyName& entry : kKeyNames) keys.push_back(entry.m_nKey);
+		for (const SCodeName& entry : kKeyNames) keys.push_back(entry.m_nCode);
 		return keys;
 	}();
 	return s_Keys;
@@ -193,11 +260,18 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 	std::stable_sort(parsed.m_Commands.begin(), parsed.m_Commands.end(),
 	                 [](const CScriptCommand& a, const CScriptCommand& b) { return a.m_nFrame < b.m_nFrame; });
 	const int last = parsed.GetLastFrame();
+	bool plugged = false;
 	for (const CScriptCommand& command : parsed.m_Commands) {
+		lineNumber = command.m_nLine;
 		if (command.m_nFrame > last) {
-			lineNumber = command.m_nLine;
 			return fail("frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " + std::to_string(last) + ")");
 		}
+		// A control of a pad that is not plugged in would do nothing: a mistake in the script.
+		const bool padControl = command.m_nAction == SCRIPT_PAD_DOWN || command.m_nAction == SCRIPT_PAD_UP ||
+		                        command.m_nAction == SCRIPT_PAD_STICK || command.m_nAction == SCRIPT_PAD_TRIGGER;
+		if (padControl && !plugged) return fail("the pad is not plugged in at frame " + std::to_string(command.m_nFrame) + " (\"pad plug\" first)");
+		if (command.m_nAction == SCRIPT_PAD_PLUG) plugged = true;
+		if (command.m_nAction == SCRIPT_PAD_UNPLUG) plugged = false;
 	}
 	*this = std::move(parsed);
 	return true;
@@ -243,6 +317,14 @@ std::string CInputScript::ToText() const {
 		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
 		case SCRIPT_RANDOM:
 		case SCRIPT_END: break;
+		case SCRIPT_PAD_PLUG: out << " plug"; break;
+		case SCRIPT_PAD_UNPLUG: out << " unplug"; break;
+		case SCRIPT_PAD_DOWN:
+		case SCRIPT_PAD_UP: out << " " << ScriptPadButtonName(command.m_nButton); break;
+		case SCRIPT_PAD_STICK:
+			out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX << " " << command.m_fY;
+			break;
+		case SCRIPT_PAD_TRIGGER: out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX; break;
 		}
 		out << "\n";
 	}

@@ -20,8 +20,19 @@
 //   at 199 random        prints the gameplay generator's next number (a replay check)
 //   at 200 end           the run ends after frame 200
 //
+// and a gamepad (a virtual one, plugged in and pulled out by the script):
+//
+//   at 10 pad plug        the pad is plugged in before frame 10
+//   at 30 down PadA       its A button goes down (up PadA: up again)
+//   at 30 stick left 0 -1 its left stick is pushed fully forward, until moved again
+//   at 40 stick right 1 0 the right stick fully to the right
+//   at 50 trigger right 1 the right trigger fully in (trigger left ...)
+//   at 90 pad unplug      the pad is pulled out
+//
 // Frames count the updates of the frame loop from 0. Keys: W A S D Q Z Space
-// Return Escape Up Down Left Right LButton (letter case does not matter).
+// Return Escape Up Down Left Right LButton; pad buttons: PadA PadB PadX PadY
+// PadBack PadStart PadLB PadRB PadUp PadDown PadLeft PadRight (letter case
+// does not matter). Sticks run from -1 to 1 (y downward), triggers from 0 to 1.
 enum EScriptAction {
 	SCRIPT_DOWN,
 	SCRIPT_UP,
@@ -30,6 +41,18 @@ enum EScriptAction {
 	SCRIPT_CONSOLE,
 	SCRIPT_RANDOM,
 	SCRIPT_END,
+	SCRIPT_PAD_PLUG,
+	SCRIPT_PAD_UNPLUG,
+	SCRIPT_PAD_DOWN,
+	SCRIPT_PAD_UP,
+	SCRIPT_PAD_STICK,
+	SCRIPT_PAD_TRIGGER,
+};
+
+// Which stick or trigger a pad command moves.
+enum EPadSide {
+	PAD_SIDE_LEFT,
+	PAD_SIDE_RIGHT,
 };
 
 struct CScriptCommand {
@@ -38,6 +61,11 @@ struct CScriptCommand {
 	int m_nKey = 0;
 	int m_nDx = 0;
 	int m_nDy = 0;
+	// Pad commands: the button, the side, and the stick's or trigger's position.
+	int m_nButton = 0;
+	EPadSide m_nSide = PAD_SIDE_LEFT;
+	float m_fX = 0.0f;
+	float m_fY = 0.0f;
 	std::string m_Path;
 	int m_nLine = 0;
 };
@@ -67,6 +95,9 @@ int ScriptKeyFromName(const std::string& name);
 const char* ScriptKeyName(int key);
 // Every key code a script can name.
 const std::vector<int>& ScriptKeys();
+// The pad button (EPadButton) of a script name such as "PadA", or -1; and back.
+int ScriptPadButtonFromName(const std::string& name);
+const char* ScriptPadButtonName(int button);
 
 // Writes a script while a person plays: each frame, what changed in the keys
 // and how far the mouse moved since the frame before.

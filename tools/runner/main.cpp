@@ -21,6 +21,7 @@
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "platform/VirtualPad.h"
 #include "platform/Window.h"
 
 namespace {
@@ -95,6 +96,35 @@ bool HasShot(const std::vector<const CScriptCommand*>& commands) {
 	return false;
 }
 
+// The script's pad commands, before the frame's events are handled: the game
+// sees the pad plugged in, pulled out or moved through its own device events
+// and reads it in the same frame as the script's keys.
+bool MovePad(const std::vector<const CScriptCommand*>& commands, CVirtualPad* pad) {
+	for (const CScriptCommand* command : commands) {
+		const bool left = command->m_nSide == PAD_SIDE_LEFT;
+		switch (command->m_nAction) {
+		case SCRIPT_PAD_PLUG:
+			if (!pad->Plug()) return false;
+			break;
+		case SCRIPT_PAD_UNPLUG: pad->Unplug(); break;
+		case SCRIPT_PAD_DOWN:
+		case SCRIPT_PAD_UP:
+			pad->SetButton(static_cast<EPadButton>(command->m_nButton), command->m_nAction == SCRIPT_PAD_DOWN);
+			break;
+		case SCRIPT_PAD_STICK:
+			if (left) pad->SetLeftStick(command->m_fX, command->m_fY);
+			else pad->SetRightStick(command->m_fX, command->m_fY);
+			break;
+		case SCRIPT_PAD_TRIGGER:
+			if (left) pad->SetTriggers(command->m_fX, pad->GetRightTrigger());
+			else pad->SetTriggers(pad->GetLeftTrigger(), command->m_fX);
+			break;
+		default: break;
+		}
+	}
+	return true;
+}
+
 // skipDrawEvery: 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn.
 int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipDrawEvery) {
 	std::ifstream in(scriptPath, std::ios::binary);
@@ -134,14 +164,20 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	const int last = script.GetLastFrame();
 	// The keys the script holds carry over from frame to frame; presses and motion do not.
 	CFrameInput input;
+	CVirtualPad pad;
 	for (int frame = 0; frame <= last; ++frame) {
+		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
+		if (!MovePad(commands, &pad)) {
+			Say("no virtual gamepad could be plugged in at frame " + std::to_string(frame));
+			SetConsoleCapture(nullptr);
+			return EXIT_NO_START;
+		}
 		if (!app.PumpEvents()) {
 			Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
 			              std::to_string(last) + ")");
 			SetConsoleCapture(nullptr);
 			return EXIT_GAME_ENDED;
 		}
-		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
 		input.BeginNextFrame();
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_DOWN) input.SetDown(command->m_nKey, true);
@@ -152,7 +188,10 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 			}
 		}
 		if (skipDrawEvery > 0 && frame % skipDrawEvery == skipDrawEvery - 1 && !HasShot(commands)) clock.MakeNextPassLate();
-		app.RunPass(input);
+		// The pad's keys are held only while the pad holds them, so they join a copy.
+		CFrameInput frameInput = input;
+		app.GetWindow()->AddPadInput(&frameInput);
+		app.RunPass(frameInput);
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
 				CImage image;
