@@ -2,7 +2,7 @@
 # Sets up what is missing, builds everything and runs every test headless:
 # the logic tests and the whole-program tests (each starts its own virtual X
 # server), then the logic tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The exit code is the result.
+# UndefinedBehaviorSanitizer, which also find leaks. The exit code is the result.
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 "$source_dir/scripts/setup.sh" --test || exit 1
@@ -26,5 +26,7 @@ status=0
 echo "== tests"
 run_ctest "$source_dir/build" || status=1
 echo "== logic tests with sanitizers"
-ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -L logic || status=1
+# Leaks fail a test; tests/lsan.supp names what system libraries keep by design.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
+	run_ctest "$source_dir/build-sanitize" -L logic || status=1
 exit $status
