@@ -135,3 +135,32 @@ mg_press_key() {
 mg_run_script() {
 	"$MG_BUILD_DIR/morrowgate-runner" "$@"
 }
+
+# Stage routes: tests/program/routes/*.route list a player's steps through one
+# stage (tools/route/route.py), starting on its first frame of play.
+MG_SOURCE_DIR=${MG_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+MG_ROUTE_TOOL="$MG_SOURCE_DIR/tools/route/route.py"
+# Frames from the first frame to the first frame of play in stage 1, when Start
+# is chosen on the title at frame 20.
+MG_TITLE_TO_PLAY=192
+
+# mg_stage_root DIR STAGE_FILE: a content root in DIR, the build's own with
+# STAGE_FILE in the place of stage 1.
+mg_stage_root() {
+	local dir=$1 stage=$2
+	mkdir -p "$dir"
+	cp -r "$MG_BUILD_DIR/content/." "$dir/"
+	cp "$stage" "$dir/Data/Stage1.txt"
+}
+
+# mg_route_script OUT ROUTE...: a runner script that chooses Start on the title,
+# then walks the routes one after the other (a route file, or "-" for standard input).
+mg_route_script() {
+	local out=$1
+	shift
+	{
+		printf 'answer no\nwait 20\npress Space\nwait %d\n' $((MG_TITLE_TO_PLAY - 23))
+		cat "$@"
+	} >"$out.route"
+	python3 "$MG_ROUTE_TOOL" --content "$MG_BUILD_DIR/content" "$out.route" -o "$out"
+}

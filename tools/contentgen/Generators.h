@@ -19,6 +19,9 @@ void GenerateMoverContent(const std::string& root);  // sliding and turning obje
 void GenerateDoorContent(const std::string& root);   // double doors, key doors, torches
 void GenerateFireContent(const std::string& root);   // camp fires, floor buttons, wall levers, boards
 void GenerateWaterContent(const std::string& root);  // pools and their rafts, waterwheels and what they drive
+// Pieces made for one stage's puzzles.
+void GenerateStage1Content(const std::string& root);
+void GenerateStage2Content(const std::string& root);
 // The window icon at the desktop icon theme's sizes, as dir/NxN.png (for installing, not game content).
 void GenerateIcons(const std::string& dir);
 

@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateStage1Content(const std::string& root) { (void)root; }

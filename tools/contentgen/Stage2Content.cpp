@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+void GenerateStage2Content(const std::string& root) { (void)root; }
