@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -255,5 +256,6 @@ private:
 	}
 
 	std::filesystem::path m_OldDir;
-	std::vector<std::pair<std::string, CImage>> m_Shots;
+	// A deque: the frames handed out stay where they are while more are kept.
+	std::deque<std::pair<std::string, CImage>> m_Shots;
 };

@@ -17,6 +17,7 @@ A route is one step a line, `#` starting a comment:
   jump                 Space for 2 frames, then the time of a jump
   shoot 60             water for 60 frames (Q)
   shot name.png        the picture of the next frame
+  snap name.png        the picture of the frame the last step ended on (takes no frame of its own)
   pos                  print the position (Z)
   console out.txt      everything printed so far
   end                  the run ends after the next frame
@@ -103,6 +104,8 @@ class Script:
         elif op == "shot":
             self.at(self.frame, f"shot {args[0]}")
             self.frame += 1
+        elif op == "snap":
+            self.at(max(self.frame - 1, 0), f"shot {args[0]}")
         elif op == "pos":
             self.key("Z", 1)
         elif op == "console":
