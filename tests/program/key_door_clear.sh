@@ -1,0 +1,119 @@
+#!/bin/bash
+# Both stages won with a key: in a yard of our own the player walks over a key, which floats before the
+# camera and arms the key door ahead; walking into the door unlocks it, it swings open, and the player
+# walks on into the goal, whose chest opens as the stage clears. Stage 2 is a goal straight ahead; its
+# clear is the game clear, and the game goes back to the title.
+source "$(dirname "$0")/lib.sh"
+mg_start_x
+cd "$MG_WORK"
+
+cat >yard1.txt <<'EOF2'
+Gimmick{
+CObject{ Xfile/SkyDay.x 0,-30,17.5 0,0,0 1,1,1 }
+CObject{ Xfile/S1Floor.x 0,0,17.5 0,0,0 1,1,1 }
+CLightObject{ 0 0.35,-1,0.45 1 Xfile/LightMarker.x 0 }
+CLightObject{ 1 0.5 0.06 0.003 25 0,2.8,6 1 Xfile/LightMarker.x 0 }
+//the //goal //first: //nothing //published //above //it, //so //it //raises //the //stage-clear //flag
+CGoal{ SubGimmick{ CTreasureBox } Xfile/GoalZone.x 0,0,13 0,0,0 1,1,1 Sound/GoalFanfare.wav 1 }
+ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,0,13 0,0,0 1,1,1 Sound/ChestOpen.wav 0 }
+ 1.6,0,0 50 Xfile/ChestLid.x 0,0.75,13.55 0,0,0 1,1,1 0
+}
+CObject{ Xfile/S1Wall25.x 0,0,-2.5 0,0,0 1,1,1 }
+CObject{ Xfile/S1Wall5.x -5,0,8 0,0,0 1,1,1 }
+CObject{ Xfile/S1KeyDoorWall.x 0,0,8 0,0,0 1,1,1 }
+CObject{ Xfile/S1Wall5.x 5,0,8 0,0,0 1,1,1 }
+CKeyDoor{ 1.1,0,0 Xfile/KeyDoor.x Xfile/KeyDoorOpen.x 0,0,8 0,0,0 1,1,1 Sound/DoorUnlock.wav Sound/DoorOpen.wav 1 }
+CKey{ 0,0.05,4 90,30,0 1,1,1 0.8,-0.5,-2.2 0.35,0.35,0.35 0,0.3,-0.6 Xfile/Key.x Xfile/KeyZone.x 0,0,4 0,0,0 1,1,1 Sound/KeyGet.wav 1 0 0.3 4 }
+}end
+EOF2
+cat >yard2.txt <<'EOF2'
+Gimmick{
+CObject{ Xfile/SkyWarm.x 0,-30,15 0,0,0 1,1,1 }
+CObject{ Xfile/S2Floor.x 0,0,15 0,0,0 1,1,1 }
+CLightObject{ 0 -0.4,-1,0.35 1 Xfile/LightMarker.x 0 }
+CGoal{ SubGimmick{ CTreasureBox } Xfile/GoalZone.x 0,0,4 0,0,0 1,1,1 Sound/GoalFanfare.wav 1 }
+ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,0,4 0,0,0 1,1,1 Sound/ChestOpen.wav 0 }
+ 1.6,0,0 50 Xfile/ChestLid.x 0,0.75,4.55 0,0,0 1,1,1 0
+}
+}end
+EOF2
+mg_stage_root yard yard1.txt
+cp yard2.txt yard/Data/Stage2.txt
+for stage in Stage1 Stage2; do
+	(cd yard && "$MG_BUILD_DIR/morrowgate-stagecheck" Data/$stage.txt >../check-$stage.txt) || mg_fail "the yard's $stage is not clean: $(cat check-$stage.txt)"
+done
+
+cat >play.route <<'EOF2'
+snap start.png
+walk 3.2          # over the key
+wait 20
+shot taken.png
+walk 3.6          # into the key door: it unlocks
+snap unlocking.png
+wait 200          # it swings open
+shot open.png
+walk 5            # through, into the goal
+wait 280
+press Return      # the stage-clear picture
+wait 172
+walk 2.5          # stage 2: the goal straight ahead
+wait 280
+shot game-clear.png
+press Return
+wait 200
+shot title.png
+console console.txt
+end
+EOF2
+mg_route_script play.txt play.route || mg_fail "cannot make the script"
+cd yard
+mg_run_script ../play.txt >../play.out 2>../play.err || mg_fail "runner: $(tail -3 ../play.err)"
+grep -q "LoadMiss" console.txt && mg_fail "a sound did not load: $(grep LoadMiss console.txt)"
+[ "$(grep -c '^TreasureBox_Open$' console.txt)" -eq 2 ] || mg_fail "the two chests did not open once each: $(grep -c TreasureBox_Open console.txt)"
+[ "$(grep -c '^GameClear$' console.txt)" -eq 1 ] || mg_fail "the game was not cleared once"
+
+for shot in start taken unlocking open game-clear title; do
+	[ "$(identify -format '%wx%h' "$shot.png")" = 640x480 ] || mg_fail "$shot.png is not 640x480"
+	convert "$shot.png" -alpha on -depth 8 rgba:"$shot.rgba" || mg_fail "cannot convert $shot.png"
+done
+convert Texture/TitleLogo.png -alpha on -depth 8 rgba:logo.rgba 2>/dev/null
+
+python3 <<'EOF2' || mg_fail "the key, the door or the clears do not look as played"
+shots = {n: open(n + ".rgba", "rb").read() for n in ("start", "taken", "unlocking", "open", "game-clear", "title")}
+
+def pixel(d, x, y):
+    i = (y * 640 + x) * 4
+    return d[i], d[i + 1], d[i + 2]
+
+def count(d, box, test):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(*pixel(d, x, y)))
+
+def differ(a, b, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if sum(abs(u - v) for u, v in zip(pixel(a, x, y), pixel(b, x, y))) > 60)
+
+brass = lambda r, g, b: r > 150 and g > 100 and b < 90 and r - b > 90
+failed = False
+def expect(ok, what):
+    global failed
+    print(("ok: " if ok else "FAIL: ") + what)
+    failed |= not ok
+
+held = (420, 300, 560, 400)
+expect(count(shots["start"], held, brass) == 0, "nothing brass in the lower right before the key is taken")
+n = count(shots["taken"], held, brass)
+expect(n > 200, f"the taken key floats in the lower right ({n} brass pixels)")
+# The doorway in the middle of the picture changes as the leaf swings out of it.
+doorway = (260, 120, 380, 330)
+d = differ(shots["unlocking"], shots["open"], doorway)
+expect(d > 2000, f"the key door swung open ({d} pixels of the doorway changed)")
+# The clear picture and the title are drawn over the whole screen: they differ from the stage.
+d = differ(shots["open"], shots["game-clear"], (64, 160, 576, 320))
+expect(d > 10000, f"the game-clear picture shows ({d} pixels changed)")
+d = differ(shots["game-clear"], shots["title"], (0, 0, 640, 480))
+expect(d > 30000, f"the title is back ({d} pixels changed)")
+raise SystemExit(1 if failed else 0)
+EOF2
+exit 0
