@@ -2,7 +2,6 @@
 
 #include "data/Values.h"
 #include "gimmick/GimmickKit.h"
-#include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
 #include "resource/MeshManager.h"
@@ -25,21 +24,9 @@ constexpr float kFlameDrop = 0.2f;
 // would have no volume left for the second drop to strike, and the torch could never be put out.
 constexpr float kCollapsedFlameHeight = 0.2f;
 
-// The torch's light: warm, a little above the flame, reaching the walls of its own cell.
-constexpr float kLightRise = 0.4f;
-const CColorValue kFlameLight = {1.0f, 0.62f, 0.3f, 0.0f};
-constexpr float kLightAttenuation[3] = {0.6f, 0.12f, 0.04f};
-constexpr float kLightRange = 7.0f;
-// The device shines this many lights at once; a light at a higher index would stay dark.
-constexpr int kDeviceLights = 8;
-
 }  // namespace
 
 CTorch::CTorch() { m_bOn = 1; }
-
-CTorch::~CTorch() {
-	if (m_Light.m_pDevice) m_Light.m_pDevice->LightEnable(static_cast<uint32_t>(m_Light.m_nIndex), false);
-}
 
 CObject* CTorch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
 	(void)linkSlot;
@@ -61,39 +48,10 @@ CObject* CTorch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamer
 	m_fBoundSize = 2.0f * meshes->GetMeshRadius(m_pMesh, device);
 	m_nAnimFrame = Random() % kAnimFrames;
 
-	CLight& light = m_Light.m_Light;
-	light.Type = LIGHT_POINT;
-	light.Position = flame + CVector3(0.0f, kLightRise, 0.0f);
-	light.Attenuation0 = kLightAttenuation[0];
-	light.Attenuation1 = kLightAttenuation[1];
-	light.Attenuation2 = kLightAttenuation[2];
-	light.Range = kLightRange;
-	m_Light.m_bPositional = 1;
-	m_Light.m_bEnabled = 1;
-	m_Light.m_pDevice = device;
-	if (device && FindFreeLightIndex(&m_Light) >= kDeviceLights) {
-		DesignerNote("CTorch{ at %g,%g,%g: the device's %d lights are all in use; the torch burns without its light\n",
-		             position.x, position.y, position.z, kDeviceLights);
-		m_Light.m_pDevice = nullptr;
-	}
-	ShowLight();
 	return this;
 }
 
 float CTorch::FlameHeight() const { return m_nFlameLife > 0 ? 1.0f : kCollapsedFlameHeight; }
-
-void CTorch::ShowLight() {
-	CDevice* device = m_Light.m_pDevice;
-	if (!device) return;
-	// The collapsed flame gives half its light.
-	const float strength = m_nFlameLife > 0 ? 1.0f : 0.5f;
-	CLight& light = m_Light.m_Light;
-	light.Diffuse = CColorValue{kFlameLight.r * strength, kFlameLight.g * strength, kFlameLight.b * strength, 0.0f};
-	m_Light.m_bEnabled = m_bOn;
-	const uint32_t index = static_cast<uint32_t>(m_Light.m_nIndex);
-	device->SetLight(index, light);
-	device->LightEnable(index, m_Light.m_bEnabled != 0);
-}
 
 void CTorch::Update() {
 	const CVector3 flame = PositionOf(m_matWorld);
@@ -119,7 +77,6 @@ void CTorch::Update() {
 			m_bOn = 0;
 		}
 		m_bHit = 0;
-		ShowLight();
 	}
 
 	m_matWorld = MatrixScaling(1.0f, FlameHeight(), 1.0f) * upright;

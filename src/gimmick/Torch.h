@@ -1,15 +1,13 @@
 #pragma once
 
-#include "gimmick/LightSource.h"
 #include "object/Object.h"
 
-// A torch on a wall bracket whose flame turns about the vertical to face the camera, flickers through the frames
-// of its flame sheet and lights its surroundings with a warm light of its own. Water puts it out: the first drop
-// makes the flame collapse to a low flicker, the second puts the torch out for good.
+// A torch on a wall bracket whose flame turns about the vertical to face the camera and flickers through the frames
+// of its flame sheet; the light around it is the stage's own (a light object beside it). Water puts it out: the
+// first drop makes the flame collapse to a low flicker, the second puts the torch out for good.
 class CTorch : public CGimmickBase {
 public:
 	CTorch();
-	~CTorch() override;
 	void Update() override;
 	// Draws the body, and the flame while the torch burns; it does not look at m_bVisible.
 	void Draw(CDevice* device) override;
@@ -24,8 +22,4 @@ public:
 	int m_nFlameLife = 1;      // 1 burning, 0 collapsed after the first drop
 	CMeshData* m_pBodyMesh = nullptr;
 	CMatrix m_matBody;
-	CLightSource m_Light;      // m_pDevice stays null when the device had no light left for the torch
-
-private:
-	void ShowLight();
 };

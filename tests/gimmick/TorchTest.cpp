@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "gimmick/GimmickWorld.h"
-#include "gimmick/LightObject.h"
 #include "object/Collision.h"
 #include "resource/MeshManager.h"
 
@@ -196,68 +195,6 @@ TEST_F(CTorchStage, DrawsTheBodyAndWhileItBurnsTheFlameOnTheSheetsCell) {
 	torch->Draw(&out);
 	ASSERT_EQ(out.m_Subsets.size(), 1u) << "only the body of a torch that went out";
 	EXPECT_EQ(out.m_Subsets[0].m_matWorld, torch->m_matBody);
-}
-
-TEST_F(CTorchStage, ItsWarmLightBurnsWithTheFlame) {
-	Load(TorchBlock());
-	CTorch* torch = Find<CTorch>();
-	ASSERT_NE(torch, nullptr);
-	const uint32_t index = static_cast<uint32_t>(torch->m_Light.m_nIndex);
-	EXPECT_EQ(index, 0u);
-	CLight light;
-	ASSERT_TRUE(m_Device.GetLight(index, &light));
-	EXPECT_TRUE(m_Device.GetLightEnable(index));
-	EXPECT_EQ(light.Type, LIGHT_POINT);
-	EXPECT_GT(light.Position.y, PositionOf(torch->m_matWorld).y) << "above the flame";
-	EXPECT_EQ(light.Position.x, PositionOf(torch->m_matWorld).x);
-	EXPECT_GT(light.Diffuse.r, light.Diffuse.b) << "warm";
-	EXPECT_GT(light.Range, 0.0f);
-	const float full = light.Diffuse.r;
-
-	torch->ReceiveHit(HIT_WATER, CVector3(), CVector3());
-	Frame();
-	ASSERT_TRUE(m_Device.GetLight(index, &light));
-	EXPECT_TRUE(m_Device.GetLightEnable(index));
-	EXPECT_LT(light.Diffuse.r, full) << "the collapsed flame gives less light";
-	EXPECT_GT(light.Diffuse.r, 0.0f);
-
-	torch->ReceiveHit(HIT_WATER, CVector3(), CVector3());
-	Frame();
-	EXPECT_FALSE(m_Device.GetLightEnable(index)) << "out";
-
-	Load(TorchBlock() + " " + TorchBlock("9,3,4 0,0,0 1,1,1"));
-	EXPECT_EQ(Find<CTorch>(1)->m_Light.m_nIndex, 1) << "the next torch takes the next light";
-	DeleteObjects(&m_Objects);
-	EXPECT_FALSE(m_Device.GetLightEnable(0));
-	EXPECT_FALSE(m_Device.GetLightEnable(1));
-}
-
-TEST_F(CTorchStage, WithEveryLightOfTheDeviceInUseItBurnsWithoutOneAndSaysSo) {
-	std::string lights;
-	for (int i = 0; i < 7; ++i) lights += "CLightObject{ 1 1 0 0 10 0," + std::to_string(i) + ",0 1 Xfile/Box.x 0 } ";
-	testing::internal::CaptureStderr();
-	Load(lights + TorchBlock() + " " + TorchBlock("9,3,4 0,0,0 1,1,1"));
-	const std::string notes = testing::internal::GetCapturedStderr();
-	CTorch* lit = Find<CTorch>(0);
-	CTorch* dark = Find<CTorch>(1);
-	ASSERT_NE(dark, nullptr);
-	EXPECT_EQ(lit->m_Light.m_nIndex, 7) << "the eighth light";
-	EXPECT_NE(lit->m_Light.m_pDevice, nullptr);
-	EXPECT_EQ(dark->m_Light.m_pDevice, nullptr);
-	EXPECT_NE(notes.find("CTorch{ at 9,3,4"), std::string::npos) << notes;
-	EXPECT_EQ(notes.find("CTorch{ at 2,3,4"), std::string::npos) << notes;
-	EXPECT_FALSE(m_Device.GetLightEnable(8)) << "no light past the device's";
-
-	// It burns, draws and goes out like any other.
-	Frame();
-	for (int drop = 0; drop < 2; ++drop) {
-		EXPECT_TRUE(ShootDrop(&m_Objects, PositionOf(dark->m_matWorld) + CVector3(0.0f, 0.05f, -1.0f), {0, 0, 1}));
-		Frame();
-		Draw();
-	}
-	EXPECT_EQ(dark->m_bOn, 0);
-	EXPECT_TRUE(m_Device.GetLightEnable(7)) << "the other torch's light is left alone";
-	EXPECT_FALSE(m_Device.GetLightEnable(8));
 }
 
 }  // namespace
