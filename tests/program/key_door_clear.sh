@@ -76,44 +76,22 @@ for shot in start taken unlocking open game-clear title; do
 	[ "$(identify -format '%wx%h' "$shot.png")" = 640x480 ] || mg_fail "$shot.png is not 640x480"
 	convert "$shot.png" -alpha on -depth 8 rgba:"$shot.rgba" || mg_fail "cannot convert $shot.png"
 done
-convert Texture/TitleLogo.png -alpha on -depth 8 rgba:logo.rgba 2>/dev/null
 
-python3 <<'EOF2' || mg_fail "the key, the door or the clears do not look as played"
-shots = {n: open(n + ".rgba", "rb").read() for n in ("start", "taken", "unlocking", "open", "game-clear", "title")}
-
-def pixel(d, x, y):
-    i = (y * 640 + x) * 4
-    return d[i], d[i + 1], d[i + 2]
-
-def count(d, box, test):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(*pixel(d, x, y)))
-
-def differ(a, b, box):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
-               if sum(abs(u - v) for u, v in zip(pixel(a, x, y), pixel(b, x, y))) > 60)
-
-brass = lambda r, g, b: r > 150 and g > 100 and b < 90 and r - b > 90
-failed = False
-def expect(ok, what):
-    global failed
-    print(("ok: " if ok else "FAIL: ") + what)
-    failed |= not ok
-
+PYTHONPATH="$MG_SOURCE_DIR/tests/program" python3 <<'EOF2' || mg_fail "the key, the door or the clears do not look as played"
+from shots import Shots, brass, expect, finish
+shots = Shots(["start", "taken", "unlocking", "open", "game-clear", "title"])
 held = (420, 300, 560, 400)
-expect(count(shots["start"], held, brass) == 0, "nothing brass in the lower right before the key is taken")
-n = count(shots["taken"], held, brass)
+expect(shots.count("start", held, brass) == 0, "nothing brass in the lower right before the key is taken")
+n = shots.count("taken", held, brass)
 expect(n > 200, f"the taken key floats in the lower right ({n} brass pixels)")
 # The doorway in the middle of the picture changes as the leaf swings out of it.
-doorway = (260, 120, 380, 330)
-d = differ(shots["unlocking"], shots["open"], doorway)
+d = shots.differ("unlocking", "open", (260, 120, 380, 330))
 expect(d > 2000, f"the key door swung open ({d} pixels of the doorway changed)")
 # The clear picture and the title are drawn over the whole screen: they differ from the stage.
-d = differ(shots["open"], shots["game-clear"], (64, 160, 576, 320))
+d = shots.differ("open", "game-clear", (64, 160, 576, 320))
 expect(d > 10000, f"the game-clear picture shows ({d} pixels changed)")
-d = differ(shots["game-clear"], shots["title"], (0, 0, 640, 480))
+d = shots.differ("game-clear", "title", (0, 0, 640, 480))
 expect(d > 30000, f"the title is back ({d} pixels changed)")
-raise SystemExit(1 if failed else 0)
+finish()
 EOF2
 exit 0

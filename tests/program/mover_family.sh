@@ -52,33 +52,17 @@ for shot in start taken gate; do
 	convert "$shot.png" -alpha on -depth 8 rgba:"$shot.rgba" || mg_fail "cannot convert $shot.png"
 done
 
-python3 <<'EOF2' || mg_fail "the yard does not look as played"
-shots = {n: open(n + ".rgba", "rb").read() for n in ("start", "taken", "gate")}
-
-def pixel(d, x, y):
-    i = (y * 640 + x) * 4
-    return d[i], d[i + 1], d[i + 2]
-
-def count(d, box, test):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(*pixel(d, x, y)))
-
-brass = lambda r, g, b: r > 150 and g > 100 and b < 90 and r - b > 90
-wood = lambda r, g, b: r > g > b and r - b > 50 and not brass(r, g, b)
-failed = False
-def expect(ok, what):
-    global failed
-    print(("ok: " if ok else "FAIL: ") + what)
-    failed |= not ok
-
+PYTHONPATH="$MG_SOURCE_DIR/tests/program" python3 <<'EOF2' || mg_fail "the yard does not look as played"
+from shots import Shots, brass, wood, expect, finish
+shots = Shots(["start", "taken", "gate"])
 held = (420, 300, 560, 400)
-expect(count(shots["start"], held, brass) == 0, "nothing brass in the lower right before the key is taken")
-n = count(shots["taken"], held, brass)
+expect(shots.count("start", held, brass) == 0, "nothing brass in the lower right before the key is taken")
+n = shots.count("taken", held, brass)
 expect(n > 200, f"the taken key floats in the lower right ({n} brass pixels)")
 # The right-hand bars of the portcullis, clear of the chest behind it.
 bars = (330, 150, 400, 215)
-before, after = count(shots["start"], bars, wood), count(shots["gate"], bars, wood)
+before, after = shots.count("start", bars, wood), shots.count("gate", bars, wood)
 expect(before > 100 and after < 20, f"the gate slid up out of the corridor ({before} -> {after} wood pixels)")
-raise SystemExit(1 if failed else 0)
+finish()
 EOF2
 exit 0

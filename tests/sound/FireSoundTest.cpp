@@ -12,24 +12,12 @@
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
+#include "sound/ManagerPort.h"
 #include "view/Camera.h"
 
 // A fire's crackle as the player hears it, through the game's own sound file and the mixed output.
 
 namespace {
-
-// The gimmicks' sound calls, sent to a sound manager of the test's own.
-class CManagerPort : public CSoundPort {
-public:
-	explicit CManagerPort(CSoundManager* manager) : m_pManager(manager) {}
-	int LoadSound(const std::string& name) override { return m_pManager->LoadSound(name); }
-	int Play(int id, int mode, CVector3 position) override { return m_pManager->Play(id, mode, position); }
-	void Stop(int id) override { m_pManager->Stop(id); }
-	void ReleaseSound(int id) override { m_pManager->ReleaseSound(id); }
-
-private:
-	CSoundManager* m_pManager;
-};
 
 TEST(FireSound, TheCrackleIsHeardNearAFireAndNotFiftyUnitsAway) {
 	const std::string stage = capture::TempDir() + "/FireStage.txt";

@@ -10,6 +10,7 @@
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
+#include "sound/ManagerPort.h"
 
 // A key door to the listener's right, unlocked by a touch and left to open frame by frame in real time, heard
 // through the mixed output with the game's own generated sounds.
@@ -18,21 +19,6 @@ namespace {
 constexpr float kHeard = 0.01f;
 constexpr float kQuiet = 0.002f;
 constexpr int kFrameMs = 16;
-
-// The gimmicks' sound calls, sent to a manager of the test's own so that its output can be closed and read.
-class CManagerPort : public CSoundPort {
-public:
-	explicit CManagerPort(CSoundManager* manager) : m_pManager(manager) {}
-	int LoadSound(const std::string& name) override { return m_pManager->LoadSound(name); }
-	int Play(int id, int mode, CVector3 position) override { return m_pManager->Play(id, mode, position); }
-	void SetVolume(int id, int volume) override { m_pManager->SetVolume(id, volume); }
-	void Stop(int id) override { m_pManager->Stop(id); }
-	void ReleaseSound(int id) override { m_pManager->ReleaseSound(id); }
-	void SetListener(CVector3 position, CVector3 front, CVector3 top) override { m_pManager->SetListener(position, front, top); }
-
-private:
-	CSoundManager* m_pManager;
-};
 
 void RunFrames(CObjectList* objects, int count) {
 	for (int i = 0; i < count; ++i) {
