@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/LightReach.h"
 #include "platform/Window.h"
 
 namespace {
@@ -49,62 +52,80 @@ void main() {
 }
 )";
 
-const char* const kSceneFragmentShader = R"(#version 330 core
+// The lit colour: emissive, then for each light its ambient and, for meshes
+// with normals, its diffuse, both attenuated. Each draw gets a program made
+// for its own lights: the per-light code is written out with constant indices
+// (a loop over the arrays with a counter costs a software rasteriser dearly),
+// and what the draw does not use (lighting, a texture) is left out, as it
+// would only multiply by one or add zero.
+const char* const kSceneFragmentHead = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform bool uLighting;
-uniform bool uNormalize;
-uniform bool uHasNormal;
-uniform bool uVertexDiffuse;
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatEmissive;
-uniform int uLightCount;
-uniform int uLightType[8];
-uniform vec3 uLightPos[8];
-uniform vec3 uLightDir[8];
-uniform vec3 uLightDiffuse[8];
-uniform vec3 uLightAmbient[8];
-uniform vec4 uLightAtten[8];
-uniform vec3 uLightSpot[8];
+#if LIGHT_COUNT > 0
+uniform vec3 uLightPos[LIGHT_COUNT];
+uniform vec3 uLightDir[LIGHT_COUNT];
+uniform vec3 uLightDiffuse[LIGHT_COUNT];
+uniform vec3 uLightAmbient[LIGHT_COUNT];
+uniform vec4 uLightAtten[LIGHT_COUNT];
+uniform vec3 uLightSpot[LIGHT_COUNT];
+#endif
 out vec4 fragColor;
-void main() {
-	vec4 diffuse = uVertexDiffuse ? vColor : uMatDiffuse;
-	vec4 color;
-	if (uLighting) {
-		vec3 n = uNormalize ? normalize(vNormal) : vNormal;
-		vec3 sum = uMatEmissive.rgb;
-		for (int i = 0; i < uLightCount; ++i) {
-			vec3 l;
-			float atten = 1.0;
-			if (uLightType[i] == 3) {
-				l = -normalize(uLightDir[i]);
-			} else {
-				vec3 toLight = uLightPos[i] - vWorldPos;
-				float d = length(toLight);
-				if (d > uLightAtten[i].w) continue;
-				l = d > 0.0 ? toLight / d : vec3(0.0);
-				float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
-				atten = den > 0.0 ? 1.0 / den : 1.0;
-				if (uLightType[i] == 2) {
-					float rho = dot(-l, normalize(uLightDir[i]));
-					if (rho <= uLightSpot[i].y) continue;
-					if (rho < uLightSpot[i].x) {
-						atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
-					}
-				}
-			}
-			sum += atten * uMatAmbient.rgb * uLightAmbient[i];
-			if (uHasNormal) sum += atten * diffuse.rgb * uLightDiffuse[i] * max(dot(n, l), 0.0);
+#if LIGHT_COUNT > 0
+void AddLight(int i, vec3 l, float atten, vec3 n, vec3 diffuse, inout vec3 sum) {
+	sum += atten * uMatAmbient.rgb * uLightAmbient[i];
+#if HAS_NORMAL
+	sum += atten * diffuse * uLightDiffuse[i] * max(dot(n, l), 0.0);
+#endif
+}
+void AddDirectional(int i, vec3 n, vec3 diffuse, inout vec3 sum) {
+	AddLight(i, -normalize(uLightDir[i]), 1.0, n, diffuse, sum);
+}
+void AddPoint(int i, bool spot, vec3 n, vec3 diffuse, inout vec3 sum) {
+	vec3 toLight = uLightPos[i] - vWorldPos;
+	float d = length(toLight);
+	if (d > uLightAtten[i].w) return;
+	vec3 l = d > 0.0 ? toLight / d : vec3(0.0);
+	float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
+	float atten = den > 0.0 ? 1.0 / den : 1.0;
+	if (spot) {
+		float rho = dot(-l, normalize(uLightDir[i]));
+		if (rho <= uLightSpot[i].y) return;
+		if (rho < uLightSpot[i].x) {
+			atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
 		}
-		color = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
-	} else {
-		color = diffuse;
 	}
+	AddLight(i, l, atten, n, diffuse, sum);
+}
+#endif
+void main() {
+#if VERTEX_DIFFUSE
+	vec4 diffuse = vColor;
+#else
+	vec4 diffuse = uMatDiffuse;
+#endif
+#if LIGHTING
+#if NORMALIZE
+	vec3 n = normalize(vNormal);
+#else
+	vec3 n = vNormal;
+#endif
+	vec3 sum = uMatEmissive.rgb;
+	ADD_LIGHTS
+	vec4 color = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
+#else
+	vec4 color = diffuse;
+#endif
+#if TEXTURED
 	fragColor = color * texture(uTexture, vUV);
+#else
+	fragColor = color;
+#endif
 }
 )";
 
@@ -145,20 +166,14 @@ GLuint CompileShader(GLenum kind, const char* source) {
 	return 0;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
-	const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
-	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
-	if (!vs || !fs) {
-		if (vs) glDeleteShader(vs);
-		if (fs) glDeleteShader(fs);
-		return 0;
-	}
+// The shaders stay the caller's.
+GLuint LinkShaders(GLuint vs, GLuint fs) {
 	const GLuint program = glCreateProgram();
 	glAttachShader(program, vs);
 	glAttachShader(program, fs);
 	glLinkProgram(program);
-	glDeleteShader(vs);
-	glDeleteShader(fs);
+	glDetachShader(program, vs);
+	glDetachShader(program, fs);
 	GLint ok = GL_FALSE;
 	glGetProgramiv(program, GL_LINK_STATUS, &ok);
 	if (ok == GL_TRUE) return program;
@@ -167,6 +182,15 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
 	std::fprintf(stderr, "OpenGL program did not link: %s\n", log);
 	glDeleteProgram(program);
 	return 0;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
+	const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
+	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+	const GLuint program = vs && fs ? LinkShaders(vs, fs) : 0;
+	if (vs) glDeleteShader(vs);
+	if (fs) glDeleteShader(fs);
+	return program;
 }
 
 void ColorOf(uint32_t argb, float out[4]) {
@@ -205,16 +229,100 @@ struct SMeshBuffers {
 	GLuint m_nVbo = 0;
 	GLuint m_nIbo = 0;
 	size_t m_nIndexCount = 0;
+	SBounds m_Bounds;  // of every vertex, in the mesh's own space
 };
 
 struct SSceneUniforms {
 	GLint m_nWorld = -1, m_nView = -1, m_nProj = -1, m_nNormalMatrix = -1;
 	GLint m_nTexTransform = -1, m_nTexRowU = -1, m_nTexRowV = -1, m_nDepthRemap = -1;
-	GLint m_nTexture = -1, m_nLighting = -1, m_nNormalize = -1, m_nHasNormal = -1, m_nVertexDiffuse = -1;
 	GLint m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatEmissive = -1;
-	GLint m_nLightCount = -1, m_nLightType = -1, m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1;
+	GLint m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1;
 	GLint m_nLightAmbient = -1, m_nLightAtten = -1, m_nLightSpot = -1;
 };
+
+// What a scene program is made for, packed in one number: the switches of
+// the draw and the kind of each light in the order the lights are summed.
+enum ESceneProgramBits : uint32_t {
+	SCENE_LIGHTING = 1u << 0,
+	SCENE_NORMALIZE = 1u << 1,
+	SCENE_HAS_NORMAL = 1u << 2,
+	SCENE_VERTEX_DIFFUSE = 1u << 3,
+	SCENE_TEXTURED = 1u << 4,
+};
+constexpr int kLightCountShift = 5;   // four bits of light count
+constexpr int kLightKindShift = 9;    // then two bits a light
+enum ELightKind : uint32_t { KIND_POINT = 0, KIND_SPOT = 1, KIND_DIRECTIONAL = 2 };
+
+ELightKind KindOf(const CLight& light) {
+	if (light.Type == LIGHT_DIRECTIONAL) return KIND_DIRECTIONAL;
+	if (light.Type == LIGHT_SPOT) return KIND_SPOT;
+	return KIND_POINT;  // every other type lights as a point, as it always has
+}
+
+int LightCountOf(uint32_t key) { return static_cast<int>((key >> kLightCountShift) & 0xF); }
+ELightKind LightKindOf(uint32_t key, int i) {
+	return static_cast<ELightKind>((key >> (kLightKindShift + 2 * i)) & 3);
+}
+
+std::string SceneFragmentSource(uint32_t key) {
+	std::string source = "#version 330 core\n";
+	auto define = [&source](const char* name, int value) {
+		source += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+	};
+	define("LIGHTING", (key & SCENE_LIGHTING) ? 1 : 0);
+	define("NORMALIZE", (key & SCENE_NORMALIZE) ? 1 : 0);
+	define("HAS_NORMAL", (key & SCENE_HAS_NORMAL) ? 1 : 0);
+	define("VERTEX_DIFFUSE", (key & SCENE_VERTEX_DIFFUSE) ? 1 : 0);
+	define("TEXTURED", (key & SCENE_TEXTURED) ? 1 : 0);
+	const int count = LightCountOf(key);
+	define("LIGHT_COUNT", count);
+	std::string calls;
+	for (int i = 0; i < count; ++i) {
+		const std::string index = std::to_string(i);
+		switch (LightKindOf(key, i)) {
+		case KIND_DIRECTIONAL: calls += "AddDirectional(" + index + ", n, diffuse.rgb, sum); "; break;
+		case KIND_SPOT: calls += "AddPoint(" + index + ", true, n, diffuse.rgb, sum); "; break;
+		default: calls += "AddPoint(" + index + ", false, n, diffuse.rgb, sum); "; break;
+		}
+	}
+	source += "#define ADD_LIGHTS " + calls + "\n";
+	source += kSceneFragmentHead;
+	return source;
+}
+
+struct SSceneProgram {
+	GLuint m_nProgram = 0;
+	SSceneUniforms m_Uniforms;
+};
+
+// The lights one draw uses, in index order, ready for the upload.
+struct SDrawLights {
+	int m_nCount = 0;
+	float m_Pos[kMaxLights * 3] = {}, m_Dir[kMaxLights * 3] = {};
+	float m_Diffuse[kMaxLights * 3] = {}, m_Ambient[kMaxLights * 3] = {};
+	float m_Atten[kMaxLights * 4] = {}, m_Spot[kMaxLights * 3] = {};
+	uint32_t m_nKinds = 0;
+
+	void Add(const CLight& light);
+};
+
+void SDrawLights::Add(const CLight& light) {
+	const int i = m_nCount++;
+	const float values[][4] = {
+		{light.Position.x, light.Position.y, light.Position.z},
+		{light.Direction.x, light.Direction.y, light.Direction.z},
+		{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b},
+		{light.Ambient.r, light.Ambient.g, light.Ambient.b},
+		{std::cos(light.Theta * 0.5f), std::cos(light.Phi * 0.5f), light.Falloff},
+	};
+	float* targets[] = {m_Pos, m_Dir, m_Diffuse, m_Ambient, m_Spot};
+	for (int t = 0; t < 5; ++t) std::memcpy(targets[t] + i * 3, values[t], sizeof(float) * 3);
+	m_Atten[i * 4 + 0] = light.Attenuation0;
+	m_Atten[i * 4 + 1] = light.Attenuation1;
+	m_Atten[i * 4 + 2] = light.Attenuation2;
+	m_Atten[i * 4 + 3] = light.Range;
+	m_nKinds |= static_cast<uint32_t>(KindOf(light)) << (2 * i);
+}
 
 class CGLDevice : public CDevice {
 public:
@@ -233,15 +341,20 @@ public:
 
 private:
 	void UpdateViewport();
-	void ApplySceneState(bool vertexDiffuse, bool hasNormal);
-	void ApplyLights();
+	// False when no program could be made for the draw.
+	bool ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds);
+	void GatherLights(const SBounds& worldBounds, SDrawLights* out) const;
+	const SSceneProgram* GetSceneProgram(uint32_t key);
+	void UseProgram(GLuint program);
 	void BindTexture(const CTexture* texture);
 	const SMeshBuffers* Upload(const CMeshGeometry& mesh);
 	void CaptureBackBuffer();
 
 	CWindow* m_pWindow;
 	SDL_GLContext m_pContext;
-	GLuint m_nSceneProgram = 0;
+	GLuint m_nSceneVertexShader = 0;
+	std::unordered_map<uint32_t, SSceneProgram> m_ScenePrograms;
+	GLuint m_nCurrentProgram = 0;
 	GLuint m_nScreenProgram = 0;
 	GLuint m_nQuadVao = 0;
 	GLuint m_nQuadVbo = 0;
@@ -249,7 +362,6 @@ private:
 	GLuint m_nScreenVbo = 0;
 	GLuint m_nWhiteTexture = 0;
 	GLint m_nScreenTextureUniform = -1;
-	SSceneUniforms m_Uniforms;
 	bool m_bDepthRemap = false;
 	std::vector<SMeshBuffers> m_Meshes;
 	std::vector<GLuint> m_Textures;
@@ -278,42 +390,21 @@ CGLDevice::~CGLDevice() {
 	glDeleteBuffers(1, &m_nQuadVbo);
 	glDeleteVertexArrays(1, &m_nScreenVao);
 	glDeleteBuffers(1, &m_nScreenVbo);
-	glDeleteProgram(m_nSceneProgram);
+	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
+	glDeleteShader(m_nSceneVertexShader);
 	glDeleteProgram(m_nScreenProgram);
 	SDL_GL_DeleteContext(m_pContext);
 }
 
 bool CGLDevice::Init(bool allowClipControl) {
-	m_nSceneProgram = LinkProgram(kSceneVertexShader, kSceneFragmentShader);
+	m_nSceneVertexShader = CompileShader(GL_VERTEX_SHADER, kSceneVertexShader);
 	m_nScreenProgram = LinkProgram(kScreenVertexShader, kScreenFragmentShader);
-	if (!m_nSceneProgram || !m_nScreenProgram) return false;
-
-	SSceneUniforms& u = m_Uniforms;
-	const GLuint p = m_nSceneProgram;
-	u.m_nWorld = glGetUniformLocation(p, "uWorld");
-	u.m_nView = glGetUniformLocation(p, "uView");
-	u.m_nProj = glGetUniformLocation(p, "uProj");
-	u.m_nNormalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-	u.m_nTexTransform = glGetUniformLocation(p, "uTexTransform");
-	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
-	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
-	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
-	u.m_nTexture = glGetUniformLocation(p, "uTexture");
-	u.m_nLighting = glGetUniformLocation(p, "uLighting");
-	u.m_nNormalize = glGetUniformLocation(p, "uNormalize");
-	u.m_nHasNormal = glGetUniformLocation(p, "uHasNormal");
-	u.m_nVertexDiffuse = glGetUniformLocation(p, "uVertexDiffuse");
-	u.m_nMatDiffuse = glGetUniformLocation(p, "uMatDiffuse");
-	u.m_nMatAmbient = glGetUniformLocation(p, "uMatAmbient");
-	u.m_nMatEmissive = glGetUniformLocation(p, "uMatEmissive");
-	u.m_nLightCount = glGetUniformLocation(p, "uLightCount");
-	u.m_nLightType = glGetUniformLocation(p, "uLightType");
-	u.m_nLightPos = glGetUniformLocation(p, "uLightPos");
-	u.m_nLightDir = glGetUniformLocation(p, "uLightDir");
-	u.m_nLightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
-	u.m_nLightAmbient = glGetUniformLocation(p, "uLightAmbient");
-	u.m_nLightAtten = glGetUniformLocation(p, "uLightAtten");
-	u.m_nLightSpot = glGetUniformLocation(p, "uLightSpot");
+	if (!m_nSceneVertexShader || !m_nScreenProgram) return false;
+	// The plainest and the fullest scene programs prove the rest will build.
+	uint32_t fullest = SCENE_LIGHTING | SCENE_NORMALIZE | SCENE_HAS_NORMAL | SCENE_VERTEX_DIFFUSE | SCENE_TEXTURED;
+	fullest |= static_cast<uint32_t>(kMaxLights) << kLightCountShift;
+	for (int i = 0; i < kMaxLights; ++i) fullest |= static_cast<uint32_t>(i % 3) << (kLightKindShift + 2 * i);
+	if (!GetSceneProgram(0) || !GetSceneProgram(fullest)) return false;
 	m_nScreenTextureUniform = glGetUniformLocation(m_nScreenProgram, "uTexture");
 
 	// Our projections put depth in 0..1 as the game's matrices were made for.
@@ -504,20 +595,61 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	}
 	glBindVertexArray(0);
 	buffers.m_nIndexCount = indices.size();
+	for (const CMeshVertex& v : mesh.m_Vertices) buffers.m_Bounds.Add(v.m_vPos);
 	m_Meshes.push_back(buffers);
 	mesh.m_nDeviceHandle = static_cast<uint32_t>(m_Meshes.size());
 	mesh.m_nDeviceSerial = GetSerial();
 	return &m_Meshes.back();
 }
 
-void CGLDevice::ApplyLights() {
-	int types[kMaxLights] = {};
-	float pos[kMaxLights * 3] = {}, dir[kMaxLights * 3] = {}, diffuse[kMaxLights * 3] = {}, ambient[kMaxLights * 3] = {};
-	float atten[kMaxLights * 4] = {}, spot[kMaxLights * 3] = {};
-	int count = 0;
+const SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
+	const auto found = m_ScenePrograms.find(key);
+	if (found != m_ScenePrograms.end()) return found->second.m_nProgram ? &found->second : nullptr;
+	SSceneProgram& entry = m_ScenePrograms[key];
+	const std::string source = SceneFragmentSource(key);
+	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, source.c_str());
+	if (!fs) return nullptr;
+	const GLuint p = LinkShaders(m_nSceneVertexShader, fs);
+	glDeleteShader(fs);
+	if (!p) return nullptr;
+	entry.m_nProgram = p;
+	SSceneUniforms& u = entry.m_Uniforms;
+	u.m_nWorld = glGetUniformLocation(p, "uWorld");
+	u.m_nView = glGetUniformLocation(p, "uView");
+	u.m_nProj = glGetUniformLocation(p, "uProj");
+	u.m_nNormalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+	u.m_nTexTransform = glGetUniformLocation(p, "uTexTransform");
+	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
+	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
+	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
+	u.m_nMatDiffuse = glGetUniformLocation(p, "uMatDiffuse");
+	u.m_nMatAmbient = glGetUniformLocation(p, "uMatAmbient");
+	u.m_nMatEmissive = glGetUniformLocation(p, "uMatEmissive");
+	u.m_nLightPos = glGetUniformLocation(p, "uLightPos");
+	u.m_nLightDir = glGetUniformLocation(p, "uLightDir");
+	u.m_nLightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
+	u.m_nLightAmbient = glGetUniformLocation(p, "uLightAmbient");
+	u.m_nLightAtten = glGetUniformLocation(p, "uLightAtten");
+	u.m_nLightSpot = glGetUniformLocation(p, "uLightSpot");
+	UseProgram(p);
+	glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+	return &entry;
+}
+
+void CGLDevice::UseProgram(GLuint program) {
+	if (program == m_nCurrentProgram) return;
+	glUseProgram(program);
+	m_nCurrentProgram = program;
+}
+
+// The first eight enabled lights in index order, less those that cannot
+// reach the bounds.
+void CGLDevice::GatherLights(const SBounds& worldBounds, SDrawLights* out) const {
+	int enabled = 0;
 	for (const SLightSlot& slot : m_Lights) {
-		if (count == kMaxLights) break;
+		if (enabled == kMaxLights) break;
 		if (!slot.m_bEnabled) continue;
+		++enabled;
 		CLight light = slot.m_Light;
 		if (!slot.m_bSet) {
 			// A light enabled before it was set shines white from behind the viewer, as it always has.
@@ -526,42 +658,33 @@ void CGLDevice::ApplyLights() {
 			light.Diffuse = CColorValue{1.0f, 1.0f, 1.0f, 0.0f};
 			light.Direction = CVector3(0.0f, 0.0f, 1.0f);
 		}
-		types[count] = light.Type;
-		pos[count * 3 + 0] = light.Position.x;
-		pos[count * 3 + 1] = light.Position.y;
-		pos[count * 3 + 2] = light.Position.z;
-		dir[count * 3 + 0] = light.Direction.x;
-		dir[count * 3 + 1] = light.Direction.y;
-		dir[count * 3 + 2] = light.Direction.z;
-		diffuse[count * 3 + 0] = light.Diffuse.r;
-		diffuse[count * 3 + 1] = light.Diffuse.g;
-		diffuse[count * 3 + 2] = light.Diffuse.b;
-		ambient[count * 3 + 0] = light.Ambient.r;
-		ambient[count * 3 + 1] = light.Ambient.g;
-		ambient[count * 3 + 2] = light.Ambient.b;
-		atten[count * 4 + 0] = light.Attenuation0;
-		atten[count * 4 + 1] = light.Attenuation1;
-		atten[count * 4 + 2] = light.Attenuation2;
-		atten[count * 4 + 3] = light.Range;
-		spot[count * 3 + 0] = std::cos(light.Theta * 0.5f);
-		spot[count * 3 + 1] = std::cos(light.Phi * 0.5f);
-		spot[count * 3 + 2] = light.Falloff;
-		++count;
+		if (LightReaches(light, worldBounds)) out->Add(light);
 	}
-	const SSceneUniforms& u = m_Uniforms;
-	glUniform1i(u.m_nLightCount, count);
-	if (count == 0) return;
-	glUniform1iv(u.m_nLightType, count, types);
-	glUniform3fv(u.m_nLightPos, count, pos);
-	glUniform3fv(u.m_nLightDir, count, dir);
-	glUniform3fv(u.m_nLightDiffuse, count, diffuse);
-	glUniform3fv(u.m_nLightAmbient, count, ambient);
-	glUniform4fv(u.m_nLightAtten, count, atten);
-	glUniform3fv(u.m_nLightSpot, count, spot);
 }
 
-void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
-	glUseProgram(m_nSceneProgram);
+bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds) {
+	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
+	const CMatrix& world = GetTransform(TS_WORLD);
+	const CMaterial& material = GetMaterial();
+	const CTexture* texture = GetTexture();
+	const bool textured = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
+	SDrawLights lights;
+	uint32_t key = textured ? static_cast<uint32_t>(SCENE_TEXTURED) : 0u;
+	if (vertexDiffuse) key |= SCENE_VERTEX_DIFFUSE;
+	if (lighting) {
+		key |= SCENE_LIGHTING;
+		if (hasNormal) key |= SCENE_HAS_NORMAL;
+		if (GetRenderState(RS_NORMALIZENORMALS)) key |= SCENE_NORMALIZE;
+		if (!LightsAddNothing(material, hasNormal, vertexDiffuse)) {
+			GatherLights(TransformBounds(localBounds, world), &lights);
+		}
+		key |= static_cast<uint32_t>(lights.m_nCount) << kLightCountShift;
+		key |= lights.m_nKinds << kLightKindShift;
+	}
+	const SSceneProgram* program = GetSceneProgram(key);
+	if (!program) return false;
+	UseProgram(program->m_nProgram);
+
 	if (GetRenderState(RS_ZENABLE)) {
 		glEnable(GL_DEPTH_TEST);
 	} else {
@@ -592,8 +715,7 @@ void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
 		break;
 	}
 
-	const SSceneUniforms& u = m_Uniforms;
-	const CMatrix& world = GetTransform(TS_WORLD);
+	const SSceneUniforms& u = program->m_Uniforms;
 	// Row-major storage read as column-major is the transpose, which makes
 	// GLSL's M * v equal our row vector v * M.
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
@@ -610,26 +732,26 @@ void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
 		glUniform3f(u.m_nTexRowV, t._12, t._22, t._32);
 	}
 	glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
-	glUniform1i(u.m_nTexture, 0);
-	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
-	glUniform1i(u.m_nLighting, lighting ? 1 : 0);
-	glUniform1i(u.m_nNormalize, GetRenderState(RS_NORMALIZENORMALS) ? 1 : 0);
-	glUniform1i(u.m_nHasNormal, hasNormal ? 1 : 0);
-	glUniform1i(u.m_nVertexDiffuse, vertexDiffuse ? 1 : 0);
-	const CMaterial& material = GetMaterial();
 	glUniform4f(u.m_nMatDiffuse, material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a);
 	glUniform4f(u.m_nMatAmbient, material.Ambient.r, material.Ambient.g, material.Ambient.b, material.Ambient.a);
 	glUniform4f(u.m_nMatEmissive, material.Emissive.r, material.Emissive.g, material.Emissive.b, material.Emissive.a);
-	if (lighting) {
-		ApplyLights();
-	} else {
-		glUniform1i(u.m_nLightCount, 0);
+	if (lights.m_nCount > 0) {
+		const GLsizei n = lights.m_nCount;
+		glUniform3fv(u.m_nLightPos, n, lights.m_Pos);
+		glUniform3fv(u.m_nLightDir, n, lights.m_Dir);
+		glUniform3fv(u.m_nLightDiffuse, n, lights.m_Diffuse);
+		glUniform3fv(u.m_nLightAmbient, n, lights.m_Ambient);
+		glUniform4fv(u.m_nLightAtten, n, lights.m_Atten);
+		glUniform3fv(u.m_nLightSpot, n, lights.m_Spot);
 	}
-	BindTexture(GetTexture());
+	BindTexture(texture);
+	return true;
 }
 
 void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
-	ApplySceneState(true, false);
+	SBounds bounds;
+	for (int i = 0; i < 4; ++i) bounds.Add(CVector3(vertices[i].x, vertices[i].y, vertices[i].z));
+	if (!ApplySceneState(true, false, bounds)) return;
 	glBindVertexArray(m_nQuadVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
 	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CVertex) * 4, vertices);
@@ -646,7 +768,7 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	const SMeshBuffers* buffers = Upload(mesh);
 	// Without vertex colours the colour attribute reads white: the material
 	// gives the diffuse when lit, white when not.
-	ApplySceneState(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true);
+	if (!ApplySceneState(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds)) return;
 	glBindVertexArray(buffers->m_nVao);
 	glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
 	glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -655,7 +777,7 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 }
 
 void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) {
-	glUseProgram(m_nScreenProgram);
+	UseProgram(m_nScreenProgram);
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glDisable(GL_CULL_FACE);
