@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/LightReach.h"
+#include "platform/DrawBounds.h"
 #include "platform/Window.h"
 
 namespace {
@@ -293,6 +293,11 @@ std::string SceneFragmentSource(uint32_t key) {
 struct SSceneProgram {
 	GLuint m_nProgram = 0;
 	SSceneUniforms m_Uniforms;
+	// The view and projection last given to this program: they change once a
+	// frame, not once a draw.
+	bool m_bCameraSet = false;
+	CMatrix m_matView;
+	CMatrix m_matProj;
 };
 
 // The lights one draw uses, in index order, ready for the upload.
@@ -343,8 +348,9 @@ private:
 	void UpdateViewport();
 	// False when no program could be made for the draw.
 	bool ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds);
+	bool OutsideView(const SBounds& localBounds) const;
 	void GatherLights(const SBounds& worldBounds, SDrawLights* out) const;
-	const SSceneProgram* GetSceneProgram(uint32_t key);
+	SSceneProgram* GetSceneProgram(uint32_t key);
 	void UseProgram(GLuint program);
 	void BindTexture(const CTexture* texture);
 	const SMeshBuffers* Upload(const CMeshGeometry& mesh);
@@ -602,7 +608,7 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	return &m_Meshes.back();
 }
 
-const SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
+SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
 	const auto found = m_ScenePrograms.find(key);
 	if (found != m_ScenePrograms.end()) return found->second.m_nProgram ? &found->second : nullptr;
 	SSceneProgram& entry = m_ScenePrograms[key];
@@ -681,7 +687,7 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 		key |= static_cast<uint32_t>(lights.m_nCount) << kLightCountShift;
 		key |= lights.m_nKinds << kLightKindShift;
 	}
-	const SSceneProgram* program = GetSceneProgram(key);
+	SSceneProgram* program = GetSceneProgram(key);
 	if (!program) return false;
 	UseProgram(program->m_nProgram);
 
@@ -719,8 +725,17 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 	// Row-major storage read as column-major is the transpose, which makes
 	// GLSL's M * v equal our row vector v * M.
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
-	glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &GetTransform(TS_VIEW)._11);
-	glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &GetTransform(TS_PROJECTION)._11);
+	const CMatrix& view = GetTransform(TS_VIEW);
+	const CMatrix& proj = GetTransform(TS_PROJECTION);
+	if (!program->m_bCameraSet || std::memcmp(&view, &program->m_matView, sizeof(CMatrix)) != 0 ||
+	    std::memcmp(&proj, &program->m_matProj, sizeof(CMatrix)) != 0) {
+		glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &view._11);
+		glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &proj._11);
+		glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
+		program->m_matView = view;
+		program->m_matProj = proj;
+		program->m_bCameraSet = true;
+	}
 	float normalMatrix[9];
 	NormalMatrixOf(world, normalMatrix);
 	glUniformMatrix3fv(u.m_nNormalMatrix, 1, GL_FALSE, normalMatrix);
@@ -731,7 +746,6 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 		glUniform3f(u.m_nTexRowU, t._11, t._21, t._31);
 		glUniform3f(u.m_nTexRowV, t._12, t._22, t._32);
 	}
-	glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
 	glUniform4f(u.m_nMatDiffuse, material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a);
 	glUniform4f(u.m_nMatAmbient, material.Ambient.r, material.Ambient.g, material.Ambient.b, material.Ambient.a);
 	glUniform4f(u.m_nMatEmissive, material.Emissive.r, material.Emissive.g, material.Emissive.b, material.Emissive.a);
@@ -748,9 +762,15 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 	return true;
 }
 
+bool CGLDevice::OutsideView(const SBounds& localBounds) const {
+	const CMatrix worldViewProj = GetTransform(TS_WORLD) * GetTransform(TS_VIEW) * GetTransform(TS_PROJECTION);
+	return BoundsOutsideView(localBounds, worldViewProj);
+}
+
 void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
 	SBounds bounds;
 	for (int i = 0; i < 4; ++i) bounds.Add(CVector3(vertices[i].x, vertices[i].y, vertices[i].z));
+	if (OutsideView(bounds)) return;
 	if (!ApplySceneState(true, false, bounds)) return;
 	glBindVertexArray(m_nQuadVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
@@ -766,6 +786,7 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	const uint64_t count = static_cast<uint64_t>(s.m_nFaceCount) * 3;
 	if (count == 0 || first + count > mesh.m_Indices.size()) return;
 	const SMeshBuffers* buffers = Upload(mesh);
+	if (OutsideView(buffers->m_Bounds)) return;
 	// Without vertex colours the colour attribute reads white: the material
 	// gives the diffuse when lit, white when not.
 	if (!ApplySceneState(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds)) return;

@@ -3,11 +3,12 @@
 #include "platform/Device.h"
 #include "platform/Math.h"
 
-// Which lights can change the colour of a draw. A point or spot light adds
-// nothing at all to a pixel farther from it than its range, so a light whose
-// range sphere misses the bounds of what is drawn can be left out of that draw
-// without changing a single pixel; the frame then costs only the lights near
-// each object, which a software rasteriser needs.
+// What the bounds of a draw tell before anything is drawn: whether it can be
+// seen at all, and which lights can change its colour. A draw wholly outside
+// the view leaves no pixel, and a point or spot light adds nothing to a pixel
+// farther from it than its range, so such draws and lights can be left out
+// without changing a single pixel; a software rasteriser then spends its time
+// only on what is on screen and the lights near it.
 
 struct SBounds {
 	CVector3 m_vMin;
@@ -29,3 +30,7 @@ bool LightReaches(const CLight& light, const SBounds& bounds);
 // ambient is black, and the diffuse term is left out (no normals) or comes
 // from a black material diffuse (a sky that only glows by its emissive).
 bool LightsAddNothing(const CMaterial& material, bool hasNormal, bool vertexDiffuse);
+
+// True when the box, taken through the matrix into clip space (depth 0 to w),
+// lies wholly beyond one side of the view volume. Empty bounds are never seen.
+bool BoundsOutsideView(const SBounds& bounds, const CMatrix& worldViewProj);

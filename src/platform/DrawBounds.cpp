@@ -1,4 +1,4 @@
-#include "platform/LightReach.h"
+#include "platform/DrawBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,9 @@ namespace {
 // pixel sees may differ from ours in the last bits: a light is only left out
 // when it misses by more than this share of its range.
 constexpr float kReachMargin = 1e-3f;
+
+// Clip coordinates differ from the rasteriser's in the last bits as well.
+constexpr float kClipMargin = 1e-4f;
 
 }  // namespace
 
@@ -65,4 +68,31 @@ bool LightsAddNothing(const CMaterial& material, bool hasNormal, bool vertexDiff
 	if (vertexDiffuse) return false;
 	const CColorValue& d = material.Diffuse;
 	return d.r == 0.0f && d.g == 0.0f && d.b == 0.0f;
+}
+
+bool BoundsOutsideView(const SBounds& bounds, const CMatrix& m) {
+	if (bounds.m_bEmpty) return true;
+	// Per plane, whether every corner so far lies beyond it: -x, +x, -y, +y, near, far.
+	bool beyond[6] = {true, true, true, true, true, true};
+	for (int corner = 0; corner < 8; ++corner) {
+		const float x = (corner & 1) ? bounds.m_vMax.x : bounds.m_vMin.x;
+		const float y = (corner & 2) ? bounds.m_vMax.y : bounds.m_vMin.y;
+		const float z = (corner & 4) ? bounds.m_vMax.z : bounds.m_vMin.z;
+		const float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
+		const float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
+		const float cz = x * m._13 + y * m._23 + z * m._33 + m._43;
+		const float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+		// Beyond a side by more than the margin; what is not a number is kept.
+		const float slack = kClipMargin * (std::fabs(cw) + 1.0f);
+		beyond[0] = beyond[0] && cx < -cw - slack;
+		beyond[1] = beyond[1] && cx > cw + slack;
+		beyond[2] = beyond[2] && cy < -cw - slack;
+		beyond[3] = beyond[3] && cy > cw + slack;
+		beyond[4] = beyond[4] && cz < -slack;
+		beyond[5] = beyond[5] && cz > cw + slack;
+	}
+	for (bool b : beyond) {
+		if (b) return true;
+	}
+	return false;
 }
