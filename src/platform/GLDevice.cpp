@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/DrawBounds.h"
@@ -68,6 +69,9 @@ uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatEmissive;
 #if LIGHT_COUNT > 0
+// Per light: its ambient already times the material's, its diffuse already
+// times the material's unless vertex colours give the diffuse, and for
+// directional lights the unit vector towards the light.
 uniform vec3 uLightPos[LIGHT_COUNT];
 uniform vec3 uLightDir[LIGHT_COUNT];
 uniform vec3 uLightDiffuse[LIGHT_COUNT];
@@ -77,30 +81,36 @@ uniform vec3 uLightSpot[LIGHT_COUNT];
 #endif
 out vec4 fragColor;
 #if LIGHT_COUNT > 0
-void AddLight(int i, vec3 l, float atten, vec3 n, vec3 diffuse, inout vec3 sum) {
-	sum += atten * uMatAmbient.rgb * uLightAmbient[i];
+vec3 LitColour(int i, float nDotL, vec3 diffuse) {
 #if HAS_NORMAL
-	sum += atten * diffuse * uLightDiffuse[i] * max(dot(n, l), 0.0);
+#if VERTEX_DIFFUSE
+	return uLightAmbient[i] + diffuse * uLightDiffuse[i] * max(nDotL, 0.0);
+#else
+	return uLightAmbient[i] + uLightDiffuse[i] * max(nDotL, 0.0);
+#endif
+#else
+	return uLightAmbient[i];
 #endif
 }
 void AddDirectional(int i, vec3 n, vec3 diffuse, inout vec3 sum) {
-	AddLight(i, -normalize(uLightDir[i]), 1.0, n, diffuse, sum);
+	sum += LitColour(i, dot(n, uLightDir[i]), diffuse);
 }
 void AddPoint(int i, bool spot, vec3 n, vec3 diffuse, inout vec3 sum) {
 	vec3 toLight = uLightPos[i] - vWorldPos;
-	float d = length(toLight);
-	if (d > uLightAtten[i].w) return;
-	vec3 l = d > 0.0 ? toLight / d : vec3(0.0);
-	float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
+	float d2 = dot(toLight, toLight);
+	float inverse = d2 > 0.0 ? inversesqrt(d2) : 0.0;
+	float d = d2 * inverse;
+	float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d2;
 	float atten = den > 0.0 ? 1.0 / den : 1.0;
 	if (spot) {
-		float rho = dot(-l, normalize(uLightDir[i]));
-		if (rho <= uLightSpot[i].y) return;
-		if (rho < uLightSpot[i].x) {
+		float rho = dot(-toLight * inverse, uLightDir[i]);
+		if (rho <= uLightSpot[i].y) atten = 0.0;
+		else if (rho < uLightSpot[i].x) {
 			atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
 		}
 	}
-	AddLight(i, l, atten, n, diffuse, sum);
+	if (d > uLightAtten[i].w) atten = 0.0;
+	sum += atten * LitColour(i, dot(n, toLight) * inverse, diffuse);
 }
 #endif
 void main() {
@@ -230,6 +240,7 @@ struct SMeshBuffers {
 	GLuint m_nIbo = 0;
 	size_t m_nIndexCount = 0;
 	SBounds m_Bounds;  // of every vertex, in the mesh's own space
+	bool m_bOpaqueColors = true;  // every vertex colour has full alpha
 };
 
 struct SSceneUniforms {
@@ -292,6 +303,7 @@ std::string SceneFragmentSource(uint32_t key) {
 
 struct SSceneProgram {
 	GLuint m_nProgram = 0;
+	uint32_t m_nKey = 0;
 	SSceneUniforms m_Uniforms;
 	// The view and projection last given to this program: they change once a
 	// frame, not once a draw.
@@ -329,6 +341,23 @@ void SDrawLights::Add(const CLight& light) {
 	m_nKinds |= static_cast<uint32_t>(KindOf(light)) << (2 * i);
 }
 
+// Everything one scene draw needs, taken when the game asks for it, so that
+// it can also be drawn later.
+struct SSceneDraw {
+	SSceneProgram* m_pProgram = nullptr;
+	uint32_t m_nDepthTest = 1, m_nDepthWrite = 1, m_nBlend = 1, m_nCull = CULL_CCW;
+	CMatrix m_matWorld;
+	bool m_bTexTransform = false;
+	CMatrix m_matTexture;
+	CMaterial m_Material;
+	SDrawLights m_Lights;
+	GLuint m_nTexture = 0;
+	bool m_bOpaque = false;  // every pixel it writes replaces what was there
+	GLuint m_nVao = 0;
+	uint64_t m_nFirst = 0, m_nCount = 0;
+	float m_fDepth = 0.0f;  // of its centre, in view space
+};
+
 class CGLDevice : public CDevice {
 public:
 	CGLDevice(CWindow* window, SDL_GLContext context) : m_pWindow(window), m_pContext(context) {}
@@ -347,12 +376,17 @@ public:
 private:
 	void UpdateViewport();
 	// False when no program could be made for the draw.
-	bool ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds);
+	bool PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds, SSceneDraw* out);
+	void ApplySceneState(const SSceneDraw& draw);
+	void DrawQueued(const SSceneDraw& draw);
+	void FlushOpaque();
 	bool OutsideView(const SBounds& localBounds) const;
 	void GatherLights(const SBounds& worldBounds, SDrawLights* out) const;
 	SSceneProgram* GetSceneProgram(uint32_t key);
 	void UseProgram(GLuint program);
 	void BindTexture(const CTexture* texture);
+	// The uploaded copy; *opaque tells whether every texel has full alpha.
+	GLuint TextureName(const CTexture* texture, bool* opaque);
 	const SMeshBuffers* Upload(const CMeshGeometry& mesh);
 	void CaptureBackBuffer();
 
@@ -371,6 +405,11 @@ private:
 	bool m_bDepthRemap = false;
 	std::vector<SMeshBuffers> m_Meshes;
 	std::vector<GLuint> m_Textures;
+	std::unordered_set<GLuint> m_OpaqueTextures;
+	// Opaque mesh draws wait here and are drawn nearest first, so that the
+	// depth test spares the shading of what they hide; anything else that
+	// draws, clears or presents draws them first.
+	std::vector<SSceneDraw> m_OpaqueQueue;
 	int m_nDrawableWidth = kFrameWidth;
 	int m_nDrawableHeight = kFrameHeight;
 	int m_nViewX = 0, m_nViewY = 0, m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
@@ -484,6 +523,7 @@ void CGLDevice::UpdateViewport() {
 }
 
 void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
+	FlushOpaque();
 	UpdateViewport();
 	GLbitfield mask = 0;
 	if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
@@ -525,6 +565,7 @@ void CGLDevice::CaptureBackBuffer() {
 }
 
 bool CGLDevice::Present() {
+	FlushOpaque();
 	if (m_bCapture) CaptureBackBuffer();
 	SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
 	return true;
@@ -538,17 +579,20 @@ bool CGLDevice::ReadFrame(CImage* out) {
 
 void CGLDevice::BindTexture(const CTexture* texture) {
 	glActiveTexture(GL_TEXTURE0);
-	if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) {
-		glBindTexture(GL_TEXTURE_2D, m_nWhiteTexture);
-		return;
-	}
+	glBindTexture(GL_TEXTURE_2D, TextureName(texture, nullptr));
+}
+
+GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
+	if (opaque) *opaque = true;
+	if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return m_nWhiteTexture;
 	if (texture->m_nDeviceSerial == GetSerial() && texture->m_nDeviceHandle != 0) {
-		glBindTexture(GL_TEXTURE_2D, texture->m_nDeviceHandle);
-		return;
+		if (opaque) *opaque = m_OpaqueTextures.count(texture->m_nDeviceHandle) != 0;
+		return texture->m_nDeviceHandle;
 	}
 	const CImage& image = texture->GetImage();
 	GLuint name = 0;
 	glGenTextures(1, &name);
+	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, name);
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.m_nWidth, image.m_nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
 	             image.m_Pixels.data());
@@ -564,6 +608,11 @@ void CGLDevice::BindTexture(const CTexture* texture) {
 	texture->m_nDeviceHandle = name;
 	texture->m_nDeviceSerial = GetSerial();
 	m_Textures.push_back(name);
+	bool solid = true;
+	for (size_t i = 3; i < image.m_Pixels.size() && solid; i += 4) solid = image.m_Pixels[i] == 255;
+	if (solid) m_OpaqueTextures.insert(name);
+	if (opaque) *opaque = solid;
+	return name;
 }
 
 const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
@@ -601,7 +650,10 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	}
 	glBindVertexArray(0);
 	buffers.m_nIndexCount = indices.size();
-	for (const CMeshVertex& v : mesh.m_Vertices) buffers.m_Bounds.Add(v.m_vPos);
+	for (const CMeshVertex& v : mesh.m_Vertices) {
+		buffers.m_Bounds.Add(v.m_vPos);
+		if ((v.m_nColor >> 24) != 0xFF) buffers.m_bOpaqueColors = false;
+	}
 	m_Meshes.push_back(buffers);
 	mesh.m_nDeviceHandle = static_cast<uint32_t>(m_Meshes.size());
 	mesh.m_nDeviceSerial = GetSerial();
@@ -619,6 +671,7 @@ SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
 	glDeleteShader(fs);
 	if (!p) return nullptr;
 	entry.m_nProgram = p;
+	entry.m_nKey = key;
 	SSceneUniforms& u = entry.m_Uniforms;
 	u.m_nWorld = glGetUniformLocation(p, "uWorld");
 	u.m_nView = glGetUniformLocation(p, "uView");
@@ -668,36 +721,53 @@ void CGLDevice::GatherLights(const SBounds& worldBounds, SDrawLights* out) const
 	}
 }
 
-bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds) {
+bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds, SSceneDraw* out) {
+	SSceneDraw& draw = *out;
 	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
-	const CMatrix& world = GetTransform(TS_WORLD);
-	const CMaterial& material = GetMaterial();
+	draw.m_matWorld = GetTransform(TS_WORLD);
+	draw.m_Material = GetMaterial();
 	const CTexture* texture = GetTexture();
 	const bool textured = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
-	SDrawLights lights;
 	uint32_t key = textured ? static_cast<uint32_t>(SCENE_TEXTURED) : 0u;
 	if (vertexDiffuse) key |= SCENE_VERTEX_DIFFUSE;
 	if (lighting) {
 		key |= SCENE_LIGHTING;
 		if (hasNormal) key |= SCENE_HAS_NORMAL;
 		if (GetRenderState(RS_NORMALIZENORMALS)) key |= SCENE_NORMALIZE;
-		if (!LightsAddNothing(material, hasNormal, vertexDiffuse)) {
-			GatherLights(TransformBounds(localBounds, world), &lights);
+		if (!LightsAddNothing(draw.m_Material, hasNormal, vertexDiffuse)) {
+			GatherLights(TransformBounds(localBounds, draw.m_matWorld), &draw.m_Lights);
 		}
-		key |= static_cast<uint32_t>(lights.m_nCount) << kLightCountShift;
-		key |= lights.m_nKinds << kLightKindShift;
+		key |= static_cast<uint32_t>(draw.m_Lights.m_nCount) << kLightCountShift;
+		key |= draw.m_Lights.m_nKinds << kLightKindShift;
 	}
-	SSceneProgram* program = GetSceneProgram(key);
-	if (!program) return false;
-	UseProgram(program->m_nProgram);
+	draw.m_pProgram = GetSceneProgram(key);
+	if (!draw.m_pProgram) return false;
+	draw.m_nDepthTest = GetRenderState(RS_ZENABLE);
+	draw.m_nDepthWrite = GetRenderState(RS_ZWRITEENABLE);
+	draw.m_nBlend = GetRenderState(RS_ALPHABLENDENABLE);
+	draw.m_nCull = GetRenderState(RS_CULLMODE);
+	draw.m_bTexTransform = GetTextureTransformFlags() == TTF_COUNT2;
+	if (draw.m_bTexTransform) draw.m_matTexture = GetTransform(TS_TEXTURE0);
+	bool opaqueTexture = true;
+	draw.m_nTexture = TextureName(texture, &opaqueTexture);
+	// Vertex colours are judged by the caller, who knows the mesh.
+	const bool opaqueDiffuse = vertexDiffuse || draw.m_Material.Diffuse.a >= 1.0f;
+	draw.m_bOpaque = draw.m_nDepthTest && draw.m_nDepthWrite && opaqueTexture && (opaqueDiffuse || !draw.m_nBlend);
+	return true;
+}
 
-	if (GetRenderState(RS_ZENABLE)) {
+void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
+	SSceneProgram* program = draw.m_pProgram;
+	UseProgram(program->m_nProgram);
+	if (draw.m_nDepthTest) {
 		glEnable(GL_DEPTH_TEST);
 	} else {
 		glDisable(GL_DEPTH_TEST);
 	}
-	glDepthMask(GetRenderState(RS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-	if (GetRenderState(RS_ALPHABLENDENABLE)) {
+	glDepthMask(draw.m_nDepthWrite ? GL_TRUE : GL_FALSE);
+	// Blending a fragment of full alpha gives the fragment itself: opaque
+	// draws skip reading what is under them.
+	if (draw.m_nBlend && !draw.m_bOpaque) {
 		glEnable(GL_BLEND);
 		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 	} else {
@@ -705,7 +775,7 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 	}
 	// OpenGL judges the winding in window coordinates, which run up the screen
 	// as ours do: counter-clockwise there is counter-clockwise to the player.
-	switch (GetRenderState(RS_CULLMODE)) {
+	switch (draw.m_nCull) {
 	case CULL_CCW:
 		glEnable(GL_CULL_FACE);
 		glFrontFace(GL_CW);
@@ -722,6 +792,7 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 	}
 
 	const SSceneUniforms& u = program->m_Uniforms;
+	const CMatrix& world = draw.m_matWorld;
 	// Row-major storage read as column-major is the transpose, which makes
 	// GLSL's M * v equal our row vector v * M.
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
@@ -739,27 +810,63 @@ bool CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal, const SBound
 	float normalMatrix[9];
 	NormalMatrixOf(world, normalMatrix);
 	glUniformMatrix3fv(u.m_nNormalMatrix, 1, GL_FALSE, normalMatrix);
-	const bool texTransform = GetTextureTransformFlags() == TTF_COUNT2;
-	glUniform1i(u.m_nTexTransform, texTransform ? 1 : 0);
-	if (texTransform) {
-		const CMatrix& t = GetTransform(TS_TEXTURE0);
+	glUniform1i(u.m_nTexTransform, draw.m_bTexTransform ? 1 : 0);
+	if (draw.m_bTexTransform) {
+		const CMatrix& t = draw.m_matTexture;
 		glUniform3f(u.m_nTexRowU, t._11, t._21, t._31);
 		glUniform3f(u.m_nTexRowV, t._12, t._22, t._32);
 	}
+	const CMaterial& material = draw.m_Material;
 	glUniform4f(u.m_nMatDiffuse, material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a);
 	glUniform4f(u.m_nMatAmbient, material.Ambient.r, material.Ambient.g, material.Ambient.b, material.Ambient.a);
 	glUniform4f(u.m_nMatEmissive, material.Emissive.r, material.Emissive.g, material.Emissive.b, material.Emissive.a);
+	const SDrawLights& lights = draw.m_Lights;
 	if (lights.m_nCount > 0) {
 		const GLsizei n = lights.m_nCount;
+		// What is the same for every pixel of the draw is worked out once here.
+		float dir[kMaxLights * 3], diffuse[kMaxLights * 3], ambient[kMaxLights * 3];
+		const float matDiffuse[3] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b};
+		const float matAmbient[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
+		const bool vertexDiffuse = (draw.m_pProgram->m_nKey & SCENE_VERTEX_DIFFUSE) != 0;
+		for (int i = 0; i < n; ++i) {
+			CVector3 d(lights.m_Dir[i * 3], lights.m_Dir[i * 3 + 1], lights.m_Dir[i * 3 + 2]);
+			d = Vec3Normalize(d);
+			if (LightKindOf(draw.m_pProgram->m_nKey, i) == KIND_DIRECTIONAL) d = -d;
+			dir[i * 3] = d.x;
+			dir[i * 3 + 1] = d.y;
+			dir[i * 3 + 2] = d.z;
+			for (int c = 0; c < 3; ++c) {
+				ambient[i * 3 + c] = matAmbient[c] * lights.m_Ambient[i * 3 + c];
+				diffuse[i * 3 + c] = (vertexDiffuse ? 1.0f : matDiffuse[c]) * lights.m_Diffuse[i * 3 + c];
+			}
+		}
 		glUniform3fv(u.m_nLightPos, n, lights.m_Pos);
-		glUniform3fv(u.m_nLightDir, n, lights.m_Dir);
-		glUniform3fv(u.m_nLightDiffuse, n, lights.m_Diffuse);
-		glUniform3fv(u.m_nLightAmbient, n, lights.m_Ambient);
+		glUniform3fv(u.m_nLightDir, n, dir);
+		glUniform3fv(u.m_nLightDiffuse, n, diffuse);
+		glUniform3fv(u.m_nLightAmbient, n, ambient);
 		glUniform4fv(u.m_nLightAtten, n, lights.m_Atten);
 		glUniform3fv(u.m_nLightSpot, n, lights.m_Spot);
 	}
-	BindTexture(texture);
-	return true;
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, draw.m_nTexture);
+}
+
+void CGLDevice::DrawQueued(const SSceneDraw& draw) {
+	ApplySceneState(draw);
+	glBindVertexArray(draw.m_nVao);
+	glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+	glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.m_nCount), GL_UNSIGNED_INT,
+	               reinterpret_cast<void*>(static_cast<uintptr_t>(draw.m_nFirst * sizeof(uint32_t))));
+	glBindVertexArray(0);
+}
+
+void CGLDevice::FlushOpaque() {
+	if (m_OpaqueQueue.empty()) return;
+	// Equal depths keep the order they were asked for in.
+	std::stable_sort(m_OpaqueQueue.begin(), m_OpaqueQueue.end(),
+	                 [](const SSceneDraw& a, const SSceneDraw& b) { return a.m_fDepth < b.m_fDepth; });
+	for (const SSceneDraw& draw : m_OpaqueQueue) DrawQueued(draw);
+	m_OpaqueQueue.clear();
 }
 
 bool CGLDevice::OutsideView(const SBounds& localBounds) const {
@@ -771,7 +878,13 @@ void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
 	SBounds bounds;
 	for (int i = 0; i < 4; ++i) bounds.Add(CVector3(vertices[i].x, vertices[i].y, vertices[i].z));
 	if (OutsideView(bounds)) return;
-	if (!ApplySceneState(true, false, bounds)) return;
+	SSceneDraw draw;
+	if (!PrepareSceneDraw(true, false, bounds, &draw)) return;
+	for (int i = 0; i < 4; ++i) {
+		if ((vertices[i].color >> 24) != 0xFF) draw.m_bOpaque = false;
+	}
+	FlushOpaque();
+	ApplySceneState(draw);
 	glBindVertexArray(m_nQuadVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
 	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CVertex) * 4, vertices);
@@ -789,15 +902,30 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	if (OutsideView(buffers->m_Bounds)) return;
 	// Without vertex colours the colour attribute reads white: the material
 	// gives the diffuse when lit, white when not.
-	if (!ApplySceneState(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds)) return;
-	glBindVertexArray(buffers->m_nVao);
-	glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
-	glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-	               reinterpret_cast<void*>(static_cast<uintptr_t>(first * sizeof(uint32_t))));
-	glBindVertexArray(0);
+	SSceneDraw draw;
+	if (!PrepareSceneDraw(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds, &draw)) {
+		return;
+	}
+	draw.m_nVao = buffers->m_nVao;
+	draw.m_nFirst = first;
+	draw.m_nCount = count;
+	if (mesh.m_bHasVertexColors && !buffers->m_bOpaqueColors) draw.m_bOpaque = false;
+	if (!draw.m_bOpaque) {
+		FlushOpaque();
+		DrawQueued(draw);
+		return;
+	}
+	// Nearest first by the centre; what surrounds the eye (a sky) goes by its
+	// far side, after what it surrounds.
+	const SBounds b = TransformBounds(buffers->m_Bounds, draw.m_matWorld * GetTransform(TS_VIEW));
+	const bool aroundEye = b.m_vMin.x <= 0.0f && b.m_vMax.x >= 0.0f && b.m_vMin.y <= 0.0f && b.m_vMax.y >= 0.0f &&
+	                       b.m_vMin.z <= 0.0f && b.m_vMax.z >= 0.0f;
+	draw.m_fDepth = aroundEye ? b.m_vMax.z : (b.m_vMin.z + b.m_vMax.z) * 0.5f;
+	m_OpaqueQueue.push_back(draw);
 }
 
 void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) {
+	FlushOpaque();
 	UseProgram(m_nScreenProgram);
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
