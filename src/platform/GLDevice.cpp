@@ -887,7 +887,9 @@ void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
 	ApplySceneState(draw);
 	glBindVertexArray(m_nQuadVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
-	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CVertex) * 4, vertices);
+	// Fresh storage each quad: rewriting the storage an earlier quad of the
+	// frame still reads would make a software rasteriser draw everything so far.
+	glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, vertices, GL_STREAM_DRAW);
 	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 	glBindVertexArray(0);
 }
@@ -936,7 +938,7 @@ void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vert
 	BindTexture(texture);
 	glBindVertexArray(m_nScreenVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
-	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CScreenVertex) * 4, vertices);
+	glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, vertices, GL_STREAM_DRAW);  // as for scene quads
 	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 	glBindVertexArray(0);
 }
