@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/DrawBounds.h"
 #include "platform/Window.h"
 
 namespace {
@@ -49,62 +53,89 @@ void main() {
 }
 )";
 
-const char* const kSceneFragmentShader = R"(#version 330 core
+// The lit colour: emissive, then for each light its ambient and, for meshes
+// with normals, its diffuse, both attenuated. Each draw gets a program made
+// for its own lights: the per-light code is written out with constant indices
+// (a loop over the arrays with a counter costs a software rasteriser dearly),
+// and what the draw does not use (lighting, a texture) is left out, as it
+// would only multiply by one or add zero.
+const char* const kSceneFragmentHead = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform bool uLighting;
-uniform bool uNormalize;
-uniform bool uHasNormal;
-uniform bool uVertexDiffuse;
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatEmissive;
-uniform int uLightCount;
-uniform int uLightType[8];
-uniform vec3 uLightPos[8];
-uniform vec3 uLightDir[8];
-uniform vec3 uLightDiffuse[8];
-uniform vec3 uLightAmbient[8];
-uniform vec4 uLightAtten[8];
-uniform vec3 uLightSpot[8];
+#if LIGHT_COUNT > 0
+// Per light: its ambient already times the material's, its diffuse already
+// times the material's unless vertex colours give the diffuse, and for
+// directional lights the unit vector towards the light.
+uniform vec3 uLightPos[LIGHT_COUNT];
+uniform vec3 uLightDir[LIGHT_COUNT];
+uniform vec3 uLightDiffuse[LIGHT_COUNT];
+uniform vec3 uLightAmbient[LIGHT_COUNT];
+uniform vec4 uLightAtten[LIGHT_COUNT];
+uniform vec3 uLightSpot[LIGHT_COUNT];
+#endif
 out vec4 fragColor;
-void main() {
-	vec4 diffuse = uVertexDiffuse ? vColor : uMatDiffuse;
-	vec4 color;
-	if (uLighting) {
-		vec3 n = uNormalize ? normalize(vNormal) : vNormal;
-		vec3 sum = uMatEmissive.rgb;
-		for (int i = 0; i < uLightCount; ++i) {
-			vec3 l;
-			float atten = 1.0;
-			if (uLightType[i] == 3) {
-				l = -normalize(uLightDir[i]);
-			} else {
-				vec3 toLight = uLightPos[i] - vWorldPos;
-				float d = length(toLight);
-				if (d > uLightAtten[i].w) continue;
-				l = d > 0.0 ? toLight / d : vec3(0.0);
-				float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
-				atten = den > 0.0 ? 1.0 / den : 1.0;
-				if (uLightType[i] == 2) {
-					float rho = dot(-l, normalize(uLightDir[i]));
-					if (rho <= uLightSpot[i].y) continue;
-					if (rho < uLightSpot[i].x) {
-						atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
-					}
-				}
-			}
-			sum += atten * uMatAmbient.rgb * uLightAmbient[i];
-			if (uHasNormal) sum += atten * diffuse.rgb * uLightDiffuse[i] * max(dot(n, l), 0.0);
+#if LIGHT_COUNT > 0
+vec3 LitColour(int i, float nDotL, vec3 diffuse) {
+#if HAS_NORMAL
+#if VERTEX_DIFFUSE
+	return uLightAmbient[i] + diffuse * uLightDiffuse[i] * max(nDotL, 0.0);
+#else
+	return uLightAmbient[i] + uLightDiffuse[i] * max(nDotL, 0.0);
+#endif
+#else
+	return uLightAmbient[i];
+#endif
+}
+void AddDirectional(int i, vec3 n, vec3 diffuse, inout vec3 sum) {
+	sum += LitColour(i, dot(n, uLightDir[i]), diffuse);
+}
+void AddPoint(int i, bool spot, vec3 n, vec3 diffuse, inout vec3 sum) {
+	vec3 toLight = uLightPos[i] - vWorldPos;
+	float d2 = dot(toLight, toLight);
+	float inverse = d2 > 0.0 ? inversesqrt(d2) : 0.0;
+	float d = d2 * inverse;
+	float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d2;
+	float atten = den > 0.0 ? 1.0 / den : 1.0;
+	if (spot) {
+		float rho = dot(-toLight * inverse, uLightDir[i]);
+		if (rho <= uLightSpot[i].y) atten = 0.0;
+		else if (rho < uLightSpot[i].x) {
+			atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
 		}
-		color = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
-	} else {
-		color = diffuse;
 	}
+	if (d > uLightAtten[i].w) atten = 0.0;
+	sum += atten * LitColour(i, dot(n, toLight) * inverse, diffuse);
+}
+#endif
+void main() {
+#if VERTEX_DIFFUSE
+	vec4 diffuse = vColor;
+#else
+	vec4 diffuse = uMatDiffuse;
+#endif
+#if LIGHTING
+#if NORMALIZE
+	vec3 n = normalize(vNormal);
+#else
+	vec3 n = vNormal;
+#endif
+	vec3 sum = uMatEmissive.rgb;
+	ADD_LIGHTS
+	vec4 color = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
+#else
+	vec4 color = diffuse;
+#endif
+#if TEXTURED
 	fragColor = color * texture(uTexture, vUV);
+#else
+	fragColor = color;
+#endif
 }
 )";
 
@@ -145,20 +176,14 @@ GLuint CompileShader(GLenum kind, const char* source) {
 	return 0;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
-	const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
-	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
-	if (!vs || !fs) {
-		if (vs) glDeleteShader(vs);
-		if (fs) glDeleteShader(fs);
-		return 0;
-	}
+// The shaders stay the caller's.
+GLuint LinkShaders(GLuint vs, GLuint fs) {
 	const GLuint program = glCreateProgram();
 	glAttachShader(program, vs);
 	glAttachShader(program, fs);
 	glLinkProgram(program);
-	glDeleteShader(vs);
-	glDeleteShader(fs);
+	glDetachShader(program, vs);
+	glDetachShader(program, fs);
 	GLint ok = GL_FALSE;
 	glGetProgramiv(program, GL_LINK_STATUS, &ok);
 	if (ok == GL_TRUE) return program;
@@ -167,6 +192,15 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
 	std::fprintf(stderr, "OpenGL program did not link: %s\n", log);
 	glDeleteProgram(program);
 	return 0;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
+	const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
+	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+	const GLuint program = vs && fs ? LinkShaders(vs, fs) : 0;
+	if (vs) glDeleteShader(vs);
+	if (fs) glDeleteShader(fs);
+	return program;
 }
 
 void ColorOf(uint32_t argb, float out[4]) {
@@ -205,15 +239,123 @@ struct SMeshBuffers {
 	GLuint m_nVbo = 0;
 	GLuint m_nIbo = 0;
 	size_t m_nIndexCount = 0;
+	SBounds m_Bounds;  // of every vertex, in the mesh's own space
+	bool m_bOpaqueColors = true;  // every vertex colour has full alpha
 };
 
 struct SSceneUniforms {
 	GLint m_nWorld = -1, m_nView = -1, m_nProj = -1, m_nNormalMatrix = -1;
 	GLint m_nTexTransform = -1, m_nTexRowU = -1, m_nTexRowV = -1, m_nDepthRemap = -1;
-	GLint m_nTexture = -1, m_nLighting = -1, m_nNormalize = -1, m_nHasNormal = -1, m_nVertexDiffuse = -1;
 	GLint m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatEmissive = -1;
-	GLint m_nLightCount = -1, m_nLightType = -1, m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1;
+	GLint m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1;
 	GLint m_nLightAmbient = -1, m_nLightAtten = -1, m_nLightSpot = -1;
+};
+
+// What a scene program is made for, packed in one number: the switches of
+// the draw and the kind of each light in the order the lights are summed.
+enum ESceneProgramBits : uint32_t {
+	SCENE_LIGHTING = 1u << 0,
+	SCENE_NORMALIZE = 1u << 1,
+	SCENE_HAS_NORMAL = 1u << 2,
+	SCENE_VERTEX_DIFFUSE = 1u << 3,
+	SCENE_TEXTURED = 1u << 4,
+};
+constexpr int kLightCountShift = 5;   // four bits of light count
+constexpr int kLightKindShift = 9;    // then two bits a light
+enum ELightKind : uint32_t { KIND_POINT = 0, KIND_SPOT = 1, KIND_DIRECTIONAL = 2 };
+
+ELightKind KindOf(const CLight& light) {
+	if (light.Type == LIGHT_DIRECTIONAL) return KIND_DIRECTIONAL;
+	if (light.Type == LIGHT_SPOT) return KIND_SPOT;
+	return KIND_POINT;  // every other type lights as a point, as it always has
+}
+
+int LightCountOf(uint32_t key) { return static_cast<int>((key >> kLightCountShift) & 0xF); }
+ELightKind LightKindOf(uint32_t key, int i) {
+	return static_cast<ELightKind>((key >> (kLightKindShift + 2 * i)) & 3);
+}
+
+std::string SceneFragmentSource(uint32_t key) {
+	std::string source = "#version 330 core\n";
+	auto define = [&source](const char* name, int value) {
+		source += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+	};
+	define("LIGHTING", (key & SCENE_LIGHTING) ? 1 : 0);
+	define("NORMALIZE", (key & SCENE_NORMALIZE) ? 1 : 0);
+	define("HAS_NORMAL", (key & SCENE_HAS_NORMAL) ? 1 : 0);
+	define("VERTEX_DIFFUSE", (key & SCENE_VERTEX_DIFFUSE) ? 1 : 0);
+	define("TEXTURED", (key & SCENE_TEXTURED) ? 1 : 0);
+	const int count = LightCountOf(key);
+	define("LIGHT_COUNT", count);
+	std::string calls;
+	for (int i = 0; i < count; ++i) {
+		const std::string index = std::to_string(i);
+		switch (LightKindOf(key, i)) {
+		case KIND_DIRECTIONAL: calls += "AddDirectional(" + index + ", n, diffuse.rgb, sum); "; break;
+		case KIND_SPOT: calls += "AddPoint(" + index + ", true, n, diffuse.rgb, sum); "; break;
+		default: calls += "AddPoint(" + index + ", false, n, diffuse.rgb, sum); "; break;
+		}
+	}
+	source += "#define ADD_LIGHTS " + calls + "\n";
+	source += kSceneFragmentHead;
+	return source;
+}
+
+struct SSceneProgram {
+	GLuint m_nProgram = 0;
+	uint32_t m_nKey = 0;
+	SSceneUniforms m_Uniforms;
+	// The view and projection last given to this program: they change once a
+	// frame, not once a draw.
+	bool m_bCameraSet = false;
+	CMatrix m_matView;
+	CMatrix m_matProj;
+};
+
+// The lights one draw uses, in index order, ready for the upload.
+struct SDrawLights {
+	int m_nCount = 0;
+	float m_Pos[kMaxLights * 3] = {}, m_Dir[kMaxLights * 3] = {};
+	float m_Diffuse[kMaxLights * 3] = {}, m_Ambient[kMaxLights * 3] = {};
+	float m_Atten[kMaxLights * 4] = {}, m_Spot[kMaxLights * 3] = {};
+	uint32_t m_nKinds = 0;
+
+	void Add(const CLight& light);
+};
+
+void SDrawLights::Add(const CLight& light) {
+	const int i = m_nCount++;
+	const float values[][4] = {
+		{light.Position.x, light.Position.y, light.Position.z},
+		{light.Direction.x, light.Direction.y, light.Direction.z},
+		{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b},
+		{light.Ambient.r, light.Ambient.g, light.Ambient.b},
+		{std::cos(light.Theta * 0.5f), std::cos(light.Phi * 0.5f), light.Falloff},
+	};
+	float* targets[] = {m_Pos, m_Dir, m_Diffuse, m_Ambient, m_Spot};
+	for (int t = 0; t < 5; ++t) std::memcpy(targets[t] + i * 3, values[t], sizeof(float) * 3);
+	m_Atten[i * 4 + 0] = light.Attenuation0;
+	m_Atten[i * 4 + 1] = light.Attenuation1;
+	m_Atten[i * 4 + 2] = light.Attenuation2;
+	m_Atten[i * 4 + 3] = light.Range;
+	m_nKinds |= static_cast<uint32_t>(KindOf(light)) << (2 * i);
+}
+
+// Everything one scene draw needs, taken when the game asks for it, so that
+// it can also be drawn later.
+struct SSceneDraw {
+	SSceneProgram* m_pProgram = nullptr;
+	uint32_t m_nDepthTest = 1, m_nDepthWrite = 1, m_nBlend = 1, m_nCull = CULL_CCW;
+	CMatrix m_matWorld;
+	bool m_bTexTransform = false;
+	CMatrix m_matTexture;
+	CMaterial m_Material;
+	SDrawLights m_Lights;
+	GLuint m_nTexture = 0;
+	bool m_bOpaque = false;  // every pixel it writes replaces what was there
+	GLuint m_nVao = 0;
+	uint64_t m_nFirst = 0, m_nCount = 0;
+	float m_fDepth = 0.0f;  // of its centre, in view space
 };
 
 class CGLDevice : public CDevice {
@@ -233,15 +375,26 @@ public:
 
 private:
 	void UpdateViewport();
-	void ApplySceneState(bool vertexDiffuse, bool hasNormal);
-	void ApplyLights();
+	// False when no program could be made for the draw.
+	bool PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds, SSceneDraw* out);
+	void ApplySceneState(const SSceneDraw& draw);
+	void DrawQueued(const SSceneDraw& draw);
+	void FlushOpaque();
+	bool OutsideView(const SBounds& localBounds) const;
+	void GatherLights(const SBounds& worldBounds, SDrawLights* out) const;
+	SSceneProgram* GetSceneProgram(uint32_t key);
+	void UseProgram(GLuint program);
 	void BindTexture(const CTexture* texture);
+	// The uploaded copy; *opaque tells whether every texel has full alpha.
+	GLuint TextureName(const CTexture* texture, bool* opaque);
 	const SMeshBuffers* Upload(const CMeshGeometry& mesh);
 	void CaptureBackBuffer();
 
 	CWindow* m_pWindow;
 	SDL_GLContext m_pContext;
-	GLuint m_nSceneProgram = 0;
+	GLuint m_nSceneVertexShader = 0;
+	std::unordered_map<uint32_t, SSceneProgram> m_ScenePrograms;
+	GLuint m_nCurrentProgram = 0;
 	GLuint m_nScreenProgram = 0;
 	GLuint m_nQuadVao = 0;
 	GLuint m_nQuadVbo = 0;
@@ -249,10 +402,14 @@ private:
 	GLuint m_nScreenVbo = 0;
 	GLuint m_nWhiteTexture = 0;
 	GLint m_nScreenTextureUniform = -1;
-	SSceneUniforms m_Uniforms;
 	bool m_bDepthRemap = false;
 	std::vector<SMeshBuffers> m_Meshes;
 	std::vector<GLuint> m_Textures;
+	std::unordered_set<GLuint> m_OpaqueTextures;
+	// Opaque mesh draws wait here and are drawn nearest first, so that the
+	// depth test spares the shading of what they hide; anything else that
+	// draws, clears or presents draws them first.
+	std::vector<SSceneDraw> m_OpaqueQueue;
 	int m_nDrawableWidth = kFrameWidth;
 	int m_nDrawableHeight = kFrameHeight;
 	int m_nViewX = 0, m_nViewY = 0, m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
@@ -278,42 +435,21 @@ CGLDevice::~CGLDevice() {
 	glDeleteBuffers(1, &m_nQuadVbo);
 	glDeleteVertexArrays(1, &m_nScreenVao);
 	glDeleteBuffers(1, &m_nScreenVbo);
-	glDeleteProgram(m_nSceneProgram);
+	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
+	glDeleteShader(m_nSceneVertexShader);
 	glDeleteProgram(m_nScreenProgram);
 	SDL_GL_DeleteContext(m_pContext);
 }
 
 bool CGLDevice::Init(bool allowClipControl) {
-	m_nSceneProgram = LinkProgram(kSceneVertexShader, kSceneFragmentShader);
+	m_nSceneVertexShader = CompileShader(GL_VERTEX_SHADER, kSceneVertexShader);
 	m_nScreenProgram = LinkProgram(kScreenVertexShader, kScreenFragmentShader);
-	if (!m_nSceneProgram || !m_nScreenProgram) return false;
-
-	SSceneUniforms& u = m_Uniforms;
-	const GLuint p = m_nSceneProgram;
-	u.m_nWorld = glGetUniformLocation(p, "uWorld");
-	u.m_nView = glGetUniformLocation(p, "uView");
-	u.m_nProj = glGetUniformLocation(p, "uProj");
-	u.m_nNormalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-	u.m_nTexTransform = glGetUniformLocation(p, "uTexTransform");
-	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
-	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
-	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
-	u.m_nTexture = glGetUniformLocation(p, "uTexture");
-	u.m_nLighting = glGetUniformLocation(p, "uLighting");
-	u.m_nNormalize = glGetUniformLocation(p, "uNormalize");
-	u.m_nHasNormal = glGetUniformLocation(p, "uHasNormal");
-	u.m_nVertexDiffuse = glGetUniformLocation(p, "uVertexDiffuse");
-	u.m_nMatDiffuse = glGetUniformLocation(p, "uMatDiffuse");
-	u.m_nMatAmbient = glGetUniformLocation(p, "uMatAmbient");
-	u.m_nMatEmissive = glGetUniformLocation(p, "uMatEmissive");
-	u.m_nLightCount = glGetUniformLocation(p, "uLightCount");
-	u.m_nLightType = glGetUniformLocation(p, "uLightType");
-	u.m_nLightPos = glGetUniformLocation(p, "uLightPos");
-	u.m_nLightDir = glGetUniformLocation(p, "uLightDir");
-	u.m_nLightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
-	u.m_nLightAmbient = glGetUniformLocation(p, "uLightAmbient");
-	u.m_nLightAtten = glGetUniformLocation(p, "uLightAtten");
-	u.m_nLightSpot = glGetUniformLocation(p, "uLightSpot");
+	if (!m_nSceneVertexShader || !m_nScreenProgram) return false;
+	// The plainest and the fullest scene programs prove the rest will build.
+	uint32_t fullest = SCENE_LIGHTING | SCENE_NORMALIZE | SCENE_HAS_NORMAL | SCENE_VERTEX_DIFFUSE | SCENE_TEXTURED;
+	fullest |= static_cast<uint32_t>(kMaxLights) << kLightCountShift;
+	for (int i = 0; i < kMaxLights; ++i) fullest |= static_cast<uint32_t>(i % 3) << (kLightKindShift + 2 * i);
+	if (!GetSceneProgram(0) || !GetSceneProgram(fullest)) return false;
 	m_nScreenTextureUniform = glGetUniformLocation(m_nScreenProgram, "uTexture");
 
 	// Our projections put depth in 0..1 as the game's matrices were made for.
@@ -387,6 +523,7 @@ void CGLDevice::UpdateViewport() {
 }
 
 void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
+	FlushOpaque();
 	UpdateViewport();
 	GLbitfield mask = 0;
 	if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
@@ -428,6 +565,7 @@ void CGLDevice::CaptureBackBuffer() {
 }
 
 bool CGLDevice::Present() {
+	FlushOpaque();
 	if (m_bCapture) CaptureBackBuffer();
 	SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
 	return true;
@@ -441,17 +579,20 @@ bool CGLDevice::ReadFrame(CImage* out) {
 
 void CGLDevice::BindTexture(const CTexture* texture) {
 	glActiveTexture(GL_TEXTURE0);
-	if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) {
-		glBindTexture(GL_TEXTURE_2D, m_nWhiteTexture);
-		return;
-	}
+	glBindTexture(GL_TEXTURE_2D, TextureName(texture, nullptr));
+}
+
+GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
+	if (opaque) *opaque = true;
+	if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return m_nWhiteTexture;
 	if (texture->m_nDeviceSerial == GetSerial() && texture->m_nDeviceHandle != 0) {
-		glBindTexture(GL_TEXTURE_2D, texture->m_nDeviceHandle);
-		return;
+		if (opaque) *opaque = m_OpaqueTextures.count(texture->m_nDeviceHandle) != 0;
+		return texture->m_nDeviceHandle;
 	}
 	const CImage& image = texture->GetImage();
 	GLuint name = 0;
 	glGenTextures(1, &name);
+	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, name);
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.m_nWidth, image.m_nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
 	             image.m_Pixels.data());
@@ -467,6 +608,11 @@ void CGLDevice::BindTexture(const CTexture* texture) {
 	texture->m_nDeviceHandle = name;
 	texture->m_nDeviceSerial = GetSerial();
 	m_Textures.push_back(name);
+	bool solid = true;
+	for (size_t i = 3; i < image.m_Pixels.size() && solid; i += 4) solid = image.m_Pixels[i] == 255;
+	if (solid) m_OpaqueTextures.insert(name);
+	if (opaque) *opaque = solid;
+	return name;
 }
 
 const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
@@ -504,20 +650,65 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	}
 	glBindVertexArray(0);
 	buffers.m_nIndexCount = indices.size();
+	for (const CMeshVertex& v : mesh.m_Vertices) {
+		buffers.m_Bounds.Add(v.m_vPos);
+		if ((v.m_nColor >> 24) != 0xFF) buffers.m_bOpaqueColors = false;
+	}
 	m_Meshes.push_back(buffers);
 	mesh.m_nDeviceHandle = static_cast<uint32_t>(m_Meshes.size());
 	mesh.m_nDeviceSerial = GetSerial();
 	return &m_Meshes.back();
 }
 
-void CGLDevice::ApplyLights() {
-	int types[kMaxLights] = {};
-	float pos[kMaxLights * 3] = {}, dir[kMaxLights * 3] = {}, diffuse[kMaxLights * 3] = {}, ambient[kMaxLights * 3] = {};
-	float atten[kMaxLights * 4] = {}, spot[kMaxLights * 3] = {};
-	int count = 0;
+SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
+	const auto found = m_ScenePrograms.find(key);
+	if (found != m_ScenePrograms.end()) return found->second.m_nProgram ? &found->second : nullptr;
+	SSceneProgram& entry = m_ScenePrograms[key];
+	const std::string source = SceneFragmentSource(key);
+	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, source.c_str());
+	if (!fs) return nullptr;
+	const GLuint p = LinkShaders(m_nSceneVertexShader, fs);
+	glDeleteShader(fs);
+	if (!p) return nullptr;
+	entry.m_nProgram = p;
+	entry.m_nKey = key;
+	SSceneUniforms& u = entry.m_Uniforms;
+	u.m_nWorld = glGetUniformLocation(p, "uWorld");
+	u.m_nView = glGetUniformLocation(p, "uView");
+	u.m_nProj = glGetUniformLocation(p, "uProj");
+	u.m_nNormalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+	u.m_nTexTransform = glGetUniformLocation(p, "uTexTransform");
+	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
+	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
+	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
+	u.m_nMatDiffuse = glGetUniformLocation(p, "uMatDiffuse");
+	u.m_nMatAmbient = glGetUniformLocation(p, "uMatAmbient");
+	u.m_nMatEmissive = glGetUniformLocation(p, "uMatEmissive");
+	u.m_nLightPos = glGetUniformLocation(p, "uLightPos");
+	u.m_nLightDir = glGetUniformLocation(p, "uLightDir");
+	u.m_nLightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
+	u.m_nLightAmbient = glGetUniformLocation(p, "uLightAmbient");
+	u.m_nLightAtten = glGetUniformLocation(p, "uLightAtten");
+	u.m_nLightSpot = glGetUniformLocation(p, "uLightSpot");
+	UseProgram(p);
+	glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+	return &entry;
+}
+
+void CGLDevice::UseProgram(GLuint program) {
+	if (program == m_nCurrentProgram) return;
+	glUseProgram(program);
+	m_nCurrentProgram = program;
+}
+
+// The first eight enabled lights in index order, less those that cannot
+// reach the bounds.
+void CGLDevice::GatherLights(const SBounds& worldBounds, SDrawLights* out) const {
+	int enabled = 0;
 	for (const SLightSlot& slot : m_Lights) {
-		if (count == kMaxLights) break;
+		if (enabled == kMaxLights) break;
 		if (!slot.m_bEnabled) continue;
+		++enabled;
 		CLight light = slot.m_Light;
 		if (!slot.m_bSet) {
 			// A light enabled before it was set shines white from behind the viewer, as it always has.
@@ -526,49 +717,57 @@ void CGLDevice::ApplyLights() {
 			light.Diffuse = CColorValue{1.0f, 1.0f, 1.0f, 0.0f};
 			light.Direction = CVector3(0.0f, 0.0f, 1.0f);
 		}
-		types[count] = light.Type;
-		pos[count * 3 + 0] = light.Position.x;
-		pos[count * 3 + 1] = light.Position.y;
-		pos[count * 3 + 2] = light.Position.z;
-		dir[count * 3 + 0] = light.Direction.x;
-		dir[count * 3 + 1] = light.Direction.y;
-		dir[count * 3 + 2] = light.Direction.z;
-		diffuse[count * 3 + 0] = light.Diffuse.r;
-		diffuse[count * 3 + 1] = light.Diffuse.g;
-		diffuse[count * 3 + 2] = light.Diffuse.b;
-		ambient[count * 3 + 0] = light.Ambient.r;
-		ambient[count * 3 + 1] = light.Ambient.g;
-		ambient[count * 3 + 2] = light.Ambient.b;
-		atten[count * 4 + 0] = light.Attenuation0;
-		atten[count * 4 + 1] = light.Attenuation1;
-		atten[count * 4 + 2] = light.Attenuation2;
-		atten[count * 4 + 3] = light.Range;
-		spot[count * 3 + 0] = std::cos(light.Theta * 0.5f);
-		spot[count * 3 + 1] = std::cos(light.Phi * 0.5f);
-		spot[count * 3 + 2] = light.Falloff;
-		++count;
+		if (LightReaches(light, worldBounds)) out->Add(light);
 	}
-	const SSceneUniforms& u = m_Uniforms;
-	glUniform1i(u.m_nLightCount, count);
-	if (count == 0) return;
-	glUniform1iv(u.m_nLightType, count, types);
-	glUniform3fv(u.m_nLightPos, count, pos);
-	glUniform3fv(u.m_nLightDir, count, dir);
-	glUniform3fv(u.m_nLightDiffuse, count, diffuse);
-	glUniform3fv(u.m_nLightAmbient, count, ambient);
-	glUniform4fv(u.m_nLightAtten, count, atten);
-	glUniform3fv(u.m_nLightSpot, count, spot);
 }
 
-void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
-	glUseProgram(m_nSceneProgram);
-	if (GetRenderState(RS_ZENABLE)) {
+bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds, SSceneDraw* out) {
+	SSceneDraw& draw = *out;
+	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
+	draw.m_matWorld = GetTransform(TS_WORLD);
+	draw.m_Material = GetMaterial();
+	const CTexture* texture = GetTexture();
+	const bool textured = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
+	uint32_t key = textured ? static_cast<uint32_t>(SCENE_TEXTURED) : 0u;
+	if (vertexDiffuse) key |= SCENE_VERTEX_DIFFUSE;
+	if (lighting) {
+		key |= SCENE_LIGHTING;
+		if (hasNormal) key |= SCENE_HAS_NORMAL;
+		if (GetRenderState(RS_NORMALIZENORMALS)) key |= SCENE_NORMALIZE;
+		if (!LightsAddNothing(draw.m_Material, hasNormal, vertexDiffuse)) {
+			GatherLights(TransformBounds(localBounds, draw.m_matWorld), &draw.m_Lights);
+		}
+		key |= static_cast<uint32_t>(draw.m_Lights.m_nCount) << kLightCountShift;
+		key |= draw.m_Lights.m_nKinds << kLightKindShift;
+	}
+	draw.m_pProgram = GetSceneProgram(key);
+	if (!draw.m_pProgram) return false;
+	draw.m_nDepthTest = GetRenderState(RS_ZENABLE);
+	draw.m_nDepthWrite = GetRenderState(RS_ZWRITEENABLE);
+	draw.m_nBlend = GetRenderState(RS_ALPHABLENDENABLE);
+	draw.m_nCull = GetRenderState(RS_CULLMODE);
+	draw.m_bTexTransform = GetTextureTransformFlags() == TTF_COUNT2;
+	if (draw.m_bTexTransform) draw.m_matTexture = GetTransform(TS_TEXTURE0);
+	bool opaqueTexture = true;
+	draw.m_nTexture = TextureName(texture, &opaqueTexture);
+	// Vertex colours are judged by the caller, who knows the mesh.
+	const bool opaqueDiffuse = vertexDiffuse || draw.m_Material.Diffuse.a >= 1.0f;
+	draw.m_bOpaque = draw.m_nDepthTest && draw.m_nDepthWrite && opaqueTexture && (opaqueDiffuse || !draw.m_nBlend);
+	return true;
+}
+
+void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
+	SSceneProgram* program = draw.m_pProgram;
+	UseProgram(program->m_nProgram);
+	if (draw.m_nDepthTest) {
 		glEnable(GL_DEPTH_TEST);
 	} else {
 		glDisable(GL_DEPTH_TEST);
 	}
-	glDepthMask(GetRenderState(RS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-	if (GetRenderState(RS_ALPHABLENDENABLE)) {
+	glDepthMask(draw.m_nDepthWrite ? GL_TRUE : GL_FALSE);
+	// Blending a fragment of full alpha gives the fragment itself: opaque
+	// draws skip reading what is under them.
+	if (draw.m_nBlend && !draw.m_bOpaque) {
 		glEnable(GL_BLEND);
 		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 	} else {
@@ -576,7 +775,7 @@ void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
 	}
 	// OpenGL judges the winding in window coordinates, which run up the screen
 	// as ours do: counter-clockwise there is counter-clockwise to the player.
-	switch (GetRenderState(RS_CULLMODE)) {
+	switch (draw.m_nCull) {
 	case CULL_CCW:
 		glEnable(GL_CULL_FACE);
 		glFrontFace(GL_CW);
@@ -592,47 +791,105 @@ void CGLDevice::ApplySceneState(bool vertexDiffuse, bool hasNormal) {
 		break;
 	}
 
-	const SSceneUniforms& u = m_Uniforms;
-	const CMatrix& world = GetTransform(TS_WORLD);
+	const SSceneUniforms& u = program->m_Uniforms;
+	const CMatrix& world = draw.m_matWorld;
 	// Row-major storage read as column-major is the transpose, which makes
 	// GLSL's M * v equal our row vector v * M.
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
-	glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &GetTransform(TS_VIEW)._11);
-	glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &GetTransform(TS_PROJECTION)._11);
+	const CMatrix& view = GetTransform(TS_VIEW);
+	const CMatrix& proj = GetTransform(TS_PROJECTION);
+	if (!program->m_bCameraSet || std::memcmp(&view, &program->m_matView, sizeof(CMatrix)) != 0 ||
+	    std::memcmp(&proj, &program->m_matProj, sizeof(CMatrix)) != 0) {
+		glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &view._11);
+		glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &proj._11);
+		glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
+		program->m_matView = view;
+		program->m_matProj = proj;
+		program->m_bCameraSet = true;
+	}
 	float normalMatrix[9];
 	NormalMatrixOf(world, normalMatrix);
 	glUniformMatrix3fv(u.m_nNormalMatrix, 1, GL_FALSE, normalMatrix);
-	const bool texTransform = GetTextureTransformFlags() == TTF_COUNT2;
-	glUniform1i(u.m_nTexTransform, texTransform ? 1 : 0);
-	if (texTransform) {
-		const CMatrix& t = GetTransform(TS_TEXTURE0);
+	glUniform1i(u.m_nTexTransform, draw.m_bTexTransform ? 1 : 0);
+	if (draw.m_bTexTransform) {
+		const CMatrix& t = draw.m_matTexture;
 		glUniform3f(u.m_nTexRowU, t._11, t._21, t._31);
 		glUniform3f(u.m_nTexRowV, t._12, t._22, t._32);
 	}
-	glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
-	glUniform1i(u.m_nTexture, 0);
-	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
-	glUniform1i(u.m_nLighting, lighting ? 1 : 0);
-	glUniform1i(u.m_nNormalize, GetRenderState(RS_NORMALIZENORMALS) ? 1 : 0);
-	glUniform1i(u.m_nHasNormal, hasNormal ? 1 : 0);
-	glUniform1i(u.m_nVertexDiffuse, vertexDiffuse ? 1 : 0);
-	const CMaterial& material = GetMaterial();
+	const CMaterial& material = draw.m_Material;
 	glUniform4f(u.m_nMatDiffuse, material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a);
 	glUniform4f(u.m_nMatAmbient, material.Ambient.r, material.Ambient.g, material.Ambient.b, material.Ambient.a);
 	glUniform4f(u.m_nMatEmissive, material.Emissive.r, material.Emissive.g, material.Emissive.b, material.Emissive.a);
-	if (lighting) {
-		ApplyLights();
-	} else {
-		glUniform1i(u.m_nLightCount, 0);
+	const SDrawLights& lights = draw.m_Lights;
+	if (lights.m_nCount > 0) {
+		const GLsizei n = lights.m_nCount;
+		// What is the same for every pixel of the draw is worked out once here.
+		float dir[kMaxLights * 3], diffuse[kMaxLights * 3], ambient[kMaxLights * 3];
+		const float matDiffuse[3] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b};
+		const float matAmbient[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
+		const bool vertexDiffuse = (draw.m_pProgram->m_nKey & SCENE_VERTEX_DIFFUSE) != 0;
+		for (int i = 0; i < n; ++i) {
+			CVector3 d(lights.m_Dir[i * 3], lights.m_Dir[i * 3 + 1], lights.m_Dir[i * 3 + 2]);
+			d = Vec3Normalize(d);
+			if (LightKindOf(draw.m_pProgram->m_nKey, i) == KIND_DIRECTIONAL) d = -d;
+			dir[i * 3] = d.x;
+			dir[i * 3 + 1] = d.y;
+			dir[i * 3 + 2] = d.z;
+			for (int c = 0; c < 3; ++c) {
+				ambient[i * 3 + c] = matAmbient[c] * lights.m_Ambient[i * 3 + c];
+				diffuse[i * 3 + c] = (vertexDiffuse ? 1.0f : matDiffuse[c]) * lights.m_Diffuse[i * 3 + c];
+			}
+		}
+		glUniform3fv(u.m_nLightPos, n, lights.m_Pos);
+		glUniform3fv(u.m_nLightDir, n, dir);
+		glUniform3fv(u.m_nLightDiffuse, n, diffuse);
+		glUniform3fv(u.m_nLightAmbient, n, ambient);
+		glUniform4fv(u.m_nLightAtten, n, lights.m_Atten);
+		glUniform3fv(u.m_nLightSpot, n, lights.m_Spot);
 	}
-	BindTexture(GetTexture());
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, draw.m_nTexture);
+}
+
+void CGLDevice::DrawQueued(const SSceneDraw& draw) {
+	ApplySceneState(draw);
+	glBindVertexArray(draw.m_nVao);
+	glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+	glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.m_nCount), GL_UNSIGNED_INT,
+	               reinterpret_cast<void*>(static_cast<uintptr_t>(draw.m_nFirst * sizeof(uint32_t))));
+	glBindVertexArray(0);
+}
+
+void CGLDevice::FlushOpaque() {
+	if (m_OpaqueQueue.empty()) return;
+	// Equal depths keep the order they were asked for in.
+	std::stable_sort(m_OpaqueQueue.begin(), m_OpaqueQueue.end(),
+	                 [](const SSceneDraw& a, const SSceneDraw& b) { return a.m_fDepth < b.m_fDepth; });
+	for (const SSceneDraw& draw : m_OpaqueQueue) DrawQueued(draw);
+	m_OpaqueQueue.clear();
+}
+
+bool CGLDevice::OutsideView(const SBounds& localBounds) const {
+	const CMatrix worldViewProj = GetTransform(TS_WORLD) * GetTransform(TS_VIEW) * GetTransform(TS_PROJECTION);
+	return BoundsOutsideView(localBounds, worldViewProj);
 }
 
 void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
-	ApplySceneState(true, false);
+	SBounds bounds;
+	for (int i = 0; i < 4; ++i) bounds.Add(CVector3(vertices[i].x, vertices[i].y, vertices[i].z));
+	if (OutsideView(bounds)) return;
+	SSceneDraw draw;
+	if (!PrepareSceneDraw(true, false, bounds, &draw)) return;
+	for (int i = 0; i < 4; ++i) {
+		if ((vertices[i].color >> 24) != 0xFF) draw.m_bOpaque = false;
+	}
+	FlushOpaque();
+	ApplySceneState(draw);
 	glBindVertexArray(m_nQuadVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
-	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CVertex) * 4, vertices);
+	// Fresh storage each quad: rewriting the storage an earlier quad of the
+	// frame still reads would make a software rasteriser draw everything so far.
+	glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, vertices, GL_STREAM_DRAW);
 	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 	glBindVertexArray(0);
 }
@@ -644,18 +901,34 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	const uint64_t count = static_cast<uint64_t>(s.m_nFaceCount) * 3;
 	if (count == 0 || first + count > mesh.m_Indices.size()) return;
 	const SMeshBuffers* buffers = Upload(mesh);
+	if (OutsideView(buffers->m_Bounds)) return;
 	// Without vertex colours the colour attribute reads white: the material
 	// gives the diffuse when lit, white when not.
-	ApplySceneState(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true);
-	glBindVertexArray(buffers->m_nVao);
-	glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
-	glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-	               reinterpret_cast<void*>(static_cast<uintptr_t>(first * sizeof(uint32_t))));
-	glBindVertexArray(0);
+	SSceneDraw draw;
+	if (!PrepareSceneDraw(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds, &draw)) {
+		return;
+	}
+	draw.m_nVao = buffers->m_nVao;
+	draw.m_nFirst = first;
+	draw.m_nCount = count;
+	if (mesh.m_bHasVertexColors && !buffers->m_bOpaqueColors) draw.m_bOpaque = false;
+	if (!draw.m_bOpaque) {
+		FlushOpaque();
+		DrawQueued(draw);
+		return;
+	}
+	// Nearest first by the centre; what surrounds the eye (a sky) goes by its
+	// far side, after what it surrounds.
+	const SBounds b = TransformBounds(buffers->m_Bounds, draw.m_matWorld * GetTransform(TS_VIEW));
+	const bool aroundEye = b.m_vMin.x <= 0.0f && b.m_vMax.x >= 0.0f && b.m_vMin.y <= 0.0f && b.m_vMax.y >= 0.0f &&
+	                       b.m_vMin.z <= 0.0f && b.m_vMax.z >= 0.0f;
+	draw.m_fDepth = aroundEye ? b.m_vMax.z : (b.m_vMin.z + b.m_vMax.z) * 0.5f;
+	m_OpaqueQueue.push_back(draw);
 }
 
 void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) {
-	glUseProgram(m_nScreenProgram);
+	FlushOpaque();
+	UseProgram(m_nScreenProgram);
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glDisable(GL_CULL_FACE);
@@ -665,7 +938,7 @@ void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vert
 	BindTexture(texture);
 	glBindVertexArray(m_nScreenVao);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
-	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(CScreenVertex) * 4, vertices);
+	glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, vertices, GL_STREAM_DRAW);  // as for scene quads
 	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 	glBindVertexArray(0);
 }

@@ -615,3 +615,70 @@ INSTANTIATE_TEST_SUITE_P(Depth, CGLDeviceTest, ::testing::Values(true, false),
                          });
 
 }  // namespace
+
+// Opaque meshes may be drawn in any order the depth test allows, but what lets
+// the frame show through still blends over everything asked for before it.
+TEST_P(CGLDeviceTest, SeeThroughDrawsBlendOverTheOpaqueDrawsBeforeThem) {
+	struct SCase {
+		const char* m_pName;
+		float m_fNearAlpha;      // material alpha of the near square
+		uint8_t m_nTexelAlpha;   // alpha of every texel of its texture
+		uint32_t m_nVertexArgb;  // its vertex colours (used when lighting is off)
+		bool m_bLit;
+		SRgb m_Expected;
+	};
+	const SCase cases[] = {
+		{"half-clear material", 0.5f, 255, 0xFFFFFFFF, true, {128, 128, 0}},
+		{"half-clear texture", 1.0f, 128, 0xFFFFFFFF, true, {128, 128, 0}},
+		{"half-clear vertex colours, unlit", 1.0f, 255, 0x8000FF00, false, {128, 128, 0}},
+		{"all opaque: the near square hides the far one", 1.0f, 255, 0xFF00FF00, true, {0, 255, 0}},
+	};
+	const CMeshGeometry far = MakeSquareMesh(20.0f, 8.0f);
+	for (const SCase& c : cases) {
+		const CMeshGeometry near = MakeSquareMesh(10.0f, 2.0f, !c.m_bLit, c.m_nVertexArgb);
+		const CTexture texture = MakeTexture(2, 2, false, [&](int, int) {
+			return std::array<uint8_t, 4>{255, 255, 255, c.m_nTexelAlpha};
+		});
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+		m_pDevice->SetRenderState(RS_LIGHTING, 1);
+		m_pDevice->SetLight(0, Directional({0, 0, 1}, {1, 1, 1, 0}));
+		m_pDevice->LightEnable(0, true);
+		CMaterial red = WhiteMaterial();
+		red.Diffuse = CColorValue{1, 0, 0, 1};
+		m_pDevice->SetMaterial(red);
+		m_pDevice->SetTexture(0, nullptr);
+		m_pDevice->DrawSubset(far, 0);
+		CMaterial green = WhiteMaterial();
+		green.Diffuse = CColorValue{0, 1, 0, c.m_fNearAlpha};
+		m_pDevice->SetMaterial(green);
+		m_pDevice->SetTexture(0, &texture);
+		m_pDevice->SetRenderState(RS_LIGHTING, c.m_bLit ? 1 : 0);
+		m_pDevice->DrawSubset(near, 0);
+		m_pDevice->SetTexture(0, nullptr);
+		Frame();
+		EXPECT_TRUE(Near(Centre(), c.m_Expected, 2)) << c.m_pName;
+	}
+}
+
+// A near opaque mesh asked for after a far one and a far one after a near
+// one show the same frame: the nearer wins wherever they overlap.
+TEST_P(CGLDeviceTest, OpaqueMeshesHideWhatIsBehindThemInEitherOrder) {
+	const CMeshGeometry far = MakeSquareMesh(20.0f, 8.0f);
+	const CMeshGeometry near = MakeSquareMesh(10.0f, 2.0f);
+	CMaterial red = WhiteMaterial(1.0f);
+	red.Emissive = CColorValue{1, 0, 0, 0};
+	CMaterial blue = WhiteMaterial(1.0f);
+	blue.Emissive = CColorValue{0, 0, 1, 0};
+	m_pDevice->SetRenderState(RS_LIGHTING, 1);
+	for (bool nearFirst : {false, true}) {
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+		for (int i = 0; i < 2; ++i) {
+			const bool drawNear = (i == 0) == nearFirst;
+			m_pDevice->SetMaterial(drawNear ? blue : red);
+			m_pDevice->DrawSubset(drawNear ? near : far, 0);
+		}
+		Frame();
+		EXPECT_EQ(Centre().b, 255) << (nearFirst ? "near first" : "far first");
+		EXPECT_EQ(Pixel(150, 240).r, 255) << "the far square around the near one";
+	}
+}
