@@ -25,7 +25,7 @@
 
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
-#include "platform/RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "platform/Window.h"
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
