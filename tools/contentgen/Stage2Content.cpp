@@ -12,14 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-
-void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
-
 // The pool fills a bay 4 wide between two walls: the walls are its sides, the terrace its back, so the
 // only rim to stand on is the front one, far from the terrace. Inside it is 4.2 long; the origin is
 // the middle of the bed's underside, the back at -x, the front wall at +x.
@@ -32,6 +24,14 @@ constexpr float kFrontWall = 0.6f;
 // The terrace's top: a jump (2.05) from the floor or the pool's bed falls short of it, one from the
 // raft floating at the pool's highest level reaches it.
 constexpr float kTerraceHeight = 2.8f;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kGlow = 0.25f;
+const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+
+bool Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
+	return WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
+}
 
 void PoolMeshes(const std::string& root) {
 	{
