@@ -6,6 +6,7 @@
 
 #include "Font.h"
 #include "Generators.h"
+#include "HintBoard.h"
 #include "Lettering.h"
 #include "MeshBuilder.h"
 #include "Procedural.h"
@@ -317,7 +318,7 @@ void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, floa
 	canvas.Paint(mask, left, top, colour);
 }
 
-constexpr int kIcon = 200;  // the picture's square on the left
+constexpr int kIcon = kHintIconSize;  // the picture's square on the left
 constexpr int kIconLeft = 24;
 constexpr int kIconTop = 28;
 
@@ -438,6 +439,26 @@ CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	canvas.CopyTo(image, 0, 0, HexColor(0x3A2412), 0);
 	return image;
 }
+
+}  // namespace
+
+void PaintHintShape(CCanvas& canvas, const CMask& mask, const CLetterColor& fill, float outline) {
+	PaintOutlined(canvas, mask, kIconLeft, kIconTop, fill, outline);
+}
+
+CMask HintDrop(float cx, float cy, float r) { return Drop(kIcon, cx, cy, r); }
+
+bool WriteHintBoard(const std::string& path, void (*paintIcon)(CCanvas&), const char* title, const char* line1, const char* line2) {
+	CFont serif, sans;
+	if (!serif.Load(kSerif) || !sans.Load(kSans)) {
+		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; %s was not written\n", path.c_str());
+		NoteWriteFailure();
+		return false;
+	}
+	return WritePng(path, MakeHintBoard({path.c_str(), paintIcon, title, {line1, line2}}, serif, sans));
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // Sounds, mono for their place in the world.
