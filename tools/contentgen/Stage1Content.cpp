@@ -3,11 +3,35 @@
 
 #include "Generators.h"
 #include "HintBoard.h"
+#include "MeshBuilder.h"
 
-// The grey stone labyrinth's own pieces: the hint boards that teach walking and jumping, taking a key
-// and opening the chest at the end.
+// The grey stone labyrinth's own pieces: the narrow gateway the camp fire burns in, and the hint boards
+// that teach walking and jumping, taking a key and opening the chest at the end.
 
 namespace {
+
+// The camp fire's collision block is 1.5 wide and 1.6 tall. The gateway it burns before is no wider, so
+// that nobody slips past it while it burns, and no taller than the walking rays of someone standing on
+// the fire's top reach, so that nobody walks over the flames into it. Its faces are flat: no ledge to
+// climb on.
+constexpr float kCell = 5.0f;
+constexpr float kWallDepth = 1.0f;
+constexpr float kWallHeight = 4.8f;
+constexpr float kCapDepth = 0.2f;
+constexpr float kFireGateWidth = 1.5f;
+constexpr float kFireGateHeight = 1.9f;
+
+void FireGateMesh(const std::string& root) {
+	CMeshBuilder mesh;
+	const int wall = mesh.AddMaterial(SurfaceMaterial({1.0f, 1.0f, 1.0f, 1.0f}, 0.25f, "stone.png"));
+	const int cap = mesh.AddMaterial(SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, 0.25f, "slate.png"));
+	const float half = kCell * 0.5f, d = kWallDepth * 0.5f, o = kFireGateWidth * 0.5f, top = kWallHeight - kCapDepth;
+	mesh.AddBox({-half, 0.0f, -d}, {-o, top, d}, wall, 2.0f, 4u);
+	mesh.AddBox({o, 0.0f, -d}, {half, top, d}, wall, 2.0f, 4u);
+	mesh.AddBox({-o, kFireGateHeight, -d}, {o, top, d}, wall, 2.0f);
+	mesh.AddBox({-half, top, -d - 0.08f}, {half, kWallHeight, d + 0.08f}, cap, 2.0f);
+	WriteMeshFile(JoinPath(root, "Xfile/S1FireGate.x"), mesh);
+}
 
 CMask IconShape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIcon, kHintIcon, inside); }
 
@@ -82,6 +106,7 @@ const CHint kStageHints[] = {
 }  // namespace
 
 void GenerateStage1Content(const std::string& root) {
+	FireGateMesh(root);
 	CFont serif, sans;
 	if (!LoadHintFonts(serif, sans)) {
 		std::fprintf(stderr, "contentgen: the stage 1 boards need the DejaVu fonts; they were not written\n");
