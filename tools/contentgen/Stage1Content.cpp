@@ -14,22 +14,23 @@ namespace {
 // that nobody slips past it while it burns, and no taller than the walking rays of someone standing on
 // the fire's top reach, so that nobody walks over the flames into it. Its faces are flat: no ledge to
 // climb on.
-constexpr float kCell = 5.0f;
-constexpr float kWallDepth = 1.0f;
-constexpr float kWallHeight = 4.8f;
-constexpr float kCapDepth = 0.2f;
-constexpr float kFireGateWidth = 1.5f;
-constexpr float kFireGateHeight = 1.9f;
+constexpr float kFireGateWidth = 1.5f, kFireGateHeight = 1.9f;
+// The stone walls it stands among: a cell long, a unit deep, 4.8 tall under a slate cap.
+struct CWallMeasure {
+	float m_fLength, m_fDepth, m_fHeight, m_fCap;
+};
+constexpr CWallMeasure kStoneWall{5.0f, 1.0f, 4.8f, 0.2f};
 
 void FireGateMesh(const std::string& root) {
 	CMeshBuilder mesh;
 	const int wall = mesh.AddMaterial(SurfaceMaterial({1.0f, 1.0f, 1.0f, 1.0f}, 0.25f, "stone.png"));
 	const int cap = mesh.AddMaterial(SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, 0.25f, "slate.png"));
-	const float half = kCell * 0.5f, d = kWallDepth * 0.5f, o = kFireGateWidth * 0.5f, top = kWallHeight - kCapDepth;
+	const float half = kStoneWall.m_fLength * 0.5f, d = kStoneWall.m_fDepth * 0.5f, o = kFireGateWidth * 0.5f;
+	const float top = kStoneWall.m_fHeight - kStoneWall.m_fCap;
 	mesh.AddBox({-half, 0.0f, -d}, {-o, top, d}, wall, 2.0f, 4u);
 	mesh.AddBox({o, 0.0f, -d}, {half, top, d}, wall, 2.0f, 4u);
 	mesh.AddBox({-o, kFireGateHeight, -d}, {o, top, d}, wall, 2.0f);
-	mesh.AddBox({-half, top, -d - 0.08f}, {half, kWallHeight, d + 0.08f}, cap, 2.0f);
+	mesh.AddBox({-half, top, -d - 0.08f}, {half, kStoneWall.m_fHeight, d + 0.08f}, cap, 2.0f);
 	WriteMeshFile(JoinPath(root, "Xfile/S1FireGate.x"), mesh);
 }
 
