@@ -12,6 +12,7 @@
 #include "view/Camera.h"
 #include "data/TextReader.h"
 #include "object/Collision.h"
+#include "platform/Image.h"
 #include "platform/Math.h"
 #include "support/RecordingDevice.h"
 #include "resource/XFile.h"
@@ -91,6 +92,28 @@ TEST(GeneratedMeshTest, EveryFaceIsWoundTowardsItsNormals) {
 		++checked;
 	}
 	EXPECT_GT(checked, 40u);
+}
+
+// A board asks the texture cache for its picture at the size in its block; a picture of another size
+// would be stretched, its lettering blurred. Every board of the shipped stages shows a made picture.
+TEST(GeneratedMeshTest, EveryBoardShowsAPictureOfTheSizeItsBlockAsksFor) {
+	int boards = 0;
+	for (const char* file : kDataFiles) {
+		std::vector<std::string> tokens;
+		for (const std::string& token : Tokens(file))
+			if (token.rfind("//", 0) != 0) tokens.push_back(token);
+		for (size_t i = 0; i + 3 < tokens.size(); ++i) {
+			if (tokens[i] != "CBoard{") continue;
+			SCOPED_TRACE(std::string(file) + ": " + tokens[i + 1]);
+			CImage picture;
+			std::string error;
+			ASSERT_TRUE(LoadImageFile(kRoot + "/" + tokens[i + 1], &picture, &error)) << error;
+			EXPECT_EQ(picture.m_nWidth, std::atoi(tokens[i + 2].c_str()));
+			EXPECT_EQ(picture.m_nHeight, std::atoi(tokens[i + 3].c_str()));
+			++boards;
+		}
+	}
+	EXPECT_GT(boards, 3);
 }
 
 // Closed boxes: every face must look away from the middle, or the solid is inside out.

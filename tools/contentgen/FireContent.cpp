@@ -318,9 +318,9 @@ void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, floa
 	canvas.Paint(mask, left, top, colour);
 }
 
-constexpr int kIcon = kHintIconSize;  // the picture's square on the left
-constexpr int kIconLeft = 24;
-constexpr int kIconTop = 28;
+constexpr int kIcon = kHintIcon;  // the picture's square on the left
+constexpr int kIconLeft = kHintIconLeft;
+constexpr int kIconTop = kHintIconTop;
 
 void PaintFireIcon(CCanvas& canvas) {
 	const CMask flame = ShapeMask(kIcon, kIcon, [](float x, float y) {
@@ -410,19 +410,14 @@ void PaintPoolIcon(CCanvas& canvas) {
 	}
 }
 
-struct CHint {
-	const char* m_pFile;
-	void (*m_pIcon)(CCanvas&);
-	const char* m_pTitle;
-	const char* m_pLines[2];
-};
-
 const CHint kHints[] = {
 	{"Texture/BoardFire.png", PaintFireIcon, "Put out a fire", {"Shoot water at it with", "Q or the left mouse button"}},
 	{"Texture/BoardButton.png", PaintButtonIcon, "Press a button", {"Stand on it", "to open the way"}},
 	{"Texture/BoardLever.png", PaintLeverIcon, "Pull a lever", {"Walk into it", "from the front"}},
 	{"Texture/BoardPool.png", PaintPoolIcon, "Fill a pool", {"Shoot water into it", "and watch it rise"}},
 };
+
+}  // namespace
 
 CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	CCanvas canvas(kBoardW, kBoardH);
@@ -440,17 +435,18 @@ CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	return image;
 }
 
-}  // namespace
-
+bool LoadHintFonts(CFont& serif, CFont& sans) { return serif.Load(kSerif) && sans.Load(kSans); }
 void PaintHintShape(CCanvas& canvas, const CMask& mask, const CLetterColor& fill, float outline) {
 	PaintOutlined(canvas, mask, kIconLeft, kIconTop, fill, outline);
 }
-
+CLetterColor HintInk() { return kInk; }
+CLetterColor HintWater() { return kWater; }
 CMask HintDrop(float cx, float cy, float r) { return Drop(kIcon, cx, cy, r); }
 
-bool WriteHintBoard(const std::string& path, void (*paintIcon)(CCanvas&), const char* title, const char* line1, const char* line2) {
+bool WriteHintBoard(const std::string& path, void (*paintIcon)(CCanvas&), const char* title, const char* line1,
+                    const char* line2) {
 	CFont serif, sans;
-	if (!serif.Load(kSerif) || !sans.Load(kSans)) {
+	if (!LoadHintFonts(serif, sans)) {
 		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; %s was not written\n", path.c_str());
 		NoteWriteFailure();
 		return false;

@@ -111,7 +111,7 @@ void SealMeshes(const std::string& root) {
 
 const CLetterColor kWaterInk = HexColor(0x2E8FE0);
 
-CMask Shape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIconSize, kHintIconSize, inside); }
+CMask Shape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIcon, kHintIcon, inside); }
 
 // A flame of tongues above crossed logs, low where the water meets it, and a clock face: it grows back.
 void PaintRelightIcon(CCanvas& canvas) {
