@@ -6,6 +6,8 @@
 namespace {
 std::string* g_pCapture = nullptr;
 std::string* g_pNoteCapture = nullptr;
+// The file the last designer note was about; empty after a note about no file.
+std::string g_LastNoteFile;
 
 std::string Format(const char* format, va_list args) {
 	va_list copy;
@@ -35,14 +37,31 @@ void ConsolePrintf(const char* format, ...) {
 
 void SetConsoleCapture(std::string* capture) { g_pCapture = capture; }
 
+namespace {
+void WriteNote(const std::string& text) {
+	std::fwrite(text.data(), 1, text.size(), stderr);
+	std::fflush(stderr);
+	if (g_pNoteCapture) g_pNoteCapture->append(text);
+}
+}  // namespace
+
 void DesignerNote(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
-	std::fwrite(text.data(), 1, text.size(), stderr);
-	std::fflush(stderr);
-	if (g_pNoteCapture) g_pNoteCapture->append(text);
+	g_LastNoteFile.clear();
+	WriteNote(text);
+}
+
+void DesignerFileNote(const std::string& file, const char* format, ...) {
+	if (!file.empty() && file == g_LastNoteFile) return;
+	va_list args;
+	va_start(args, format);
+	const std::string text = Format(format, args);
+	va_end(args);
+	g_LastNoteFile = file;
+	WriteNote(text);
 }
 
 void SetDesignerNoteCapture(std::string* capture) { g_pNoteCapture = capture; }
