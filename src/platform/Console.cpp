@@ -1,13 +1,17 @@
 #include "platform/Console.h"
 
 #include <cstdarg>
+#include <set>
 #include <vector>
 
 namespace {
 std::string* g_pCapture = nullptr;
 std::string* g_pNoteCapture = nullptr;
-// The file the last designer note was about; empty after a note about no file.
-std::string g_LastNoteFile;
+// The files designers have had a note about in this run.
+std::set<std::string>& NotedFiles() {
+	static std::set<std::string> files;
+	return files;
+}
 
 std::string Format(const char* format, va_list args) {
 	va_list copy;
@@ -50,17 +54,15 @@ void DesignerNote(const char* format, ...) {
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
-	g_LastNoteFile.clear();
 	WriteNote(text);
 }
 
 void DesignerFileNote(const std::string& file, const char* format, ...) {
-	if (!file.empty() && file == g_LastNoteFile) return;
+	if (!NotedFiles().insert(file).second) return;
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
-	g_LastNoteFile = file;
 	WriteNote(text);
 }
 

@@ -125,7 +125,7 @@ TEST_F(TextReaderTest, DesignersAreToldWhichKeywordAndFileOnStandardError) {
 	EXPECT_EQ(m_Console.find("Camera{"), std::string::npos);
 }
 
-TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteUntilAnotherFileIsNoted) {
+TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteInARun) {
 	const std::string damaged = Write("Data/Game.txt", "\x89PNG garbage");
 	const std::string other = Write("Data/Title.txt", "Other{ 1 }");
 	std::string notes;
@@ -136,7 +136,7 @@ TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteUntilAnotherFileIsNo
 	EXPECT_EQ(CTextReader::Find(damaged, "ClearPos{"), 0);
 	SetDesignerNoteCapture(nullptr);
 	EXPECT_EQ(notes, damaged + ": keyword \"BGM{\" not found\n" + damaged + ".missing: keyword \"BGM{\" not found\n" + other +
-	                     ": keyword \"Camera{\" not found\n" + damaged + ": keyword \"ClearPos{\" not found\n");
+	                     ": keyword \"Camera{\" not found\n");
 	// The game's own line stays one a keyword.
 	EXPECT_EQ(m_Console, std::string(kNotFoundLine) + kNotFoundLine + kNotFoundLine + kNotFoundLine + kNotFoundLine +
 	                         kNotFoundLine);
