@@ -31,7 +31,7 @@ sample() {
 	done
 }
 
-declare -A pids
+declare -A pids samplers
 for seed in $seeds; do
 	python3 "$source_dir/tools/monkey/monkey.py" --seed "$seed" --frames "$frames" --starts \
 		-o "monkey$seed.txt" 2>"starts$seed.txt" || mg_fail "no script for seed $seed"
@@ -40,13 +40,14 @@ for seed in $seeds; do
 	pids[$seed]=$!
 	MG_PIDS+=("$!")
 	sample "$!" "rss$seed.txt" &
+	samplers[$seed]=$!
 done
 
 status=0
 for seed in $seeds; do
 	wait "${pids[$seed]}"
 	code=$?
-	wait
+	wait "${samplers[$seed]}"
 	games=$(grep -c '^Player$' "console$seed.txt" 2>/dev/null)
 	read -r first last <<<"$(python3 - "rss$seed.txt" <<'EOF'
 import sys
