@@ -8,10 +8,11 @@ source "$(dirname "$0")/lib.sh"
 mg_start_x
 cd "$MG_WORK"
 
-cat >play.txt <<'EOF2'
+# Start is chosen with Return, the other key the title takes.
+cat >damaged_start.txt <<'EOF2'
 answer no
-at 20 down Space
-at 22 up Space
+at 20 down Return
+at 22 up Return
 at 200 down W
 at 200 down Q
 at 240 mouse 300 0
@@ -45,7 +46,7 @@ pattern = re.compile(sys.argv[2]) if sys.argv[2] else None
 content = build / "content"
 runner = build / "morrowgate-runner"
 work = pathlib.Path.cwd()
-script = work / "play.txt"
+script = work / "damaged_start.txt"
 files = sorted(p.relative_to(content).as_posix() for p in content.rglob("*") if p.is_file())
 if pattern:
     files = [f for f in files if pattern.search(f)]
