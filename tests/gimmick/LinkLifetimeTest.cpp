@@ -11,6 +11,7 @@
 #include <set>
 
 #include "gimmick/GimmickWorld.h"
+#include "resource/SpriteManager.h"
 
 using namespace gimmickworld;
 
@@ -63,7 +64,11 @@ protected:
 			object->UpdateWithPlayer(at);
 		}
 		for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->Update();
-		if (frame % 5 == 0) Draw();
+		if (frame % 5 == 0) {
+			Draw();
+			// The queued quads point into this stage's objects: they never wait for the next one.
+			GetSpriteManager()->ClearQueues();
+		}
 	}
 	// The ids the stage loaded that it has not released yet.
 	std::set<int> HeldSounds() const {
