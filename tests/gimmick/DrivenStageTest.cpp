@@ -1,7 +1,9 @@
-// Flags linked between gimmicks never outlive their owners: the stage changes while every kind of
-// gimmick is moving (doors, levers, buttons, movers, turners, a key flying to the camera, a chest's lid,
-// a pool filling, a wheel turning, a fire going out, the goal clearing), and an object taken out of
-// the stage takes its links with it. The sanitizer run of these tests sees any write to a dead flag.
+// Stages driven hard: every object touched, walked into and watered every frame. Flags linked between
+// gimmicks never outlive their owners: the stage changes while every kind of gimmick is moving (doors,
+// levers, buttons, movers, turners, a key flying to the camera, a chest's lid, a pool filling, a wheel
+// turning, a fire going out, the goal clearing), and an object taken out of the stage takes its links
+// with it. Hand-edited blocks gone wrong load, play and go away without harm. The sanitizer run of
+// these tests sees any write to a dead flag or past a block's end.
 #include "gimmick/Door.h"
 #include "gimmick/Key.h"
 #include "gimmick/LeverSwitch.h"
@@ -51,7 +53,7 @@ const char kEveryMotion[] =
 // The next stage: scenery and one light, nothing that raises a flag.
 const char kNextStage[] = "CObject{ Xfile/Box.x 0,0,0 0,0,0 1,1,1 }\nCLightObject{ 0 0,-1,0 1 Xfile/Box.x 0 }";
 
-class LinkLifetime : public CGimmickStage {
+class CDrivenStage : public CGimmickStage {
 protected:
 	// A frame in which the player stands at every object in turn and touches, walks into and waters it.
 	void Press(int frame) {
@@ -80,6 +82,9 @@ protected:
 		return held;
 	}
 };
+
+using LinkLifetime = CDrivenStage;
+using HostileStage = CDrivenStage;
 
 TEST_F(LinkLifetime, EveryGimmickMovesWhenDrivenLongEnough) {
 	Load(kEveryMotion);
@@ -147,6 +152,40 @@ TEST_F(LinkLifetime, TheStagesClearFlagIsNeverTakenForAnObjectsFlag) {
 	while (!dynamic_cast<CDoor*>(m_Objects[doorIndex])) ++doorIndex;
 	m_Objects.Release(doorIndex).reset();
 	EXPECT_EQ(button->m_pTarget, &m_nClearFlag) << "the button's flag is the stage's, not the door's";
+}
+
+TEST_F(HostileStage, BlocksGoneWrongLoadPlayAndLeaveNothingBehind) {
+	struct SCase {
+		const char* m_pWhat;
+		std::string m_Blocks;
+	};
+	const std::string huge = "3e38,-3e38,3e38";
+	const SCase cases[] = {
+	    {"a goal's chest that ends inside its own header", "CGoal{ SubGimmick{ CTreasureBox"},
+	    {"a chest's lid cut off after its header", "CTreasureBox{ SubGimmick{ Lid } Xfile/Square.x Xfile/Box.x 2,0,3"},
+	    {"a wheel whose mover block never comes", "CWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Box.x"},
+	    {"a pool whose float is a second pool", std::string("CWaterSurface{ SubGimmick{ CMoveObject } a.png b.png 4,1,4 0 ") +
+	                                                "0,0,0 0,0,0 Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 CWaterSurface{ 0 }"},
+	    {"two goals on one chest block", "CGoal{ SubGimmick{ CTreasureBox } CGoal{ SubGimmick{ CTreasureBox } Xfile/Box.x }"},
+	    {"a lid header inside a lid", "CTreasureBox{ SubGimmick{ Lid } SubGimmick{ Lid } SubGimmick{ Lid } }"},
+	    {"not-a-number everywhere", "CMoveObject{ nan nan,nan,nan nan nan Xfile/Box.x nan,nan,nan nan,nan,nan nan 0 1 }\n"
+	                                "CLeverSwitch{ nan,nan,nan Xfile/Square.x Xfile/Box.x Xfile/Box.x nan nan nan nan nan 0 0 }"},
+	    {"numbers past any range",
+	     "CRotObject{ " + huge + " 3e38 Xfile/Box.x " + huge + " " + huge + " " + huge + " 1 }\n" +
+	         "CSwitch{ 0 " + huge + " Xfile/Square.x Xfile/Box.x Xfile/Box.x -3e38 " + huge + " " + huge + " " + huge + " 0 }\n" +
+	         "CWaterwheel{ 0 99999999999 -2147483648 Xfile/Box.x Xfile/Square.x " + huge + " " + huge + " " + huge + " 0 1 }\n" +
+	         "CFire{ a.png 3e38 -3e38 Xfile/Box.x " + huge + " 0,0,0 1,1,1 0 }"},
+	    {"a door and a key door with nothing after their keywords", "CDoor{ CKeyDoor{ CKey{ CSwitch{ CBoard{ CTorch{"},
+	    {"a list that never ends", "CLightObject{ 1 1 0 0 10 5,5,5 1 Xfile/Box.x 1 CSwitch{ 1"},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pWhat);
+		Load(c.m_Blocks);
+		ASSERT_LT(m_Objects.size(), 32u);
+		for (int frame = 0; frame < 200; ++frame) Press(frame);
+		DeleteObjects(&m_Objects);
+		EXPECT_TRUE(HeldSounds().empty()) << "a sound outlived its stage";
+	}
 }
 
 }  // namespace
