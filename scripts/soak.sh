@@ -2,7 +2,7 @@
 # Long careless play: for three seeds at once, 100 000 frames each of the monkey player
 # (tools/monkey/monkey.py: random keys and mouse, back to the title and Start again now and then),
 # under a private X server with software OpenGL and silent OpenAL. The game's memory is sampled
-# all along; the peak of the first tenth of the run and the peak of the last tenth are printed, and
+# all along; the peak of the first fifth of the run and the peak of the last fifth are printed, and
 # the soak fails when the end has grown past the start (memory must stay flat from stage to stage).
 #
 #   scripts/soak.sh [BUILD_DIR]     (default build/; SOAK_FRAMES, SOAK_SEEDS, SOAK_DRAW_EVERY change the run)
@@ -13,8 +13,9 @@ frames=${SOAK_FRAMES:-100000}
 seeds=${SOAK_SEEDS:-"1 2 3"}
 # One frame in this many is drawn: the draw passes run all through, and a soak takes minutes, not hours.
 draw_every=${SOAK_DRAW_EVERY:-50}
-# Growth forgiven between the start and the end: allocator slack, not a leak.
-allowed_kib=${SOAK_ALLOWED_KIB:-8192}
+# Growth forgiven between the start and the end: within a fifth the game's memory swings by some
+# 10 MiB with what is on the screen and in the allocator (measured), which is not a leak.
+allowed_kib=${SOAK_ALLOWED_KIB:-12288}
 
 export MG_BUILD_DIR="$build_dir"
 source "$source_dir/tests/program/lib.sh"
@@ -53,10 +54,10 @@ for seed in $seeds; do
 import sys
 rows = [tuple(map(int, line.split())) for line in open(sys.argv[1]) if line.strip()]
 n = len(rows)
-tenth = max(1, n // 10)
-# The first tenth starts once the first stage has loaded (the first two seconds are start-up).
-head = [r for t, r in rows[:tenth + 4] if t >= 2] or [rows[0][1]]
-print(max(head), max(r for t, r in rows[n - tenth:]))
+fifth = max(1, n // 5)
+# The first fifth starts once the first stage has loaded (the first two seconds are start-up).
+head = [r for t, r in rows[:fifth + 4] if t >= 2] or [rows[0][1]]
+print(max(head), max(r for t, r in rows[n - fifth:]))
 EOF
 )"
 	verdict=ok
