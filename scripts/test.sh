@@ -2,7 +2,8 @@
 # Sets up what is missing, builds everything and runs every test headless:
 # the logic tests and the whole-program tests (each starts its own virtual X
 # server), then the logic tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, which also find leaks. The exit code is the result.
+# UndefinedBehaviorSanitizer, which also find leaks, and a careless player's
+# 5000 frames (tests/program/monkey.sh) on that build. The exit code is the result.
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 "$source_dir/scripts/setup.sh" --test || exit 1
@@ -29,4 +30,8 @@ echo "== logic tests with sanitizers"
 # Leaks fail a test; tests/lsan.supp names what system libraries keep by design.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
 	run_ctest "$source_dir/build-sanitize" -L logic || status=1
+echo "== careless play with sanitizers"
+# Memory errors and undefined behaviour of the whole game under 5000 frames of random play. Leaks are
+# the logic run's to find: the software rasteriser's own allocations end in frames no stack walk reads.
+ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -R '^program\.monkey$' || status=1
 exit $status

@@ -55,7 +55,7 @@ int SearchKeyword(SReaderState& state, const std::string& keyword) {
 	const std::string name = state.m_Name;
 	CTextReader::Close();
 	ConsolePrintf("キーワードが見つかりませんでした\n");
-	DesignerNote("%s: keyword \"%s\" not found\n", name.c_str(), keyword.c_str());
+	DesignerFileNote(name, "%s: keyword \"%s\" not found\n", name.c_str(), keyword.c_str());
 	return 0;
 }
 

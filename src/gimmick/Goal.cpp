@@ -42,7 +42,7 @@ CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 		PrimeSound(m_pSoundID[0], SOUND_ONCE, position);
 	}
 
-	if (ReadFlag()) m_pTarget = linkSlot;
+	if (ReadFlag()) SubscribeToLink(list, this, &m_pTarget, linkSlot);
 	if (!m_pTarget) NoteIncompleteBlock("CGoal{", "raises no flag (the value after its sound is 0, or there is no flag to link to): touching it clears nothing");
 	m_bVisible = 0;
 	CTextReader::GetString();

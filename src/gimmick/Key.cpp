@@ -27,7 +27,7 @@ CKey::~CKey() {
 
 CObject* CKey::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
 	AddToObjectList(list, this);
-	m_pTarget = linkSlot;
+	SubscribeToLink(list, this, &m_pTarget, linkSlot);
 	m_pCamera = camera;
 	m_fStartDistance = camera ? camera->m_fDistance : 0.0f;
 	if (!m_pTarget) NoteIncompleteBlock("CKey{", "has no flag to raise: taking it opens nothing and it stays in hand");

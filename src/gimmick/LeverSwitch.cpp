@@ -20,7 +20,7 @@ void CLeverSwitch::Update() {
 CObject* CLeverSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
 	(void)camera;
 	AddToObjectList(list, this);
-	m_pTarget = linkSlot;
+	SubscribeToLink(list, this, &m_pTarget, linkSlot);
 
 	m_vPressDir = ReadVectorValue();
 	CMeshManager* meshes = GetMeshManager();

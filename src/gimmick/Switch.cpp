@@ -116,7 +116,7 @@ void CSwitch::Draw(CDevice* device) {
 CObject* CSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
 	(void)camera;
 	AddToObjectList(list, this);
-	m_pTarget = linkSlot;
+	SubscribeToLink(list, this, &m_pTarget, linkSlot);
 
 	m_nSwitchType = ReadInt();
 	m_vPressDir = ReadVectorValue();

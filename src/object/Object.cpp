@@ -1,5 +1,6 @@
 #include "object/Object.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/TextReader.h"
@@ -112,15 +113,47 @@ void PreRotate(CMatrix* matrix, float x, float y, float z) { *matrix = RotationF
 
 void PreTranslate(CMatrix* matrix, float x, float y, float z) { *matrix = MatrixTranslation(x, y, z) * *matrix; }
 
+std::unique_ptr<CObject> CObjectList::Release(size_t index) {
+	std::unique_ptr<CObject> object = std::move(m_Objects[index]);
+	m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(index));
+	Unlink(object.get());
+	return object;
+}
+
 void CObjectList::Clear() {
-	// One at a time and first to last, as the stage was built.
-	for (std::unique_ptr<CObject>& object : m_Objects) object.reset();
+	// One at a time and first to last, as the stage was built; the links go before their ends do.
+	for (std::unique_ptr<CObject>& object : m_Objects) {
+		Unlink(object.get());
+		object.reset();
+	}
 	m_Objects.clear();
+	m_Links.clear();
+}
+
+void CObjectList::KeepLink(CObject* holder, int** link) { m_Links.push_back({holder, link}); }
+
+void CObjectList::Unlink(CObject* object) {
+	const CGimmickBase* gimmick = dynamic_cast<const CGimmickBase*>(object);
+	if (gimmick) {
+		for (SLink& link : m_Links) {
+			if (*link.m_ppFlag == &gimmick->m_bOn) *link.m_ppFlag = nullptr;
+		}
+	}
+	std::erase_if(m_Links, [object](const SLink& link) {
+		if (link.m_pHolder != object) return false;
+		*link.m_ppFlag = nullptr;
+		return true;
+	});
 }
 
 void AddToObjectList(CObjectList* list, CObject* object) {
 	if (!list) return;
 	list->Add(std::unique_ptr<CObject>(object));
+}
+
+void SubscribeToLink(CObjectList* list, CObject* holder, int** target, int* flag) {
+	*target = flag;
+	if (list && flag) list->KeepLink(holder, target);
 }
 
 void DeleteObjects(CObjectList* list) {

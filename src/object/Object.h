@@ -43,7 +43,10 @@ public:
 
 // The objects of a stage in the order they were added, owned by the list:
 // clearing it (DeleteObjects) or destroying it destroys them in that order.
-// Walking or indexing it gives plain CObject pointers.
+// Walking or indexing it gives plain CObject pointers. The list also keeps the
+// links between its objects (a gimmick's pointer to another one's on flag):
+// before an object leaves the list, every link to its flag and every link it
+// holds is set to null, so no flag is ever written after its owner is gone.
 class CObjectList {
 	using CStore = std::vector<std::unique_ptr<CObject>>;
 
@@ -87,17 +90,23 @@ public:
 	CObject* back() const { return m_Objects.back().get(); }
 
 	void Add(std::unique_ptr<CObject> object) { m_Objects.push_back(std::move(object)); }
-	// Takes the object at the index out of the list and hands it to the caller.
-	std::unique_ptr<CObject> Release(size_t index) {
-		std::unique_ptr<CObject> object = std::move(m_Objects[index]);
-		m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(index));
-		return object;
-	}
+	// Takes the object at the index out of the list and hands it to the caller, without its links.
+	std::unique_ptr<CObject> Release(size_t index);
 	// Destroys the objects first to last, then empties the list.
 	void Clear();
+	// Keeps the holder's flag pointer (a member of the holder) among the list's links.
+	void KeepLink(CObject* holder, int** link);
 
 private:
+	struct SLink {
+		CObject* m_pHolder;
+		int** m_ppFlag;
+	};
+	// Sets to null every link to the object's flag and every link it holds, and forgets the latter.
+	void Unlink(CObject* object);
+
 	CStore m_Objects;
+	std::vector<SLink> m_Links;
 };
 
 // Every interactive object.
@@ -130,6 +139,9 @@ void PreRotate(CMatrix* matrix, float x, float y, float z);
 void PreTranslate(CMatrix* matrix, float x, float y, float z);
 // The list takes ownership of the object (without a list, nothing happens to it).
 void AddToObjectList(CObjectList* list, CObject* object);
+// A gimmick takes the flag in the link slot as the one it raises or watches: *target := flag, and the list
+// (when there is one) keeps the link, so that it is cleared when the flag's owner leaves the list.
+void SubscribeToLink(CObjectList* list, CObject* holder, int** target, int* flag);
 // Destroys every object of the list in list order and empties it.
 void DeleteObjects(CObjectList* list);
 // The largest of x, y, z, scanned in that order (a later one wins only when strictly greater).

@@ -1,11 +1,17 @@
 #include "platform/Console.h"
 
 #include <cstdarg>
+#include <set>
 #include <vector>
 
 namespace {
 std::string* g_pCapture = nullptr;
 std::string* g_pNoteCapture = nullptr;
+// The files designers have had a note about in this run.
+std::set<std::string>& NotedFiles() {
+	static std::set<std::string> files;
+	return files;
+}
 
 std::string Format(const char* format, va_list args) {
 	va_list copy;
@@ -35,14 +41,29 @@ void ConsolePrintf(const char* format, ...) {
 
 void SetConsoleCapture(std::string* capture) { g_pCapture = capture; }
 
+namespace {
+void WriteNote(const std::string& text) {
+	std::fwrite(text.data(), 1, text.size(), stderr);
+	std::fflush(stderr);
+	if (g_pNoteCapture) g_pNoteCapture->append(text);
+}
+}  // namespace
+
 void DesignerNote(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
-	std::fwrite(text.data(), 1, text.size(), stderr);
-	std::fflush(stderr);
-	if (g_pNoteCapture) g_pNoteCapture->append(text);
+	WriteNote(text);
+}
+
+void DesignerFileNote(const std::string& file, const char* format, ...) {
+	if (!NotedFiles().insert(file).second) return;
+	va_list args;
+	va_start(args, format);
+	const std::string text = Format(format, args);
+	va_end(args);
+	WriteNote(text);
 }
 
 void SetDesignerNoteCapture(std::string* capture) { g_pNoteCapture = capture; }

@@ -159,7 +159,7 @@ int CPlayer::LoadParams() {
 	m_fMouseAng = ReadFloatAt("MouseAng{");
 	if (m_fMouseAng == 0.0f) {
 		// The mouse movement is divided by it.
-		DesignerNote("%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
+		DesignerFileNote(kPlayerFile, "%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
 		m_fMouseAng = 1.0f;
 	}
 	m_fPadLookSpeed = kDefaultPadLookSpeed;

@@ -125,6 +125,23 @@ TEST_F(TextReaderTest, DesignersAreToldWhichKeywordAndFileOnStandardError) {
 	EXPECT_EQ(m_Console.find("Camera{"), std::string::npos);
 }
 
+TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteInARun) {
+	const std::string damaged = Write("Data/Game.txt", "\x89PNG garbage");
+	const std::string other = Write("Data/Title.txt", "Other{ 1 }");
+	std::string notes;
+	SetDesignerNoteCapture(&notes);
+	for (const char* keyword : {"BGM{", "StageClear{", "GameClear{"}) EXPECT_EQ(CTextReader::Find(damaged, keyword), 0);
+	EXPECT_EQ(CTextReader::Find(damaged + ".missing", "BGM{"), 0);
+	EXPECT_EQ(CTextReader::Find(other, "Camera{"), 0);
+	EXPECT_EQ(CTextReader::Find(damaged, "ClearPos{"), 0);
+	SetDesignerNoteCapture(nullptr);
+	EXPECT_EQ(notes, damaged + ": keyword \"BGM{\" not found\n" + damaged + ".missing: keyword \"BGM{\" not found\n" + other +
+	                     ": keyword \"Camera{\" not found\n");
+	// The game's own line stays one a keyword.
+	EXPECT_EQ(m_Console, std::string(kNotFoundLine) + kNotFoundLine + kNotFoundLine + kNotFoundLine + kNotFoundLine +
+	                         kNotFoundLine);
+}
+
 TEST_F(TextReaderTest, SecondFindWhileOpenDoesNothing) {
 	const std::string file = Write("Data/two.txt", "A{ 1 2 } B{ 3 }");
 	ASSERT_EQ(CTextReader::Find(file, "A{"), 1);

@@ -23,6 +23,7 @@ std::vector<std::string> Describe(const CInputScript& script) {
 		case SCRIPT_SHOT: line += "shot " + c.m_Path; break;
 		case SCRIPT_CONSOLE: line += "console " + c.m_Path; break;
 		case SCRIPT_RANDOM: line += "random"; break;
+		case SCRIPT_SCENE: line += "scene"; break;
 		case SCRIPT_END: line += "end"; break;
 		case SCRIPT_PAD_PLUG: line += "pad plug"; break;
 		case SCRIPT_PAD_UNPLUG: line += "pad unplug"; break;
@@ -54,6 +55,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	    "at 60 shot shots/title screen.png\n"
 	    "at 61 console out.txt\n"
 	    "at 199 random\n"
+	    "at 199 scene\n"
 	    "  at 200 end\r\n";
 	CInputScript script;
 	std::string error;
@@ -69,6 +71,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	                                "61 console out.txt",
 	                                "90 up " + std::to_string(KEY_W),
 	                                "199 random",
+	                                "199 scene",
 	                                "200 end",
 	                            }));
 	EXPECT_EQ(script.GetLastFrame(), 200);
@@ -104,6 +107,7 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"at 4 shot\n", "line 1:"},
 	    {"at 4 end now\n", "line 1:"},
 	    {"at 4 random 7\n", "line 1:"},
+	    {"at 4 scene 2\n", "line 1:"},
 	    {"press W\n", "line 1:"},
 	    {"at 10 end\nat 20 end\n", "line 2:"},
 	    {"at 10 end\nat 11 shot late.png\n", "line 2:"},

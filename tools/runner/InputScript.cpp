@@ -84,6 +84,7 @@ const char* ActionName(EScriptAction action) {
 	case SCRIPT_SHOT: return "shot";
 	case SCRIPT_CONSOLE: return "console";
 	case SCRIPT_RANDOM: return "random";
+	case SCRIPT_SCENE: return "scene";
 	case SCRIPT_END: return "end";
 	case SCRIPT_PAD_PLUG:
 	case SCRIPT_PAD_UNPLUG: return "pad";
@@ -168,9 +169,9 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		if (command->m_Path.empty()) return *reason = "\"" + action + "\" takes a file name", false;
 		return true;
 	}
-	if (action == "random") {
-		command->m_nAction = SCRIPT_RANDOM;
-		if (!args.empty()) return *reason = "\"random\" takes nothing", false;
+	if (action == "random" || action == "scene") {
+		command->m_nAction = action == "random" ? SCRIPT_RANDOM : SCRIPT_SCENE;
+		if (!args.empty()) return *reason = "\"" + action + "\" takes nothing", false;
 		return true;
 	}
 	if (action == "end") {
@@ -316,6 +317,7 @@ std::string CInputScript::ToText() const {
 		case SCRIPT_SHOT:
 		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
 		case SCRIPT_RANDOM:
+		case SCRIPT_SCENE:
 		case SCRIPT_END: break;
 		case SCRIPT_PAD_PLUG: out << " plug"; break;
 		case SCRIPT_PAD_UNPLUG: out << " unplug"; break;

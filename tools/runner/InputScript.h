@@ -18,6 +18,7 @@
 //   at 60 shot title.png the picture of frame 60, once it is drawn
 //   at 61 console out.txt everything the game printed up to the end of frame 61
 //   at 199 random        prints the gameplay generator's next number (a replay check)
+//   at 199 scene         prints the scene that runs after the frame ("scene 1": title, "scene 2": game)
 //   at 200 end           the run ends after frame 200
 //
 // and a gamepad (a virtual one, plugged in and pulled out by the script):
@@ -40,6 +41,7 @@ enum EScriptAction {
 	SCRIPT_SHOT,
 	SCRIPT_CONSOLE,
 	SCRIPT_RANDOM,
+	SCRIPT_SCENE,
 	SCRIPT_END,
 	SCRIPT_PAD_PLUG,
 	SCRIPT_PAD_UNPLUG,

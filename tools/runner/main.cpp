@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/FrameTimer.h"
+#include "app/SceneManager.h"
 #include "view/Graphics.h"
 #include "runner/InputScript.h"
 #include "platform/Console.h"
@@ -59,6 +60,9 @@ int PrintUsage() {
 	             "                                           the same, but frames N-1, 2N-1, ... are not drawn\n"
 	             "                                           (as when the machine had no time; 2: every other\n"
 	             "                                           frame); frames with a shot are always drawn\n"
+	             "       morrowgate-runner --draw-every N SCRIPT\n"
+	             "                                           the same, but only frames 0, N, 2N, ... are drawn\n"
+	             "                                           (long runs in little time); shots are always drawn\n"
 	             "       morrowgate-runner --paced SCRIPT    play a script at the game's own pace\n"
 	             "       morrowgate-runner --record OUT [--answer yes|no]\n"
 	             "                                           play by hand, writing the script to OUT\n"
@@ -126,7 +130,8 @@ bool MovePad(const std::vector<const CScriptCommand*>& commands, CVirtualPad* pa
 }
 
 // skipDrawEvery: 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn.
-int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipDrawEvery) {
+// drawEvery: 0 draws every frame; N draws only frames 0, N, 2N, ...
+int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipDrawEvery, int drawEvery = 0) {
 	std::ifstream in(scriptPath, std::ios::binary);
 	if (!in) {
 		Say("cannot read the script " + scriptPath);
@@ -187,7 +192,9 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 				input.m_nCursorDy += command->m_nDy;
 			}
 		}
-		if (skipDrawEvery > 0 && frame % skipDrawEvery == skipDrawEvery - 1 && !HasShot(commands)) clock.MakeNextPassLate();
+		const bool undrawn = (skipDrawEvery > 0 && frame % skipDrawEvery == skipDrawEvery - 1) ||
+		                     (drawEvery > 0 && frame % drawEvery != 0);
+		if (undrawn && !HasShot(commands)) clock.MakeNextPassLate();
 		// The pad's keys are held only while the pad holds them, so they join a copy.
 		CFrameInput frameInput = input;
 		app.GetWindow()->AddPadInput(&frameInput);
@@ -203,6 +210,7 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 			}
 			// After the frame's update and draw: where the gameplay sequence stands.
 			if (command->m_nAction == SCRIPT_RANDOM) ConsolePrintf("random %d\n", Random());
+			if (command->m_nAction == SCRIPT_SCENE) ConsolePrintf("scene %d\n", app.GetSceneManager()->GetSceneId());
 			if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, console)) {
 				Say("cannot write the console output " + command->m_Path);
 				return EXIT_NO_OUTPUT;
@@ -284,10 +292,11 @@ int Baseline(double seconds) {
 int main(int argc, char** argv) {
 	if (argc == 2 && argv[1][0] != '-') return Play(argv[0], argv[1], false, 0);
 	if (argc == 3 && std::strcmp(argv[1], "--paced") == 0) return Play(argv[0], argv[2], true, 0);
-	if (argc == 4 && std::strcmp(argv[1], "--skip-draw") == 0) {
+	if (argc == 4 && (std::strcmp(argv[1], "--skip-draw") == 0 || std::strcmp(argv[1], "--draw-every") == 0)) {
 		char* end = nullptr;
 		const long every = std::strtol(argv[2], &end, 10);
 		if (*end != '\0' || every < 1 || every > kMaxSkipDrawEvery) return PrintUsage();
+		if (std::strcmp(argv[1], "--draw-every") == 0) return Play(argv[0], argv[3], false, 0, static_cast<int>(every));
 		return Play(argv[0], argv[3], false, static_cast<int>(every));
 	}
 	if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--record") == 0) {
