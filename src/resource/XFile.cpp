@@ -21,6 +21,8 @@ constexpr size_t kHeaderBytes = 16;
 constexpr int kMaxFrameDepth = 64;
 constexpr size_t kDictionaryBytes = 32768;
 constexpr size_t kCornersOfATriangle = 3;
+// Whole numbers of up to nine digits fit 32 bits.
+constexpr size_t kMaxPlainDigits = 9;
 // A decimal of at most this many digits fits a 64-bit integer.
 constexpr int kMaxExactDigits = 19;
 // Integers up to 2^53 are exact doubles.
@@ -28,6 +30,21 @@ constexpr uint64_t kMaxExactMantissa = uint64_t(1) << 53;
 // The powers of ten that are exact doubles.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum ECharClass : uint8_t {
+	CHAR_SKIPPED = 1,    // between tokens: whitespace, separators, template brackets
+	CHAR_DELIMITER = 2,  // ends a name or a number
+};
+
+struct SCharClasses {
+	uint8_t m_nClass[256] = {};
+	constexpr SCharClasses() {
+		for (const char* p = " \t\n\r\v\f,;[]()"; *p; ++p) m_nClass[static_cast<uint8_t>(*p)] |= CHAR_SKIPPED;
+		for (const char* p = " \t\n\r\v\f,;{}<>\"[]()"; *p; ++p) m_nClass[static_cast<uint8_t>(*p)] |= CHAR_DELIMITER;
+		m_nClass[0] = CHAR_SKIPPED | CHAR_DELIMITER;
+	}
+};
+constexpr SCharClasses kCharClasses;
 
 enum ETokenKind : uint8_t {
 	TOKEN_END,
@@ -98,6 +115,31 @@ public:
 		*out = token.m_fNumber;
 		return true;
 	}
+	// The next token when it is a whole number written without sign or
+	// point, or an entry of a binary integer list: the counts and indices
+	// that make most of a mesh. False with nothing taken otherwise.
+	MG_XFILE_INLINE bool NextWholeNumber(uint32_t* out) {
+		if (m_bPeeked) return false;
+		if (m_bBinary) {
+			if (m_nListLeft == 0 || m_bListOfFloats) return false;
+			--m_nListLeft;
+			std::memcpy(out, m_pData + m_nPos, 4);
+			m_nPos += 4;
+			return true;
+		}
+		if (!SkipToToken()) return false;
+		const uint8_t* p = m_pData + m_nPos;
+		const uint8_t* const last = p + std::min<size_t>(m_nSize - m_nPos, kMaxPlainDigits + 1);
+		uint32_t value = 0;
+		const uint8_t* digit = p;
+		while (digit < last && static_cast<uint8_t>(*digit - '0') < 10) value = value * 10 + static_cast<uint8_t>(*digit++ - '0');
+		const size_t digits = static_cast<size_t>(digit - p);
+		if (digits == 0 || digits > kMaxPlainDigits) return false;
+		if (m_nPos + digits < m_nSize && !IsDelimiter(*digit)) return false;
+		m_nPos += digits;
+		*out = value;
+		return true;
+	}
 	// An upper bound on how many numbers the rest of the file can hold.
 	size_t NumbersLeft() const {
 		const size_t bytes = m_nSize - m_nPos;
@@ -113,29 +155,11 @@ private:
 	static bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0; }
 	// Separators that carry nothing: whitespace, commas, semicolons and the
 	// brackets of template declarations.
-	static bool IsSkipped(uint8_t c) {
-		static const struct STable {
-			bool m_bSkipped[256] = {};
-			STable() {
-				for (const char* p = " \t\n\r\v\f,;[]()"; *p; ++p) m_bSkipped[static_cast<uint8_t>(*p)] = true;
-				m_bSkipped[0] = true;
-			}
-		} table;
-		return table.m_bSkipped[c];
-	}
-	static bool IsDelimiter(uint8_t c) {
-		static const struct STable {
-			bool m_bDelimiter[256] = {};
-			STable() {
-				for (const char* p = " \t\n\r\v\f,;{}<>\"[]()"; *p; ++p) m_bDelimiter[static_cast<uint8_t>(*p)] = true;
-				m_bDelimiter[0] = true;
-			}
-		} table;
-		return table.m_bDelimiter[c];
-	}
+	static bool IsSkipped(uint8_t c) { return kCharClasses.m_nClass[c] & CHAR_SKIPPED; }
+	static bool IsDelimiter(uint8_t c) { return kCharClasses.m_nClass[c] & CHAR_DELIMITER; }
 
 	// Skips separators and comments; false at the end of the file.
-	bool SkipToToken() {
+	MG_XFILE_INLINE bool SkipToToken() {
 		while (m_nPos < m_nSize) {
 			const uint8_t c = m_pData[m_nPos];
 			if (IsSkipped(c)) {
@@ -446,6 +470,15 @@ private:
 	// A count of elements of `numbersEach` numbers; refused when the rest of
 	// the file cannot hold that many.
 	MG_XFILE_INLINE bool ReadCount(uint32_t* out, size_t numbersEach, const char* what) {
+		uint32_t whole;
+		if (m_Tokens.NextWholeNumber(&whole)) {
+			if (static_cast<uint64_t>(whole) * numbersEach > m_Tokens.NumbersLeft()) {
+				m_Tokens.Fail(std::string("the count of ") + what + " is larger than the file holds");
+				return false;
+			}
+			*out = whole;
+			return true;
+		}
 		double value;
 		if (!ReadNumber(&value)) return false;
 		// Bounded by the file size first, so that the whole-number test can go through an integer.
@@ -458,6 +491,15 @@ private:
 		return true;
 	}
 	MG_XFILE_INLINE bool ReadIndex(uint32_t* out, uint32_t limit, const char* what) {
+		uint32_t whole;
+		if (m_Tokens.NextWholeNumber(&whole)) {
+			if (whole >= limit) {
+				m_Tokens.Fail(std::string(what) + " index out of range");
+				return false;
+			}
+			*out = whole;
+			return true;
+		}
 		double value;
 		if (!ReadNumber(&value)) return false;
 		if (!(value >= 0.0) || value >= static_cast<double>(limit)) {
