@@ -1,5 +1,6 @@
 // Read time of a 20 000-face mesh file, text and binary, against reading the
-// same bytes from disk. Prints how many times longer reading the mesh takes.
+// same bytes from disk. Prints how many times longer reading the mesh takes,
+// then the cold load of each stage.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int kGrid = 100;  // 100 x 100 quads, two faces each
+constexpr int kColdLoadRuns = 3;
 
 struct SGrid {
 	std::vector<float> m_Positions;
@@ -191,6 +194,31 @@ BENCHMARK(BM_ReadMeshText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadBinary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadMeshBinary)->Unit(benchmark::kMicrosecond);
 
+// The cold load of each stage (every mesh, texture and sound of its stage
+// file, each in a fresh process, the best of three) through the frame
+// benchmark's child run, when that benchmark was built beside this one.
+void PrintColdLoads() {
+	const std::filesystem::path frames = std::filesystem::canonical("/proc/self/exe").parent_path() / "bench_frames";
+	if (!std::filesystem::exists(frames)) {
+		std::printf("cold loads: bench_frames was not built (configure with -DMORROWGATE_TESTS=ON)\n");
+		return;
+	}
+	for (const char* name : {"Title", "Stage1", "Stage2"}) {
+		double best = -1.0;
+		for (int i = 0; i < kColdLoadRuns; ++i) {
+			const std::string line = std::string("cd '") + MG_CONTENT_DIR + "' && '" + frames.string() + "' --load " + name + " 2>/dev/null";
+			FILE* pipe = popen(line.c_str(), "r");
+			if (!pipe) continue;
+			double ms = -1.0;
+			char text[256];
+			while (std::fgets(text, sizeof(text), pipe)) std::sscanf(text, "%lf", &ms);  // the last line is the time
+			pclose(pipe);
+			if (ms >= 0.0 && (best < 0.0 || ms < best)) best = ms;
+		}
+		std::printf("cold load of Data/%s.txt: %.1f ms\n", name, best);
+	}
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +238,7 @@ int main(int argc, char** argv) {
 			            form.m_Form, mesh / 1e6, plain / 1e6, plain / mesh);
 		}
 	}
+	PrintColdLoads();
 	benchmark::Shutdown();
 	return 0;
 }

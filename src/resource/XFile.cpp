@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,10 +12,39 @@
 
 namespace {
 
+// The number readers run once for every number of a file; a call each costs
+// more than the reading.
+#define MG_XFILE_INLINE [[gnu::always_inline]] inline
+
 constexpr size_t kHeaderBytes = 16;
 // Frames within frames; real files nest a handful deep.
 constexpr int kMaxFrameDepth = 64;
 constexpr size_t kDictionaryBytes = 32768;
+constexpr size_t kCornersOfATriangle = 3;
+// Whole numbers of up to nine digits fit 32 bits.
+constexpr size_t kMaxPlainDigits = 9;
+// A decimal of at most this many digits fits a 64-bit integer.
+constexpr int kMaxExactDigits = 19;
+// Integers up to 2^53 are exact doubles.
+constexpr uint64_t kMaxExactMantissa = uint64_t(1) << 53;
+// The powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum ECharClass : uint8_t {
+	CHAR_SKIPPED = 1,    // between tokens: whitespace, separators, template brackets
+	CHAR_DELIMITER = 2,  // ends a name or a number
+};
+
+struct SCharClasses {
+	uint8_t m_nClass[256] = {};
+	constexpr SCharClasses() {
+		for (const char* p = " \t\n\r\v\f,;[]()"; *p; ++p) m_nClass[static_cast<uint8_t>(*p)] |= CHAR_SKIPPED;
+		for (const char* p = " \t\n\r\v\f,;{}<>\"[]()"; *p; ++p) m_nClass[static_cast<uint8_t>(*p)] |= CHAR_DELIMITER;
+		m_nClass[0] = CHAR_SKIPPED | CHAR_DELIMITER;
+	}
+};
+constexpr SCharClasses kCharClasses;
 
 enum ETokenKind : uint8_t {
 	TOKEN_END,
@@ -71,15 +101,43 @@ public:
 	}
 	// The next token when it is a number (the common case, read without
 	// building a token); false with the token left to Peek otherwise.
-	bool NextNumber(double* out) {
-		if (!m_bPeeked && m_nListLeft > 0) {
-			*out = ListNumber().m_fNumber;
-			return true;
+	MG_XFILE_INLINE bool NextNumber(double* out) {
+		if (!m_bPeeked) {
+			if (m_nListLeft > 0) {
+				*out = ListValue();
+				return true;
+			}
+			if (!m_bBinary && PlainDecimal(out)) return true;
 		}
 		const SToken& token = Peek();
 		if (token.m_nKind != TOKEN_NUMBER) return false;
 		m_bPeeked = false;
 		*out = token.m_fNumber;
+		return true;
+	}
+	// The next token when it is a whole number written without sign or
+	// point, or an entry of a binary integer list: the counts and indices
+	// that make most of a mesh. False with nothing taken otherwise.
+	MG_XFILE_INLINE bool NextWholeNumber(uint32_t* out) {
+		if (m_bPeeked) return false;
+		if (m_bBinary) {
+			if (m_nListLeft == 0 || m_bListOfFloats) return false;
+			--m_nListLeft;
+			std::memcpy(out, m_pData + m_nPos, 4);
+			m_nPos += 4;
+			return true;
+		}
+		if (!SkipToToken()) return false;
+		const uint8_t* p = m_pData + m_nPos;
+		const uint8_t* const last = p + std::min<size_t>(m_nSize - m_nPos, kMaxPlainDigits + 1);
+		uint32_t value = 0;
+		const uint8_t* digit = p;
+		while (digit < last && static_cast<uint8_t>(*digit - '0') < 10) value = value * 10 + static_cast<uint8_t>(*digit++ - '0');
+		const size_t digits = static_cast<size_t>(digit - p);
+		if (digits == 0 || digits > kMaxPlainDigits) return false;
+		if (m_nPos + digits < m_nSize && !IsDelimiter(*digit)) return false;
+		m_nPos += digits;
+		*out = value;
 		return true;
 	}
 	// An upper bound on how many numbers the rest of the file can hold.
@@ -97,25 +155,59 @@ private:
 	static bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0; }
 	// Separators that carry nothing: whitespace, commas, semicolons and the
 	// brackets of template declarations.
-	static bool IsSkipped(uint8_t c) {
-		static const struct STable {
-			bool m_bSkipped[256] = {};
-			STable() {
-				for (const char* p = " \t\n\r\v\f,;[]()"; *p; ++p) m_bSkipped[static_cast<uint8_t>(*p)] = true;
-				m_bSkipped[0] = true;
+	static bool IsSkipped(uint8_t c) { return kCharClasses.m_nClass[c] & CHAR_SKIPPED; }
+	static bool IsDelimiter(uint8_t c) { return kCharClasses.m_nClass[c] & CHAR_DELIMITER; }
+
+	// Skips separators and comments; false at the end of the file.
+	MG_XFILE_INLINE bool SkipToToken() {
+		while (m_nPos < m_nSize) {
+			const uint8_t c = m_pData[m_nPos];
+			if (IsSkipped(c)) {
+				++m_nPos;
+			} else if (c == '#' || (c == '/' && m_nPos + 1 < m_nSize && m_pData[m_nPos + 1] == '/')) {
+				const void* newline = std::memchr(m_pData + m_nPos, '\n', m_nSize - m_nPos);
+				m_nPos = newline ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - m_pData) : m_nSize;
+			} else {
+				return true;
 			}
-		} table;
-		return table.m_bSkipped[c];
+		}
+		return false;
 	}
-	static bool IsDelimiter(uint8_t c) {
-		static const struct STable {
-			bool m_bDelimiter[256] = {};
-			STable() {
-				for (const char* p = " \t\n\r\v\f,;{}<>\"[]()"; *p; ++p) m_bDelimiter[static_cast<uint8_t>(*p)] = true;
-				m_bDelimiter[0] = true;
+
+	// The next token of a text file when it is a plain decimal ("12",
+	// "-0.250000"): an optional minus, digits, an optional point and digits,
+	// then a delimiter. Read in place when its digits make an exact double
+	// and a division by an exact power of ten rounds it, which gives the
+	// same value as from_chars; false with nothing taken otherwise.
+	MG_XFILE_INLINE bool PlainDecimal(double* out) {
+		if (!SkipToToken()) return false;
+		const uint8_t* const end = m_pData + m_nSize;
+		const uint8_t* p = m_pData + m_nPos;
+		const bool negative = *p == '-';
+		if (negative) ++p;
+		uint64_t mantissa = 0;
+		int digits = 0;
+		int fraction = 0;
+		while (p < end && static_cast<uint8_t>(*p - '0') < 10) {
+			mantissa = mantissa * 10 + static_cast<uint8_t>(*p++ - '0');
+			++digits;
+		}
+		if (digits == 0 || digits > kMaxExactDigits) return false;
+		if (p < end && *p == '.') {
+			++p;
+			while (p < end && static_cast<uint8_t>(*p - '0') < 10) {
+				mantissa = mantissa * 10 + static_cast<uint8_t>(*p++ - '0');
+				++fraction;
+				if (digits + fraction > kMaxExactDigits) return false;
 			}
-		} table;
-		return table.m_bDelimiter[c];
+		}
+		if (p < end && !IsDelimiter(*p)) return false;
+		if (mantissa > kMaxExactMantissa || fraction >= static_cast<int>(sizeof(kExactPowersOfTen) / sizeof(double))) return false;
+		double value = static_cast<double>(mantissa);
+		if (fraction > 0) value /= kExactPowersOfTen[fraction];
+		*out = negative ? -value : value;
+		m_nPos = static_cast<size_t>(p - m_pData);
+		return true;
 	}
 
 	SToken End() {
@@ -124,16 +216,8 @@ private:
 	}
 
 	SToken NextText() {
-		while (m_nPos < m_nSize) {
+		while (SkipToToken()) {
 			const uint8_t c = m_pData[m_nPos];
-			if (IsSkipped(c)) {
-				++m_nPos;
-				continue;
-			}
-			if (c == '#' || (c == '/' && m_nPos + 1 < m_nSize && m_pData[m_nPos + 1] == '/')) {
-				while (m_nPos < m_nSize && m_pData[m_nPos] != '\n') ++m_nPos;
-				continue;
-			}
 			SToken token;
 			if (c == '{' || c == '}') {
 				++m_nPos;
@@ -202,26 +286,28 @@ private:
 		return true;
 	}
 
-	SToken ListNumber() {
-		SToken token;
-		token.m_nKind = TOKEN_NUMBER;
+	MG_XFILE_INLINE double ListValue() {
 		--m_nListLeft;
 		if (m_bListOfFloats && m_bDoubles) {
 			double value;
 			std::memcpy(&value, m_pData + m_nPos, 8);
 			m_nPos += 8;
-			token.m_fNumber = value;
-		} else if (m_bListOfFloats) {
-			float value;
-			std::memcpy(&value, m_pData + m_nPos, 4);
-			m_nPos += 4;
-			token.m_fNumber = value;
-		} else {
-			uint32_t value;
-			std::memcpy(&value, m_pData + m_nPos, 4);
-			m_nPos += 4;
-			token.m_fNumber = value;
+			return value;
 		}
+		m_nPos += 4;
+		if (m_bListOfFloats) {
+			float value;
+			std::memcpy(&value, m_pData + m_nPos - 4, 4);
+			return value;
+		}
+		uint32_t value;
+		std::memcpy(&value, m_pData + m_nPos - 4, 4);
+		return value;
+	}
+	SToken ListNumber() {
+		SToken token;
+		token.m_nKind = TOKEN_NUMBER;
+		token.m_fNumber = ListValue();
 		return token;
 	}
 
@@ -369,13 +455,13 @@ public:
 	std::vector<SMeshPart> m_Parts;
 
 private:
-	bool ReadNumber(double* out) {
+	MG_XFILE_INLINE bool ReadNumber(double* out) {
 		if (m_Tokens.NextNumber(out)) return true;
 		const SToken token = m_Tokens.Next();
 		m_Tokens.Fail(token.m_nKind == TOKEN_END ? "the file ends inside an object" : "a number was expected");
 		return false;
 	}
-	bool ReadFloat(float* out) {
+	MG_XFILE_INLINE bool ReadFloat(float* out) {
 		double value;
 		if (!ReadNumber(&value)) return false;
 		*out = static_cast<float>(value);
@@ -383,18 +469,37 @@ private:
 	}
 	// A count of elements of `numbersEach` numbers; refused when the rest of
 	// the file cannot hold that many.
-	bool ReadCount(uint32_t* out, size_t numbersEach, const char* what) {
+	MG_XFILE_INLINE bool ReadCount(uint32_t* out, size_t numbersEach, const char* what) {
+		uint32_t whole;
+		if (m_Tokens.NextWholeNumber(&whole)) {
+			if (static_cast<uint64_t>(whole) * numbersEach > m_Tokens.NumbersLeft()) {
+				m_Tokens.Fail(std::string("the count of ") + what + " is larger than the file holds");
+				return false;
+			}
+			*out = whole;
+			return true;
+		}
 		double value;
 		if (!ReadNumber(&value)) return false;
-		if (!(value >= 0.0) || value != std::floor(value) ||
-		    value * static_cast<double>(numbersEach) > static_cast<double>(m_Tokens.NumbersLeft())) {
+		// Bounded by the file size first, so that the whole-number test can go through an integer.
+		if (!(value >= 0.0) || value * static_cast<double>(numbersEach) > static_cast<double>(m_Tokens.NumbersLeft()) ||
+		    static_cast<double>(static_cast<uint32_t>(value)) != value) {
 			m_Tokens.Fail(std::string("the count of ") + what + " is larger than the file holds");
 			return false;
 		}
 		*out = static_cast<uint32_t>(value);
 		return true;
 	}
-	bool ReadIndex(uint32_t* out, uint32_t limit, const char* what) {
+	MG_XFILE_INLINE bool ReadIndex(uint32_t* out, uint32_t limit, const char* what) {
+		uint32_t whole;
+		if (m_Tokens.NextWholeNumber(&whole)) {
+			if (whole >= limit) {
+				m_Tokens.Fail(std::string(what) + " index out of range");
+				return false;
+			}
+			*out = whole;
+			return true;
+		}
 		double value;
 		if (!ReadNumber(&value)) return false;
 		if (!(value >= 0.0) || value >= static_cast<double>(limit)) {
@@ -540,6 +645,8 @@ private:
 		if (!ReadCount(&faceCount, 1, "faces")) return false;
 		starts->reserve(static_cast<size_t>(faceCount) + 1);
 		starts->push_back(0);
+		// Triangles mostly; no more than the rest of the file can hold.
+		corners->reserve(std::min(static_cast<size_t>(faceCount) * kCornersOfATriangle, m_Tokens.NumbersLeft()));
 		for (uint32_t f = 0; f < faceCount; ++f) {
 			uint32_t cornerCount;
 			if (!ReadCount(&cornerCount, 1, "face corners")) return false;
@@ -687,6 +794,14 @@ CMatrix NormalMatrix(const CMatrix& world) {
 	return MatrixTranspose(inverse);
 }
 
+// Room for `more` elements, growing at least twofold so that many small
+// parts do not copy the merged mesh once each.
+template <typename T>
+void ReserveMore(std::vector<T>* values, size_t more) {
+	const size_t needed = values->size() + more;
+	if (needed > values->capacity()) values->reserve(std::max(needed, values->capacity() * 2));
+}
+
 // Appends one part to the merged mesh: corners whose normal differs become
 // vertices of their own, only referenced vertices are kept, polygons become fans.
 void AppendPart(const SMeshPart& part, const CMatrix& world, uint32_t materialBase, CMeshGeometry* geometry,
@@ -744,6 +859,14 @@ void AppendPart(const SMeshPart& part, const CMatrix& world, uint32_t materialBa
 	};
 
 	const size_t faceCount = part.m_FaceStarts.size() - 1;
+	size_t triangles = 0;
+	for (size_t f = 0; f < faceCount; ++f) {
+		const uint32_t corners = part.m_FaceStarts[f + 1] - part.m_FaceStarts[f];
+		if (corners >= kCornersOfATriangle) triangles += corners - 2;
+	}
+	ReserveMore(&geometry->m_Vertices, positionCount);
+	ReserveMore(&geometry->m_Indices, triangles * kCornersOfATriangle);
+	ReserveMore(triangleMaterials, triangles);
 	for (size_t f = 0; f < faceCount; ++f) {
 		uint32_t material = 0;
 		if (!part.m_FaceMaterials.empty()) {
