@@ -27,9 +27,11 @@ status=0
 echo "== tests"
 run_ctest "$source_dir/build" || status=1
 echo "== logic tests with sanitizers"
-# Leaks fail a test; tests/lsan.supp names what system libraries keep by design.
+# Leaks fail a test; tests/lsan.supp names what system libraries keep by design. The leak checker's own
+# tracer now and then crashes at exit while the software rasteriser's threads are ending ("Tracer caught
+# signal 11"), after a test passed: a failed test runs once more, and a real leak fails both times.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
-	run_ctest "$source_dir/build-sanitize" -L logic || status=1
+	run_ctest "$source_dir/build-sanitize" -L logic --repeat until-pass:2 || status=1
 echo "== careless play with sanitizers"
 # Memory errors and undefined behaviour of the whole game under 5000 frames of random play. Leaks are
 # the logic run's to find: the software rasteriser's own allocations end in frames no stack walk reads.
