@@ -187,12 +187,11 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 		 Stage(kGoal + "\nCMoveObject{ 0 0,0,0 0.1 3 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 Sound/Click.wav 0 }"),
 		 "Data/Test.txt:3: warning: value 2 (direction) of CMoveObject{ (line 3) is 0,0,0: the mover has no way to "
 		 "slide and stays put"},
-		{"a key loaded above a light",
+		{"a key with every light of the device in use",
 		 Stage(kGoal + "\nCKeyDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 0,0,5 0,0,0 1,1,1 Sound/Click.wav Sound/Click.wav 1 }\n"
 		       "CKey{ 0,0,2 0,0,0 1,1,1 0,0,2 1,1,1 0,1,0 Xfile/Cube.x Xfile/Cube.x 0,0,2 0,0,0 1,1,1 Sound/Click.wav 1 0 0 10 }\n" +
-		       kLight),
-		 "Data/Test.txt:5: warning: CLightObject{ (line 5) takes light 0, as CKey{ (line 4) above it does: the key's "
-		 "light replaces it once the key is taken (put keys below the lights)"},
+		       kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight),
+		 "Data/Test.txt:4: warning: CKey{ (line 4) finds no light left when taken: the stage's lights use all 8 of the device"},
 		{"nine lights switched on",
 		 Stage(kGoal + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" +
 		       kLight + "\n" + kLight + "\n" + kLight),

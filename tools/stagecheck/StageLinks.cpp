@@ -56,34 +56,29 @@ void CheckStageLinks(SStageCheck& check, int listLine) {
 }
 
 void CheckStageLights(SStageCheck& check) {
-	// Each light takes the first index that no enabled light holds when it loads. A key's light stays off
-	// until the key is taken, so a light loaded after the key finds the same index free.
+	// Each light takes the first index that no enabled light holds when it loads; a key looks for its own
+	// free index only when it is taken, so it needs one left over by the lights that are on.
 	std::vector<bool> enabled;
-	std::vector<std::pair<size_t, size_t>> taken;  // block, index
 	const auto freeIndex = [&enabled]() {
 		size_t i = 0;
 		while (i < enabled.size() && enabled[i]) ++i;
 		if (i == enabled.size()) enabled.push_back(false);
 		return i;
 	};
-	for (size_t b = 0; b < check.m_Blocks.size(); ++b) {
-		const SBlockRecord& block = check.m_Blocks[b];
-		if (!Is(block, "CLightObject{") && !Is(block, "CKey{")) continue;
+	size_t lightsOn = 0;
+	for (const SBlockRecord& block : check.m_Blocks) {
+		if (!Is(block, "CLightObject{") || !block.m_bLightOn) continue;
 		const size_t index = freeIndex();
-		for (const auto& [keyBlock, keyIndex] : taken) {
-			if (keyIndex == index && Is(block, "CLightObject{"))
-				Warning(check, block.m_nLine, BlockWhere(block) + " takes light " + std::to_string(index) + ", as " +
-				                             BlockWhere(check.m_Blocks[keyBlock]) +
-				                             " above it does: the key's light replaces it once the key is taken (put keys below the lights)");
-		}
-		if (Is(block, "CKey{")) {
-			taken.push_back({b, index});
-		} else if (block.m_bLightOn) {
-			enabled[index] = true;
-			if (index >= static_cast<size_t>(kDeviceLights))
-				Warning(check, block.m_nLine, BlockWhere(block) + " is light " + std::to_string(index + 1) + " switched on: the device lights " +
-				                             std::to_string(kDeviceLights) + " at once, so it lights nothing");
-		}
+		enabled[index] = true;
+		++lightsOn;
+		if (index >= static_cast<size_t>(kDeviceLights))
+			Warning(check, block.m_nLine, BlockWhere(block) + " is light " + std::to_string(index + 1) + " switched on: the device lights " +
+			                             std::to_string(kDeviceLights) + " at once, so it lights nothing");
+	}
+	for (const SBlockRecord& block : check.m_Blocks) {
+		if (Is(block, "CKey{") && lightsOn >= static_cast<size_t>(kDeviceLights))
+			Warning(check, block.m_nLine, BlockWhere(block) + " finds no light left when taken: the stage's lights use all " +
+			                             std::to_string(kDeviceLights) + " of the device");
 	}
 }
 
