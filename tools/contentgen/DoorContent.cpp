@@ -249,14 +249,6 @@ CImage MakeFlameSheet() {
 
 // ---- sounds ----------------------------------------------------------------------------------------------
 
-constexpr float kEffectPeak = 0.708f;  // -3 dBFS, as the game's other effects
-
-void ScaleToPeak(std::vector<float>& samples) {
-	float peak = 1e-6f;
-	for (float s : samples) peak = std::max(peak, std::fabs(s));
-	for (float& s : samples) s *= kEffectPeak / peak;
-}
-
 // A decaying sine partial added into the buffer from `start` seconds.
 void AddRing(std::vector<float>& out, float start, float hz, float decay, float gain) {
 	const size_t first = static_cast<size_t>(start * kSynthRate);

@@ -459,13 +459,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Sounds, mono for their place in the world.
 
-constexpr float kEffectPeak = 0.7f;
-
-void ToPeak(std::vector<float>& samples, float peak) {
-	float loudest = 1e-6f;
-	for (float s : samples) loudest = std::max(loudest, std::fabs(s));
-	for (float& s : samples) s *= peak / loudest;
-}
+constexpr float kFirePeak = 0.7f;  // the fire family sits a little under the other effects
 
 // Adds a decaying, band-limited click at `start`, folding its tail round to the beginning.
 void AddCrackle(std::vector<float>& loop, size_t start, float gain, float centreHz, float decay, uint32_t seed) {
@@ -515,7 +509,7 @@ std::vector<float> MakeFireCrackle() {
 		const size_t at = static_cast<size_t>(events.Unit() * static_cast<float>(length));
 		AddCrackle(loop, at, 1.2f, events.Range(700.0f, 1500.0f), events.Range(0.004f, 0.009f), 900u + i);
 	}
-	ToPeak(loop, kEffectPeak * 0.8f);
+	ScaleToPeak(loop, kFirePeak * 0.8f);
 	return loop;
 }
 
@@ -557,7 +551,7 @@ std::vector<float> MakeSwitchClick() {
 	AddRing(out, 0.055f, 160.0f, 0.03f, 0.45f);
 	AddRing(out, 0.055f, 1830.0f, 0.01f, 0.2f);
 	SilenceEnd(out, 0.03f);
-	ToPeak(out, kEffectPeak);
+	ScaleToPeak(out, kFirePeak);
 	return out;
 }
 
@@ -579,7 +573,7 @@ std::vector<float> MakeLeverPull() {
 		out[i] += body.Process(saw.Next(150.0f + 30.0f * t + 12.0f * jitter.Signed())) * env * 0.35f;
 	}
 	SilenceEnd(out, 0.04f);
-	ToPeak(out, kEffectPeak);
+	ScaleToPeak(out, kFirePeak);
 	return out;
 }
 
@@ -598,7 +592,7 @@ std::vector<float> MakeLeverThud() {
 	AddRing(out, 0.003f, 1903.0f, 0.05f, 0.08f);
 	AddNoiseBurst(out, 0.07f, 2200.0f, 2.0f, 0.003f, 0.25f, 702);
 	SilenceEnd(out, 0.06f);
-	ToPeak(out, kEffectPeak);
+	ScaleToPeak(out, kFirePeak);
 	return out;
 }
 

@@ -240,14 +240,8 @@ void TurnstileMesh(const std::string& root) {
 
 // ---- Sounds ---------------------------------------------------------------
 
-constexpr float kEffectPeak = 0.708f;  // -3 dBFS, as every effect of the game
 
 std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kSynthRate), 0.0f); }
-
-void MixAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain) {
-	const size_t start = static_cast<size_t>(seconds * kSynthRate);
-	for (size_t i = 0; i < part.size() && start + i < out.size(); ++i) out[start + i] += part[i] * gain;
-}
 
 // High-passed, faded to an exact zero at the end and brought to the effects' peak.
 std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
@@ -262,8 +256,7 @@ std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
 		out.front() = 0.0f;
 		out.back() = 0.0f;
 	}
-	const float peak = std::max(PeakOf(out), 1e-6f);
-	for (float& s : out) s *= kEffectPeak / peak;
+	ScaleToPeak(out);
 	return out;
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kPeakLevel = 0.708f;  // -3 dBFS
 
 struct CNote {
 	float m_fBeat;      // start, in beats from the loop start
@@ -121,7 +120,7 @@ CStereoBuffer FinishSong(const CSongBus& bus, const CSongEffects& fx) {
 	// so the level can sit higher without a single sample reaching full scale.
 	const float peak = std::max(PeakOf(mix), 1e-6f);
 	const float drive = fx.m_fDrive;
-	const float norm = kPeakLevel / std::tanh(drive);
+	const float norm = kEffectPeak / std::tanh(drive);
 	for (std::vector<float>* channel : {&mix.m_L, &mix.m_R})
 		for (float& s : *channel) s = std::tanh(drive * s / peak) * norm;
 	return StartAtQuietCrossing(mix);
@@ -309,10 +308,6 @@ CStereoBuffer MakeGameMusic() {
 	return FinishSong(bus, {BeatFrame(0.75f, beat), 0.35f, 3800.0f, 0.7f, 0.5f, 0.9f, 1.3f});
 }
 
-void NormaliseEffect(std::vector<float>& samples) {
-	const float peak = std::max(PeakOf(samples), 1e-6f);
-	for (float& s : samples) s *= kPeakLevel / peak;
-}
 
 // Removes the low rumble (and any offset) a mix of decaying partials leaves.
 void HighPass(std::vector<float>& samples, float hz) {
@@ -330,10 +325,6 @@ void FadeOutEnd(std::vector<float>& samples, float seconds) {
 	if (!samples.empty()) samples.back() = 0.0f;
 }
 
-void AddAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain) {
-	const size_t start = static_cast<size_t>(seconds * kSynthRate);
-	for (size_t i = 0; i < part.size() && start + i < out.size(); ++i) out[start + i] += part[i] * gain;
-}
 
 // The body of water meeting the floor: a low thump, one big plop and a few
 // droplets falling back.
@@ -351,16 +342,16 @@ std::vector<float> MakeLandSound() {
 		const float hiss = splash.Process(noise.Signed()) * std::min(1.0f, t / 0.004f) * std::exp(-t / 0.045f);
 		out[i] = 0.55f * thump + 0.9f * hiss;
 	}
-	AddAt(out, RenderBubble(240.0f, 9.0f, 0.055f), 0.006f, 0.8f);
+	MixAt(out, RenderBubble(240.0f, 9.0f, 0.055f), 0.006f, 0.8f);
 	static const float kDroplets[][4] = {
 	    // start, pitch, rise, gain
 	    {0.045f, 1350.0f, 14.0f, 0.28f}, {0.085f, 1900.0f, 18.0f, 0.22f}, {0.12f, 1150.0f, 12.0f, 0.2f},
 	    {0.165f, 2300.0f, 20.0f, 0.14f}, {0.205f, 1600.0f, 16.0f, 0.1f},
 	};
-	for (const auto& drop : kDroplets) AddAt(out, RenderBubble(drop[1], drop[2], 0.018f), drop[0], drop[3]);
+	for (const auto& drop : kDroplets) MixAt(out, RenderBubble(drop[1], drop[2], 0.018f), drop[0], drop[3]);
 	HighPass(out, 35.0f);
 	FadeOutEnd(out, 0.04f);
-	NormaliseEffect(out);
+	ScaleToPeak(out);
 	return out;
 }
 
@@ -386,11 +377,11 @@ std::vector<float> MakeShotSound() {
 		const float pssh = n * std::exp(-t / 0.012f) * 0.25f;
 		out[i] = (stream.Process(n) * 1.6f + body.Process(n) * 0.6f) * gurgle * env + pssh * std::min(1.0f, t / 0.002f);
 	}
-	AddAt(out, RenderBubble(950.0f, 14.0f, 0.025f), 0.02f, 0.25f);
-	AddAt(out, RenderBubble(1350.0f, 18.0f, 0.02f), 0.1f, 0.18f);
+	MixAt(out, RenderBubble(950.0f, 14.0f, 0.025f), 0.02f, 0.25f);
+	MixAt(out, RenderBubble(1350.0f, 18.0f, 0.02f), 0.1f, 0.18f);
 	HighPass(out, 60.0f);
 	FadeOutEnd(out, 0.05f);
-	NormaliseEffect(out);
+	ScaleToPeak(out);
 	return out;
 }
 

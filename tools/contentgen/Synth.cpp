@@ -182,6 +182,16 @@ float PeakOf(const std::vector<float>& mono) {
 	return peak;
 }
 
+void ScaleToPeak(std::vector<float>& samples, float peak) {
+	const float loudest = std::max(PeakOf(samples), 1e-6f);
+	for (float& s : samples) s *= peak / loudest;
+}
+
+void MixAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain) {
+	const size_t start = static_cast<size_t>(seconds * kSynthRate);
+	for (size_t i = 0; i < part.size() && start + i < out.size(); ++i) out[start + i] += part[i] * gain;
+}
+
 namespace {
 
 int16_t Quantise(float value, CSynthNoise& noise) {

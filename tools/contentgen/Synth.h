@@ -144,6 +144,13 @@ CStereoBuffer ProcessPeriodic(const CStereoBuffer& in, int passes, TEffect&& eff
 float PeakOf(const CStereoBuffer& buffer);
 float PeakOf(const std::vector<float>& mono);
 
+// The level every sound effect is brought to: -3 dBFS.
+constexpr float kEffectPeak = 0.708f;
+// Scales the samples so that the loudest stands at `peak`.
+void ScaleToPeak(std::vector<float>& samples, float peak = kEffectPeak);
+// Adds `part` times `gain` into `out` from `seconds` on, cut where `out` ends.
+void MixAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain);
+
 // Float to 16-bit PCM, clamped to [-1, 1]. Effects are rounded, so that their
 // silent ends are exact zeros; music gets triangular dither from the seed,
 // which keeps quiet reverb tails from turning into grainy steps.

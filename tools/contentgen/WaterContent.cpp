@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kGlow = 0.25f;
-constexpr float kEffectPeak = 0.708f;  // -3 dBFS, where the game's other effects sit
 
 const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -268,11 +267,6 @@ void WheelMeshes(const std::string& root) {
 }
 
 // ---- sounds ----------------------------------------------------------------------
-
-void ScaleToPeak(std::vector<float>& samples, float peak) {
-	const float loudest = std::max(PeakOf(samples), 1e-6f);
-	for (float& s : samples) s *= peak / loudest;
-}
 
 // A raised-cosine fade to exact silence over the last `seconds`, and in from
 // silence over the first `in` seconds.
