@@ -53,19 +53,11 @@ snap unlocking.png
 wait 200          # it swings open
 shot open.png
 walk 5            # through, into the goal
-wait 280
-press Return      # the stage-clear picture
-wait 172
-walk 2.5          # stage 2: the goal straight ahead
-wait 280
-shot game-clear.png
-press Return
-wait 200
-shot title.png
-console console.txt
-end
 EOF2
-mg_route_script play.txt play.route || mg_fail "cannot make the script"
+echo "walk 2.5          # stage 2: the goal straight ahead" >stage2.route
+routes="$MG_SOURCE_DIR/tests/program/routes"
+mg_route_script play.txt play.route "$routes/between-stages.route" stage2.route "$routes/game-clear.route" ||
+	mg_fail "cannot make the script"
 cd yard
 mg_run_script ../play.txt >../play.out 2>../play.err || mg_fail "runner: $(tail -3 ../play.err)"
 grep -q "LoadMiss" console.txt && mg_fail "a sound did not load: $(grep LoadMiss console.txt)"
@@ -78,7 +70,7 @@ for shot in start taken unlocking open game-clear title; do
 done
 
 PYTHONPATH="$MG_SOURCE_DIR/tests/program" python3 <<'EOF2' || mg_fail "the key, the door or the clears do not look as played"
-from shots import Shots, brass, expect, finish
+from shots import Shots, brass, expect, expect_game_clear_then_title, finish
 shots = Shots(["start", "taken", "unlocking", "open", "game-clear", "title"])
 held = (420, 300, 560, 400)
 expect(shots.count("start", held, brass) == 0, "nothing brass in the lower right before the key is taken")
@@ -87,11 +79,7 @@ expect(n > 200, f"the taken key floats in the lower right ({n} brass pixels)")
 # The doorway in the middle of the picture changes as the leaf swings out of it.
 d = shots.differ("unlocking", "open", (260, 120, 380, 330))
 expect(d > 2000, f"the key door swung open ({d} pixels of the doorway changed)")
-# The clear picture and the title are drawn over the whole screen: they differ from the stage.
-d = shots.differ("open", "game-clear", (64, 160, 576, 320))
-expect(d > 10000, f"the game-clear picture shows ({d} pixels changed)")
-d = shots.differ("game-clear", "title", (0, 0, 640, 480))
-expect(d > 30000, f"the title is back ({d} pixels changed)")
+expect_game_clear_then_title(shots, "open")
 finish()
 EOF2
 exit 0

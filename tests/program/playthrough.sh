@@ -13,23 +13,8 @@ cd "$MG_WORK"
 
 routes="$MG_SOURCE_DIR/tests/program/routes"
 script="$MG_SOURCE_DIR/tests/program/playthrough.txt"
-# Between the stages: the stage-clear picture once the camera has glided to the goal, Return, and the
-# next stage's fade-in.
-cat >join.route <<'EOF2'
-wait 250
-press Return
-wait 172
-EOF2
-cat >finish.route <<'EOF2'
-wait 250
-shot game-clear.png
-press Return
-wait 200
-shot title.png
-console console.txt
-end
-EOF2
-mg_route_script made.txt "$routes/stage1.route" join.route "$routes/stage2.route" finish.route ||
+mg_route_script made.txt "$routes/stage1.route" "$routes/between-stages.route" "$routes/stage2.route" \
+	"$routes/game-clear.route" ||
 	mg_fail "cannot make the script from the routes"
 diff -q made.txt "$script" >/dev/null ||
 	mg_fail "tests/program/playthrough.txt is not what the routes make: run tools/route/make-playthrough.sh"

@@ -1,5 +1,5 @@
 """The playthrough's pictures, each at the moment a kind of gimmick acts, against what it must show."""
-from shots import Shots, brass, flame, expect, finish
+from shots import Shots, brass, flame, expect, expect_game_clear_then_title, finish
 
 
 def dark_wood(r, g, b):
@@ -32,8 +32,5 @@ expect(high > 5000 and low < 4000, f"s2: the lever's portcullis is up ({high} ti
 d = shots.differ("s2-pool-low", "s2-pool-raised", (100, 150, 540, 420))
 expect(d > 15000, f"s2: the pool is filled and its raft raised ({d} pixels changed)")
 
-d = shots.differ("s2-lever-mover", "game-clear", (64, 160, 576, 320))
-expect(d > 10000, f"the game-clear picture shows ({d} pixels changed)")
-d = shots.differ("game-clear", "title", (0, 0, 640, 480))
-expect(d > 30000, f"the title is back ({d} pixels changed)")
+expect_game_clear_then_title(shots, "s2-lever-mover")
 finish()

@@ -59,5 +59,13 @@ def expect(ok, what):
         _failed.append(what)
 
 
+def expect_game_clear_then_title(shots, in_stage):
+    """The clear picture and then the title are drawn over the whole screen: each differs from what came before."""
+    d = shots.differ(in_stage, "game-clear", (64, 160, 576, 320))
+    expect(d > 10000, f"the game-clear picture shows ({d} pixels changed)")
+    d = shots.differ("game-clear", "title", (0, 0, 640, 480))
+    expect(d > 30000, f"the title is back ({d} pixels changed)")
+
+
 def finish():
     sys.exit(1 if _failed else 0)

@@ -5,11 +5,8 @@ set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 export MG_BUILD_DIR=${1:-$source_dir/build}
 source "$source_dir/tests/program/lib.sh"
-for part in join finish; do
-	sed -n "/^cat >$part.route/,/^EOF2/p" "$source_dir/tests/program/playthrough.sh" | sed '1d;$d' >"$MG_WORK/$part.route"
-done
 routes="$source_dir/tests/program/routes"
-mg_route_script "$MG_WORK/playthrough.txt" "$routes/stage1.route" "$MG_WORK/join.route" \
-	"$routes/stage2.route" "$MG_WORK/finish.route" || exit 1
+mg_route_script "$MG_WORK/playthrough.txt" "$routes/stage1.route" "$routes/between-stages.route" \
+	"$routes/stage2.route" "$routes/game-clear.route" || exit 1
 cp "$MG_WORK/playthrough.txt" "$source_dir/tests/program/playthrough.txt"
 echo "wrote tests/program/playthrough.txt"
