@@ -7,26 +7,11 @@
 #include "gimmick/RotObject.h"
 #include "gimmick/TreasureBox.h"
 #include "object/TestWorld.h"
+#include "support/CountedGimmick.h"
 
 using namespace testworld;
 
 namespace {
-
-// Counts its deaths and records what its loader was given.
-class CCountedGimmick : public CGimmickBase {
-public:
-	~CCountedGimmick() override {}
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
-		(void)device;
-		AddToObjectList(list, this);
-		m_pSlotGiven = linkSlot;
-		m_pCameraGiven = camera;
-		linkSlot = &m_bOn;  // publishes whatever it was given
-		return this;
-	}
-	int* m_pSlotGiven = reinterpret_cast<int*>(1);
-	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
-};
 
 CGimmickBase* MakeCounted() { return new CCountedGimmick; }
 const SGimmickClass kCountedTable[] = {{"CCounted", MakeCounted}, {"CNotInTheGame", nullptr}};

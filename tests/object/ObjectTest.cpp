@@ -3,6 +3,7 @@
 
 #include "object/Object.h"
 #include "object/TestWorld.h"
+#include "support/CountedGimmick.h"
 #include "resource/MeshManager.h"
 
 using namespace testworld;
@@ -169,26 +170,6 @@ TEST(GimmickBase, DriveDoesNothing) {
 	EXPECT_EQ(gimmick.m_bOn, 1);
 	EXPECT_EQ(gimmick.m_bHit, 0);
 }
-
-// Counts its destructions, and records what its Load was given.
-class CCountedGimmick : public CGimmickBase {
-public:
-	explicit CCountedGimmick(int* deaths = nullptr) : m_pDeaths(deaths) {}
-	~CCountedGimmick() override {
-		if (m_pDeaths) ++*m_pDeaths;
-	}
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
-		(void)device;
-		AddToObjectList(list, this);
-		m_pSlotGiven = linkSlot;
-		m_pCameraGiven = camera;
-		linkSlot = &m_bOn;  // publishes whatever it was given
-		return this;
-	}
-	int* m_pDeaths;
-	int* m_pSlotGiven = reinterpret_cast<int*>(1);
-	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
-};
 
 // Writes its name into a shared log when it is destroyed.
 class CLoggedObject : public CObject {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "object/Object.h"
+
+// A gimmick that counts its destructions and records what its Load was given; it publishes its flag
+// into whatever link slot it gets. For tests of the object list and of how gimmicks are loaded.
+class CCountedGimmick : public CGimmickBase {
+public:
+	explicit CCountedGimmick(int* deaths = nullptr) : m_pDeaths(deaths) {}
+	~CCountedGimmick() override {
+		if (m_pDeaths) ++*m_pDeaths;
+	}
+	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
+		(void)device;
+		AddToObjectList(list, this);
+		m_pSlotGiven = linkSlot;
+		m_pCameraGiven = camera;
+		linkSlot = &m_bOn;
+		return this;
+	}
+	int* m_pDeaths;
+	int* m_pSlotGiven = reinterpret_cast<int*>(1);
+	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
+};
