@@ -56,11 +56,9 @@ CObject* CDoor::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	m_pSoundName.assign(1, ReadFileName());
 	m_pSoundID.assign(1, -1);
 	if (m_pSoundName[0] != kNoSound) {
-		m_pSoundID[0] = GetGimmickSoundPort()->LoadSound(m_pSoundName[0]);
-		if (m_pSoundID[0] == -1) ConsolePrintf("DoorSoundLoadMiss\n");
+		m_pSoundID[0] = LoadPrimedSound(m_pSoundName[0], SOUND_LOOP, m_vPos - m_vLeafOffset, "DoorSoundLoadMiss");
 	}
 	m_bProximitySound = 0;
-	PrimeSound(m_pSoundID[0], SOUND_LOOP, m_vPos - m_vLeafOffset);
 
 	if (ReadFlag()) linkSlot = &m_bOn;
 	return this;

@@ -143,10 +143,8 @@ CObject* CFire::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
 
 	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
-	if (m_pSoundID[0] == -1) ConsolePrintf("FireSoundLoadMiss\n");
 	m_fProximityRange = kSoundRange;
 	m_bProximitySound = 1;
-	PrimeSound(m_pSoundID[0], SOUND_LOOP, position);
+	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_LOOP, position, "FireSoundLoadMiss"));
 	return this;
 }

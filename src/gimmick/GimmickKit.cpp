@@ -26,9 +26,15 @@ void PrimeSound(int id, ESoundMode mode, CVector3 position) {
 void PrintLoadMiss(const std::string& name) { ConsolePrintf("%s:LoadMiss\n", name.c_str()); }
 
 int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position) {
+	const int id = LoadPrimedSound(name, primeMode, position, nullptr);
+	if (id == -1) PrintLoadMiss(name);
+	return id;
+}
+
+int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position, const char* missLine) {
 	const int id = GetGimmickSoundPort()->LoadSound(name);
 	if (id == -1) {
-		PrintLoadMiss(name);
+		if (missLine) ConsolePrintf("%s\n", missLine);
 		return -1;
 	}
 	PrimeSound(id, primeMode, position);

@@ -25,6 +25,8 @@ void PrintLoadMiss(const std::string& name);
 // Loads the sound file; -1 with the LoadMiss line when it does not load,
 // otherwise the identifier of the sound, primed in the mode at the position.
 int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position);
+// The same for the classes that say a failed load in a line of their own ("DoorSoundLoadMiss", ...).
+int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position, const char* missLine);
 // The designer's line on standard error for a block that loads but lacks a part: the stage file being read,
 // the block's keyword, then what is missing and what the game does about it.
 void NoteIncompleteBlock(const char* keyword, const char* what);

@@ -37,9 +37,8 @@ CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	m_pSoundID.assign(1, -1);
 	if (!soundName.empty()) {
 		// A fanfare that does not load leaves the goal silent, without a console line.
-		m_pSoundID[0] = GetGimmickSoundPort()->LoadSound(soundName);
+		m_pSoundID[0] = LoadPrimedSound(soundName, SOUND_ONCE, position, nullptr);
 		m_bProximitySound = 0;
-		PrimeSound(m_pSoundID[0], SOUND_ONCE, position);
 	}
 
 	if (ReadFlag()) SubscribeToLink(list, this, &m_pTarget, linkSlot);

@@ -45,12 +45,7 @@ CObject* CKey::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera*
 	m_pMesh = meshes->GetMesh(device, ReadFileName());
 	const CVector3 position = ReadPlacement(this, device);
 	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
-	if (m_pSoundID[0] == -1) {
-		ConsolePrintf("ItemGetSoundLoadMiss\n");
-	} else {
-		PrimeSound(m_pSoundID[0], SOUND_ONCE, position);
-	}
+	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, position, "ItemGetSoundLoadMiss"));
 
 	m_pLight = std::make_unique<CLightSource>();
 	CLight& light = m_pLight->m_Light;

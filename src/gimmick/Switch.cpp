@@ -143,8 +143,6 @@ CObject* CSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCame
 	}
 
 	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, GetGimmickSoundPort()->LoadSound(m_pSoundName[0]));
-	if (m_pSoundID[0] == -1) ConsolePrintf("SwitchSoundLoadMiss\n");
-	else PrimeSound(m_pSoundID[0], SOUND_ONCE, GetPosition());
+	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, GetPosition(), "SwitchSoundLoadMiss"));
 	return this;
 }

@@ -33,13 +33,7 @@ CObject* CTreasureBox::Load(CDevice* device, CObjectList* list, int*& linkSlot, 
 	m_pMesh = meshes->GetMesh(device, ReadFileName());
 	const CVector3 position = ReadPlacement(this, device);
 	m_pSoundName.assign(1, ReadFileName());
-	CSoundPort* sound = GetGimmickSoundPort();
-	m_pSoundID.assign(1, sound->LoadSound(m_pSoundName[0]));
-	if (m_pSoundID[0] == -1) {
-		ConsolePrintf("ClearSoundLoadMiss\n");
-	} else {
-		PrimeSound(m_pSoundID[0], SOUND_ONCE, position);
-	}
+	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, position, "ClearSoundLoadMiss"));
 
 	if (ReadFlag()) linkSlot = &m_bOn;
 	CTextReader::GetString();
