@@ -27,10 +27,13 @@ status=0
 echo "== tests"
 run_ctest "$source_dir/build" || status=1
 echo "== logic tests with sanitizers"
-# Leaks fail a test; tests/lsan.supp names what system libraries keep by design. The leak checker's own
-# tracer now and then crashes at exit while the software rasteriser's threads are ending ("Tracer caught
-# signal 11"), after a test passed: a failed test runs once more, and a real leak fails both times.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
+# Leaks fail a test; tests/lsan.supp names what system libraries keep by design. The leak checker's
+# tracer of this compiler's runtime crashes at exit ("Tracer caught signal 11") when a thread's dynamic
+# thread-local block happens to start at the offset where glibc before 2.25 kept a header: its
+# __tls_get_addr interceptor then reads two words before the block as the block's place and size. It
+# depends on where allocations land, so one machine crashes on the same test run after run while another
+# never does; intercept_tls_get_addr=0 leaves that interceptor out. A failed test still runs once more.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
 	run_ctest "$source_dir/build-sanitize" -L logic --repeat until-pass:2 || status=1
 echo "== careless play with sanitizers"
 # Memory errors and undefined behaviour of the whole game under 5000 frames of random play. Leaks are
