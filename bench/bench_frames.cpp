@@ -149,12 +149,18 @@ double LoadMs(const std::string& self, const fs::path& content, const std::strin
 		const std::string line = "cd '" + content.string() + "' && '" + self + "' --load " + name + " 2>/dev/null";
 		FILE* pipe = popen(line.c_str(), "r");
 		if (!pipe) return -1.0;
+		// The loaders print a line for each sound they load; the time is the last line.
 		double ms = -1.0;
-		if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1.0;
+		char text[512];
+		while (std::fgets(text, sizeof text, pipe)) {
+			double value = 0.0;
+			char rest = 0;
+			if (std::sscanf(text, "%lf %c", &value, &rest) == 1) ms = value;
+		}
 		pclose(pipe);
 		if (ms >= 0.0) best = std::min(best, ms);
 	}
-	return best;
+	return best < 1e30 ? best : -1.0;  // -1: no run printed a time
 }
 
 int Measure(const std::string& self) {
