@@ -2,10 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,6 +115,184 @@ bool JpegTooLarge(const uint8_t* data, size_t size) {
 	return !frame;
 }
 
+// The predictor of the Paeth filter: of left, up and upper left, the one
+// nearest to left + up - upper left, in that order on a tie.
+int Paeth(int a, int b, int c) {
+	const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+	if (pa <= pb && pa <= pc) return a;
+	return pb <= pc ? b : c;
+}
+
+#if defined(__SSE2__)
+__m128i LoadPixel(const uint8_t* p) {
+	int32_t v;
+	std::memcpy(&v, p, 4);
+	return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+void StorePixel(uint8_t* p, __m128i v) {
+	const int32_t t = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+	std::memcpy(p, &t, 4);
+}
+
+__m128i Select(__m128i mask, __m128i yes, __m128i no) {
+	return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+__m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+// Four channels at once, the four channels of a pixel being independent.
+void Paeth4(uint8_t* cur, const uint8_t* previous, size_t rowBytes) {
+	const __m128i low = _mm_set1_epi16(0xFF);
+	__m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+	for (size_t i = 0; i + 4 <= rowBytes; i += 4) {
+		const __m128i b = LoadPixel(previous + i);
+		__m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+		__m128i pc = Abs16(_mm_add_epi16(pa, pb));
+		pa = Abs16(pa);
+		pb = Abs16(pb);
+		const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+		const __m128i nearest =
+		    Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+		a = _mm_and_si128(_mm_add_epi16(LoadPixel(cur + i), nearest), low);
+		StorePixel(cur + i, a);
+		c = b;
+	}
+}
+
+void Average4(uint8_t* cur, const uint8_t* previous, size_t rowBytes) {
+	const __m128i low = _mm_set1_epi16(0xFF);
+	__m128i a = _mm_setzero_si128();
+	for (size_t i = 0; i + 4 <= rowBytes; i += 4) {
+		const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, LoadPixel(previous + i)), 1);
+		a = _mm_and_si128(_mm_add_epi16(LoadPixel(cur + i), mean), low);
+		StorePixel(cur + i, a);
+	}
+}
+#endif
+
+// Undoes each row's filter in place; rows are the filter byte then the bytes.
+// The row above the first reads as zeros.
+bool Unfilter(uint8_t* raw, uint32_t height, size_t rowBytes, int bpp) {
+	const std::vector<uint8_t> zeros(rowBytes, 0);
+	const uint8_t* previous = zeros.data();
+	const size_t step = static_cast<size_t>(bpp);
+	for (uint32_t y = 0; y < height; ++y) {
+		uint8_t* row = raw + y * (rowBytes + 1);
+		uint8_t* cur = row + 1;
+		switch (row[0]) {
+		case 0: break;
+		case 1:
+			for (size_t i = step; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - step]);
+			break;
+		case 2:
+			for (size_t i = 0; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
+			break;
+		case 3:
+#if defined(__SSE2__)
+			if (bpp == 4) {
+				Average4(cur, previous, rowBytes);
+				break;
+			}
+#endif
+			for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (previous[i] >> 1));
+			for (size_t i = step; i < rowBytes; ++i) {
+				cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - step] + previous[i]) >> 1));
+			}
+			break;
+		case 4:
+#if defined(__SSE2__)
+			if (bpp == 4) {
+				Paeth4(cur, previous, rowBytes);
+				break;
+			}
+#endif
+			for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
+			for (size_t i = step; i < rowBytes; ++i) {
+				cur[i] = static_cast<uint8_t>(cur[i] + Paeth(cur[i - step], previous[i], previous[i - step]));
+			}
+			break;
+		default: return false;
+		}
+		previous = cur;
+	}
+	return true;
+}
+
+struct SDecompressorFree {
+	void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The PNGs the game's content is made of (8 bits a channel, RGB or RGBA, not
+// interlaced, no palette or transparency chunk) are decoded here in one pass
+// over the whole compressed stream, straight into the image. Anything else,
+// and any file with a fault (a checksum, a size, a filter), goes to the
+// general decoder instead, which decodes it or gives the reason as before.
+bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
+	size_t pos = 8;
+	uint32_t width = 0, height = 0;
+	int channels = 0;
+	bool ended = false, imageDone = false;
+	std::vector<uint8_t> compressed;
+	while (!ended && size - pos >= 12) {
+		const uint32_t length = ReadBig32(data + pos);
+		if (length > size - pos - 12) return false;
+		const uint8_t* type = data + pos + 4;
+		const uint8_t* body = data + pos + 8;
+		const bool header = std::memcmp(type, "IHDR", 4) == 0;
+		const bool image = std::memcmp(type, "IDAT", 4) == 0;
+		ended = std::memcmp(type, "IEND", 4) == 0;
+		if (header || image || ended) {
+			if (libdeflate_crc32(0, type, length + 4) != ReadBig32(body + length)) return false;
+		} else if (!(type[0] & 0x20) || std::memcmp(type, "tRNS", 4) == 0) {
+			return false;  // a palette or another chunk that changes the pixels
+		}
+		if (header) {
+			if (pos != 8 || length != 13) return false;
+			width = ReadBig32(body);
+			height = ReadBig32(body + 4);
+			const uint8_t depth = body[8], colour = body[9];
+			if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0) return false;
+			channels = colour == 6 ? 4 : 3;
+		} else if (image) {
+			if (channels == 0 || imageDone) return false;  // image data before the header, or in two runs
+			compressed.insert(compressed.end(), body, body + length);
+		}
+		if (!image && !compressed.empty()) imageDone = true;
+		pos += 12 + static_cast<size_t>(length);
+	}
+	if (!ended || channels == 0 || TooLarge(width, height) || compressed.empty()) return false;
+	const size_t rowBytes = static_cast<size_t>(width) * channels;
+	const size_t expected = (rowBytes + 1) * height;
+	std::vector<uint8_t> raw(expected);
+	std::unique_ptr<libdeflate_decompressor, SDecompressorFree> decompressor(libdeflate_alloc_decompressor());
+	if (!decompressor) return false;
+	// Exactly the rows the header declares, from all of the compressed data.
+	size_t used = 0, got = 0;
+	if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), raw.data(), expected,
+	                                  &used, &got) != LIBDEFLATE_SUCCESS ||
+	    used != compressed.size() || got != expected) {
+		return false;
+	}
+	if (!Unfilter(raw.data(), height, rowBytes, channels)) return false;
+	out->Resize(static_cast<int>(width), static_cast<int>(height));
+	for (uint32_t y = 0; y < height; ++y) {
+		const uint8_t* row = raw.data() + y * (rowBytes + 1) + 1;
+		uint8_t* target = out->At(0, static_cast<int>(y));
+		if (channels == 4) {
+			std::memcpy(target, row, rowBytes);
+			continue;
+		}
+		for (uint32_t x = 0; x < width; ++x, row += 3, target += 4) {
+			target[0] = row[0];
+			target[1] = row[1];
+			target[2] = row[2];
+			target[3] = 255;
+		}
+	}
+	return true;
+}
+
 // Only PNG, JPEG, BMP and TGA reach the decoders, and only with a size that
 // the header declares within bounds, checked before anything is allocated.
 bool CheckImageHeader(const uint8_t* data, size_t size, std::string* error) {
@@ -186,6 +372,12 @@ bool LoadImageFile(const std::string& path, CImage* out, std::string* error) {
 }
 
 bool LoadImageMemory(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+	if (!CheckImageHeader(data, size, error) || !CheckPngChunks(data, size, error)) return false;
+	if (IsPng(data, size) && DecodePlainPng(data, size, out)) return true;
+	return LoadImageMemoryGeneral(data, size, out, error);
+}
+
+bool LoadImageMemoryGeneral(const uint8_t* data, size_t size, CImage* out, std::string* error) {
 	if (!CheckImageHeader(data, size, error) || !CheckPngChunks(data, size, error)) return false;
 	SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
 	if (!rw) {

@@ -28,5 +28,8 @@ constexpr long long kMaxImagePixels = 4096LL * 4096LL;
 bool LoadImageFile(const std::string& path, CImage* out, std::string* error = nullptr);
 // Decodes an image held in memory.
 bool LoadImageMemory(const uint8_t* data, size_t size, CImage* out, std::string* error = nullptr);
+// The same through the image library's decoders alone, without the quicker
+// reading of plain PNGs; the pixels are the same.
+bool LoadImageMemoryGeneral(const uint8_t* data, size_t size, CImage* out, std::string* error = nullptr);
 // Writes the image as a PNG file.
 bool SaveImagePNG(const std::string& path, const CImage& image);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,150 @@ TEST(ImageDecode, TakesOnlyTheGameFormats) {
 
 	const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
 	EXPECT_FALSE(LoadImageMemory(reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), &image));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+	std::ifstream file(path, std::ios::binary);
+	return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::filesystem::path> PngsUnder(const std::filesystem::path& folder) {
+	std::vector<std::filesystem::path> found;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+		if (entry.path().extension() == ".png") found.push_back(entry.path());
+	}
+	std::sort(found.begin(), found.end());
+	return found;
+}
+
+// The quick reading of plain PNGs must give what the image library gives:
+// the same answer, and when both decode, the same pixels.
+void ExpectSameAsGeneral(const std::vector<uint8_t>& bytes, const std::string& what) {
+	CImage quick, general;
+	std::string quickError, generalError;
+	const bool quickOk = LoadImageMemory(bytes.data(), bytes.size(), &quick, &quickError);
+	const bool generalOk = LoadImageMemoryGeneral(bytes.data(), bytes.size(), &general, &generalError);
+	ASSERT_EQ(quickOk, generalOk) << what << ": " << quickError << " / " << generalError;
+	if (!quickOk) {
+		EXPECT_EQ(quickError, generalError) << what;
+		return;
+	}
+	ASSERT_EQ(quick.m_nWidth, general.m_nWidth) << what;
+	ASSERT_EQ(quick.m_nHeight, general.m_nHeight) << what;
+	EXPECT_TRUE(quick.m_Pixels == general.m_Pixels) << what;
+}
+
+uint32_t Crc(const uint8_t* data, size_t size) {
+	uint32_t crc = 0xFFFFFFFFu;
+	for (size_t i = 0; i < size; ++i) {
+		crc ^= data[i];
+		for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+	}
+	return ~crc;
+}
+
+// The offset of the first chunk of the type, or 0.
+size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
+	for (size_t pos = 8; pos + 12 <= png.size();) {
+		const uint32_t length = (uint32_t(png[pos]) << 24) | (png[pos + 1] << 16) | (png[pos + 2] << 8) | png[pos + 3];
+		if (std::memcmp(&png[pos + 4], type, 4) == 0) return pos;
+		pos += 12 + length;
+	}
+	return 0;
+}
+
+void FixCrc(std::vector<uint8_t>* png, size_t chunk) {
+	std::vector<uint8_t>& p = *png;
+	const uint32_t length = (uint32_t(p[chunk]) << 24) | (p[chunk + 1] << 16) | (p[chunk + 2] << 8) | p[chunk + 3];
+	const uint32_t crc = Crc(&p[chunk + 4], length + 4);
+	for (int i = 0; i < 4; ++i) p[chunk + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+}
+
+TEST(ImageDecode, EveryPngOfTheReferenceSuiteReadsAsTheImageLibraryReadsIt) {
+	const auto files = PngsUnder(std::filesystem::path(MG_TESTDATA_DIR) / "png");
+	ASSERT_GT(files.size(), 100u);
+	for (const auto& file : files) ExpectSameAsGeneral(ReadBytes(file), file.filename().string());
+}
+
+TEST(ImageDecode, EveryShippedTextureReadsAsTheImageLibraryReadsIt) {
+	const auto files = PngsUnder(MG_CONTENT_DIR);
+	ASSERT_GT(files.size(), 20u);
+	for (const auto& file : files) ExpectSameAsGeneral(ReadBytes(file), file.filename().string());
+}
+
+// A saved RGBA picture (every row filter the writer picks), then each fault
+// a designer's tool or a bad copy can put in it.
+TEST(ImageDecode, DamagedPlainPngsAreRefusedOrReadAsTheImageLibraryDoes) {
+	CImage picture;
+	picture.Resize(37, 23);
+	uint32_t seed = 12345;
+	for (uint8_t& byte : picture.m_Pixels) {
+		seed = seed * 1664525u + 1013904223u;
+		byte = static_cast<uint8_t>((seed >> 24) & 0xF0);
+	}
+	const std::string path = testing::TempDir() + "/plain.png";
+	ASSERT_TRUE(SaveImagePNG(path, picture));
+	const std::vector<uint8_t> good = ReadBytes(path);
+	const size_t idat = FindChunk(good, "IDAT");
+	ASSERT_NE(idat, 0u);
+	CImage read;
+	ASSERT_TRUE(LoadImageMemory(good.data(), good.size(), &read));
+	EXPECT_TRUE(read.m_Pixels == picture.m_Pixels);
+
+	struct SCase {
+		const char* m_Name;
+		void (*m_Damage)(std::vector<uint8_t>* png, size_t idat);
+	};
+	const SCase cases[] = {
+		{"image data checksum wrong", [](std::vector<uint8_t>* p, size_t at) { (*p)[at + 20] ^= 0x40; }},
+		{"compressed byte changed, checksum mended",
+		 [](std::vector<uint8_t>* p, size_t at) {
+			 (*p)[at + 20] ^= 0x40;
+			 FixCrc(p, at);
+		 }},
+		{"stream's own check changed, checksum mended",
+		 [](std::vector<uint8_t>* p, size_t at) {
+			 const uint32_t length = ((*p)[at] << 24) | ((*p)[at + 1] << 16) | ((*p)[at + 2] << 8) | (*p)[at + 3];
+			 (*p)[at + 8 + length - 1] ^= 0x01;
+			 FixCrc(p, at);
+		 }},
+		{"header taller than the rows",
+		 [](std::vector<uint8_t>* p, size_t) {
+			 (*p)[8 + 8 + 7] += 1;
+			 FixCrc(p, 8);
+		 }},
+		{"header narrower than the rows",
+		 [](std::vector<uint8_t>* p, size_t) {
+			 (*p)[8 + 8 + 3] -= 1;
+			 FixCrc(p, 8);
+		 }},
+		{"interlaced flag set",
+		 [](std::vector<uint8_t>* p, size_t) {
+			 (*p)[8 + 8 + 12] = 1;
+			 FixCrc(p, 8);
+		 }},
+		{"transparency chunk before the image data",
+		 [](std::vector<uint8_t>* p, size_t at) {
+			 const uint8_t chunk[] = {0, 0, 0, 6, 't', 'R', 'N', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+			 p->insert(p->begin() + static_cast<std::ptrdiff_t>(at), std::begin(chunk), std::end(chunk));
+			 FixCrc(p, at);
+		 }},
+		{"text chunk before the image data",
+		 [](std::vector<uint8_t>* p, size_t at) {
+			 const uint8_t chunk[] = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
+			 p->insert(p->begin() + static_cast<std::ptrdiff_t>(at), std::begin(chunk), std::end(chunk));
+			 FixCrc(p, at);
+		 }},
+	};
+	for (const SCase& c : cases) {
+		std::vector<uint8_t> damaged = good;
+		c.m_Damage(&damaged, idat);
+		ExpectSameAsGeneral(damaged, c.m_Name);
+	}
 }
 
 }  // namespace
