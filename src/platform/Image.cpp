@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -275,14 +276,19 @@ bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
 		return false;
 	}
 	if (!Unfilter(raw.data(), height, rowBytes, channels)) return false;
-	out->Resize(static_cast<int>(width), static_cast<int>(height));
+	out->m_nWidth = static_cast<int>(width);
+	out->m_nHeight = static_cast<int>(height);
+	if (channels == 4) {
+		// The rows close up over their filter bytes and become the image's pixels.
+		for (uint32_t y = 0; y < height; ++y) std::memmove(&raw[y * rowBytes], &raw[y * (rowBytes + 1) + 1], rowBytes);
+		raw.resize(rowBytes * height);
+		out->m_Pixels = std::move(raw);
+		return true;
+	}
+	out->m_Pixels.assign(static_cast<size_t>(width) * height * 4, 0);
 	for (uint32_t y = 0; y < height; ++y) {
 		const uint8_t* row = raw.data() + y * (rowBytes + 1) + 1;
 		uint8_t* target = out->At(0, static_cast<int>(y));
-		if (channels == 4) {
-			std::memcpy(target, row, rowBytes);
-			continue;
-		}
 		for (uint32_t x = 0; x < width; ++x, row += 3, target += 4) {
 			target[0] = row[0];
 			target[1] = row[1];
