@@ -16,7 +16,7 @@ deb=$(ls pkg/morrowgate_*.deb 2>/dev/null | head -1)
 
 # Every dependency is a package this machine has, and the game's own libraries are among them.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libepoxy0 libopenal1 libgl1; do
+for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libdeflate0 libepoxy0 libopenal1 libgl1; do
 	echo "$depends" | tr ',' '\n' | grep -qE "^ *$needed( |$)" || mg_fail "Depends lacks $needed: $depends"
 done
 for package in $(echo "$depends" | tr ',' '\n' | sed -E 's/\(.*\)//; s/ //g'); do
