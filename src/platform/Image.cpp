@@ -361,6 +361,18 @@ bool ImageFromSurface(SDL_Surface* surface, CImage* out, std::string* error) {
 	return true;
 }
 
+// A file that passed the checks above, through the image library's decoders.
+bool DecodeWithLibrary(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+	SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+	if (!rw) {
+		if (error) *error = SDL_GetError();
+		return false;
+	}
+	SDL_Surface* surface = DecodeGameFormat(rw, data, size);
+	SDL_RWclose(rw);
+	return ImageFromSurface(surface, out, error);
+}
+
 }  // namespace
 
 bool LoadImageFile(const std::string& path, CImage* out, std::string* error) {
@@ -380,19 +392,12 @@ bool LoadImageFile(const std::string& path, CImage* out, std::string* error) {
 bool LoadImageMemory(const uint8_t* data, size_t size, CImage* out, std::string* error) {
 	if (!CheckImageHeader(data, size, error) || !CheckPngChunks(data, size, error)) return false;
 	if (IsPng(data, size) && DecodePlainPng(data, size, out)) return true;
-	return LoadImageMemoryGeneral(data, size, out, error);
+	return DecodeWithLibrary(data, size, out, error);
 }
 
 bool LoadImageMemoryGeneral(const uint8_t* data, size_t size, CImage* out, std::string* error) {
 	if (!CheckImageHeader(data, size, error) || !CheckPngChunks(data, size, error)) return false;
-	SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-	if (!rw) {
-		if (error) *error = SDL_GetError();
-		return false;
-	}
-	SDL_Surface* surface = DecodeGameFormat(rw, data, size);
-	SDL_RWclose(rw);
-	return ImageFromSurface(surface, out, error);
+	return DecodeWithLibrary(data, size, out, error);
 }
 
 bool SaveImagePNG(const std::string& path, const CImage& image) {

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Image.h"
 
 namespace {
@@ -30,10 +29,8 @@ std::vector<uint8_t> SmallPng() {
 		}
 	const std::string path = testing::TempDir() + "/small.png";
 	EXPECT_TRUE(SaveImagePNG(path, image));
-	FILE* f = std::fopen(path.c_str(), "rb");
 	std::vector<uint8_t> bytes;
-	for (int c; f && (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-	if (f) std::fclose(f);
+	EXPECT_TRUE(ReadWholeFile(path, &bytes));
 	return bytes;
 }
 
@@ -99,8 +96,9 @@ TEST(ImageDecode, TakesOnlyTheGameFormats) {
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-	std::ifstream file(path, std::ios::binary);
-	return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	std::vector<uint8_t> bytes;
+	EXPECT_TRUE(ReadWholeFile(path.string(), &bytes)) << path;
+	return bytes;
 }
 
 std::vector<std::filesystem::path> PngsUnder(const std::filesystem::path& folder) {
@@ -138,19 +136,21 @@ uint32_t Crc(const uint8_t* data, size_t size) {
 	return ~crc;
 }
 
+uint32_t ChunkLength(const std::vector<uint8_t>& png, size_t chunk) {
+	return (uint32_t(png[chunk]) << 24) | (png[chunk + 1] << 16) | (png[chunk + 2] << 8) | png[chunk + 3];
+}
+
 // The offset of the first chunk of the type, or 0.
 size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
-	for (size_t pos = 8; pos + 12 <= png.size();) {
-		const uint32_t length = (uint32_t(png[pos]) << 24) | (png[pos + 1] << 16) | (png[pos + 2] << 8) | png[pos + 3];
+	for (size_t pos = 8; pos + 12 <= png.size(); pos += 12 + ChunkLength(png, pos)) {
 		if (std::memcmp(&png[pos + 4], type, 4) == 0) return pos;
-		pos += 12 + length;
 	}
 	return 0;
 }
 
 void FixCrc(std::vector<uint8_t>* png, size_t chunk) {
 	std::vector<uint8_t>& p = *png;
-	const uint32_t length = (uint32_t(p[chunk]) << 24) | (p[chunk + 1] << 16) | (p[chunk + 2] << 8) | p[chunk + 3];
+	const uint32_t length = ChunkLength(p, chunk);
 	const uint32_t crc = Crc(&p[chunk + 4], length + 4);
 	for (int i = 0; i < 4; ++i) p[chunk + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
@@ -199,8 +199,7 @@ TEST(ImageDecode, DamagedPlainPngsAreRefusedOrReadAsTheImageLibraryDoes) {
 		 }},
 		{"stream's own check changed, checksum mended",
 		 [](std::vector<uint8_t>* p, size_t at) {
-			 const uint32_t length = ((*p)[at] << 24) | ((*p)[at + 1] << 16) | ((*p)[at + 2] << 8) | (*p)[at + 3];
-			 (*p)[at + 8 + length - 1] ^= 0x01;
+			 (*p)[at + 8 + ChunkLength(*p, at) - 1] ^= 0x01;
 			 FixCrc(p, at);
 		 }},
 		{"header taller than the rows",
