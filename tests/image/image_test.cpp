@@ -27,7 +27,9 @@ std::vector<uint8_t> SmallPng() {
 			p[2] = 7;
 			p[3] = 255;
 		}
-	const std::string path = testing::TempDir() + "/small.png";
+	// A file of each test's own: the tests run side by side in separate processes.
+	const std::string path =
+	    testing::TempDir() + "/small-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
 	EXPECT_TRUE(SaveImagePNG(path, image));
 	std::vector<uint8_t> bytes;
 	EXPECT_TRUE(ReadWholeFile(path, &bytes));
@@ -177,7 +179,7 @@ TEST(ImageDecode, DamagedPlainPngsAreRefusedOrReadAsTheImageLibraryDoes) {
 		seed = seed * 1664525u + 1013904223u;
 		byte = static_cast<uint8_t>((seed >> 24) & 0xF0);
 	}
-	const std::string path = testing::TempDir() + "/plain.png";
+	const std::string path = testing::TempDir() + "/plain-damaged.png";
 	ASSERT_TRUE(SaveImagePNG(path, picture));
 	const std::vector<uint8_t> good = ReadBytes(path);
 	const size_t idat = FindChunk(good, "IDAT");
