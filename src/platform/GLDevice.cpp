@@ -22,8 +22,13 @@ namespace {
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 constexpr int kMaxLights = static_cast<int>(CDevice::kMaxActiveLights);
+constexpr int kMaxSceneConstants = (7 + kMaxLights * 19 + 3) / 4;  // four-float rows, at the most
 
-const char* const kSceneVertexShader = R"(#version 330 core
+// A draw's own values (material, lights) come in one block of constants. When
+// it fits among the vertex outputs the vertex shader hands it on unchanged as
+// flat outputs: a software rasteriser reads those at the cost of a register,
+// but each uniform a pixel reads at the cost of a checked load.
+const char* const kSceneVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -36,6 +41,10 @@ uniform bool uTexTransform;
 uniform vec3 uTexRowU;
 uniform vec3 uTexRowV;
 uniform bool uDepthRemap;
+#if FLAT_CONSTANTS
+uniform vec4 uConst[CONSTANTS];
+flat out vec4 vConst[CONSTANTS];
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
@@ -50,74 +59,83 @@ void main() {
 	vec4 clip = uProj * (uView * world);
 	if (uDepthRemap) clip.z = 2.0 * clip.z - clip.w;
 	gl_Position = clip;
+#if FLAT_CONSTANTS
+	vConst = uConst;
+#endif
 }
 )";
 
 // The lit colour: emissive, then for each light its ambient and, for meshes
 // with normals, its diffuse, both attenuated. Each draw gets a program made
-// for its own lights: the per-light code is written out with constant indices
-// (a loop over the arrays with a counter costs a software rasteriser dearly),
-// and what the draw does not use (lighting, a texture) is left out, as it
-// would only multiply by one or add zero.
+// for its own lights: the per-light code is written out with each value's
+// place in the block of constants (C), and what the draw does not use
+// (lighting, a texture, ambient light) is left out, as it would only multiply
+// by one or add zero.
 const char* const kSceneFragmentHead = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uMatDiffuse;
-uniform vec4 uMatAmbient;
-uniform vec4 uMatEmissive;
-#if LIGHT_COUNT > 0
-// Per light: its ambient already times the material's, its diffuse already
-// times the material's unless vertex colours give the diffuse, and for
-// directional lights the unit vector towards the light.
-uniform vec3 uLightPos[LIGHT_COUNT];
-uniform vec3 uLightDir[LIGHT_COUNT];
-uniform vec3 uLightDiffuse[LIGHT_COUNT];
-uniform vec3 uLightAmbient[LIGHT_COUNT];
-uniform vec4 uLightAtten[LIGHT_COUNT];
-uniform vec3 uLightSpot[LIGHT_COUNT];
+#if CONSTANTS > 0
+#if FLAT_CONSTANTS
+flat in vec4 vConst[CONSTANTS];
+#define C vConst
+#else
+uniform vec4 uConst[CONSTANTS];
+#define C uConst
+#endif
 #endif
 out vec4 fragColor;
 #if LIGHT_COUNT > 0
-vec3 LitColour(int i, float nDotL, vec3 diffuse) {
+// The light's ambient comes already times the material's, its diffuse
+// already times the material's unless vertex colours give the diffuse.
+vec3 LitColour(vec3 ambient, vec3 lightDiffuse, float nDotL, vec3 diffuse) {
 #if HAS_NORMAL
 #if VERTEX_DIFFUSE
-	return uLightAmbient[i] + diffuse * uLightDiffuse[i] * max(nDotL, 0.0);
+	vec3 lit = diffuse * lightDiffuse * max(nDotL, 0.0);
 #else
-	return uLightAmbient[i] + uLightDiffuse[i] * max(nDotL, 0.0);
+	vec3 lit = lightDiffuse * max(nDotL, 0.0);
 #endif
 #else
-	return uLightAmbient[i];
+	vec3 lit = vec3(0.0);
+#endif
+#if AMBIENT
+	return ambient + lit;
+#else
+	return lit;
 #endif
 }
-void AddDirectional(int i, vec3 n, vec3 diffuse, inout vec3 sum) {
-	sum += LitColour(i, dot(n, uLightDir[i]), diffuse);
+// towards: the unit vector towards the light.
+void AddDirectional(vec3 towards, vec3 lightDiffuse, vec3 ambient, vec3 n, vec3 diffuse, inout vec3 sum) {
+	sum += LitColour(ambient, lightDiffuse, dot(n, towards), diffuse);
 }
-void AddPoint(int i, bool spot, vec3 n, vec3 diffuse, inout vec3 sum) {
-	vec3 toLight = uLightPos[i] - vWorldPos;
+// atten: the three attenuation factors and the range; cone: the cosines of
+// half the inner and outer angles and the falloff.
+void AddPoint(vec3 pos, vec4 atten, vec3 lightDiffuse, vec3 ambient, bool spot, vec3 dir, vec3 cone, vec3 n,
+              vec3 diffuse, inout vec3 sum) {
+	vec3 toLight = pos - vWorldPos;
 	float d2 = dot(toLight, toLight);
 	float inverse = d2 > 0.0 ? inversesqrt(d2) : 0.0;
 	float d = d2 * inverse;
-	float den = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d2;
-	float atten = den > 0.0 ? 1.0 / den : 1.0;
+	float den = atten.x + atten.y * d + atten.z * d2;
+	float factor = den > 0.0 ? 1.0 / den : 1.0;
 	if (spot) {
-		float rho = dot(-toLight * inverse, uLightDir[i]);
-		if (rho <= uLightSpot[i].y) atten = 0.0;
-		else if (rho < uLightSpot[i].x) {
-			atten *= pow((rho - uLightSpot[i].y) / (uLightSpot[i].x - uLightSpot[i].y), uLightSpot[i].z);
+		float rho = dot(-toLight * inverse, dir);
+		if (rho <= cone.y) factor = 0.0;
+		else if (rho < cone.x) {
+			factor *= pow((rho - cone.y) / (cone.x - cone.y), cone.z);
 		}
 	}
-	if (d > uLightAtten[i].w) atten = 0.0;
-	sum += atten * LitColour(i, dot(n, toLight) * inverse, diffuse);
+	if (d > atten.w) factor = 0.0;
+	sum += factor * LitColour(ambient, lightDiffuse, dot(n, toLight) * inverse, diffuse);
 }
 #endif
 void main() {
 #if VERTEX_DIFFUSE
 	vec4 diffuse = vColor;
 #else
-	vec4 diffuse = uMatDiffuse;
+	vec4 diffuse = MAT_DIFFUSE;
 #endif
 #if LIGHTING
 #if NORMALIZE
@@ -125,7 +143,7 @@ void main() {
 #else
 	vec3 n = vNormal;
 #endif
-	vec3 sum = uMatEmissive.rgb;
+	vec3 sum = MAT_EMISSIVE;
 	ADD_LIGHTS
 	vec4 color = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
 #else
@@ -246,9 +264,7 @@ struct SMeshBuffers {
 struct SSceneUniforms {
 	GLint m_nWorld = -1, m_nView = -1, m_nProj = -1, m_nNormalMatrix = -1;
 	GLint m_nTexTransform = -1, m_nTexRowU = -1, m_nTexRowV = -1, m_nDepthRemap = -1;
-	GLint m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatEmissive = -1;
-	GLint m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1;
-	GLint m_nLightAmbient = -1, m_nLightAtten = -1, m_nLightSpot = -1;
+	GLint m_nConst = -1;
 };
 
 // What a scene program is made for, packed in one number: the switches of
@@ -259,6 +275,7 @@ enum ESceneProgramBits : uint32_t {
 	SCENE_HAS_NORMAL = 1u << 2,
 	SCENE_VERTEX_DIFFUSE = 1u << 3,
 	SCENE_TEXTURED = 1u << 4,
+	SCENE_AMBIENT = 1u << 25,  // some light adds ambient light
 };
 constexpr int kLightCountShift = 5;   // four bits of light count
 constexpr int kLightKindShift = 9;    // then two bits a light
@@ -275,28 +292,106 @@ ELightKind LightKindOf(uint32_t key, int i) {
 	return static_cast<ELightKind>((key >> (kLightKindShift + 2 * i)) & 3);
 }
 
-std::string SceneFragmentSource(uint32_t key) {
-	std::string source = "#version 330 core\n";
-	auto define = [&source](const char* name, int value) {
-		source += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+// Where each value of a draw sits in its block of constants, in floats; -1
+// where the program has no use for it.
+struct SSceneLayout {
+	int m_nEmissive = -1;  // 3
+	int m_nDiffuse = -1;   // 4
+	struct SLight {
+		int m_nPos = -1;      // 3
+		int m_nAtten = -1;    // 4: the three factors, then the range
+		int m_nDir = -1;      // 3: the unit vector along a spot, towards a directional light
+		int m_nCone = -1;     // 3
+		int m_nDiffuse = -1;  // 3
+		int m_nAmbient = -1;  // 3
+	} m_Lights[kMaxLights];
+	int m_nFloats = 0;
+
+	int Vec4s() const { return (m_nFloats + 3) / 4; }
+};
+
+SSceneLayout SceneLayoutOf(uint32_t key) {
+	SSceneLayout layout;
+	auto take = [&layout](int floats) {
+		const int at = layout.m_nFloats;
+		layout.m_nFloats += floats;
+		return at;
 	};
-	define("LIGHTING", (key & SCENE_LIGHTING) ? 1 : 0);
-	define("NORMALIZE", (key & SCENE_NORMALIZE) ? 1 : 0);
-	define("HAS_NORMAL", (key & SCENE_HAS_NORMAL) ? 1 : 0);
-	define("VERTEX_DIFFUSE", (key & SCENE_VERTEX_DIFFUSE) ? 1 : 0);
-	define("TEXTURED", (key & SCENE_TEXTURED) ? 1 : 0);
+	if (!(key & SCENE_VERTEX_DIFFUSE)) layout.m_nDiffuse = take(4);
+	if (!(key & SCENE_LIGHTING)) return layout;
+	layout.m_nEmissive = take(3);
+	for (int i = 0; i < LightCountOf(key); ++i) {
+		SSceneLayout::SLight& light = layout.m_Lights[i];
+		const ELightKind kind = LightKindOf(key, i);
+		if (kind != KIND_DIRECTIONAL) {
+			light.m_nPos = take(3);
+			light.m_nAtten = take(4);
+		}
+		if (kind != KIND_POINT) light.m_nDir = take(3);
+		if (kind == KIND_SPOT) light.m_nCone = take(3);
+		light.m_nDiffuse = take(3);
+		if (key & SCENE_AMBIENT) light.m_nAmbient = take(3);
+	}
+	return layout;
+}
+
+// The GLSL for n floats of the block from the given place; a zero vector for
+// a value the layout leaves out.
+std::string ConstantAt(int at, int n) {
+	const std::string type = n == 1 ? "float" : "vec" + std::to_string(n);
+	if (at < 0) return type + "(0.0)";
+	const char* const lanes = "xyzw";
+	if (at % 4 + n <= 4) return "C[" + std::to_string(at / 4) + "]." + std::string(lanes + at % 4, n);
+	std::string parts;
+	for (int k = 0; k < n; ++k) {
+		if (k) parts += ", ";
+		parts += "C[" + std::to_string((at + k) / 4) + "]." + lanes[(at + k) % 4];
+	}
+	return type + "(" + parts + ")";
+}
+
+// Whether the draw's block of constants can travel as flat vertex outputs:
+// what is left of the outputs after the interpolated ones (sixteen floats
+// even unpacked).
+bool FitsFlat(const SSceneLayout& layout, int maxVaryingFloats) {
+	return layout.Vec4s() * 4 + 16 <= maxVaryingFloats;
+}
+
+std::string SceneShaderDefines(const SSceneLayout& layout, bool flat) {
+	return "#version 330 core\n#define CONSTANTS " + std::to_string(layout.Vec4s()) + "\n#define FLAT_CONSTANTS " +
+	       std::string(flat && layout.Vec4s() > 0 ? "1" : "0") + "\n";
+}
+
+std::string SceneFragmentSource(uint32_t key, bool flat) {
+	const SSceneLayout layout = SceneLayoutOf(key);
+	std::string source = SceneShaderDefines(layout, flat);
+	auto define = [&source](const char* name, const std::string& value) {
+		source += "#define " + std::string(name) + " " + value + "\n";
+	};
+	define("LIGHTING", (key & SCENE_LIGHTING) ? "1" : "0");
+	define("NORMALIZE", (key & SCENE_NORMALIZE) ? "1" : "0");
+	define("HAS_NORMAL", (key & SCENE_HAS_NORMAL) ? "1" : "0");
+	define("VERTEX_DIFFUSE", (key & SCENE_VERTEX_DIFFUSE) ? "1" : "0");
+	define("TEXTURED", (key & SCENE_TEXTURED) ? "1" : "0");
+	define("AMBIENT", (key & SCENE_AMBIENT) ? "1" : "0");
+	define("MAT_DIFFUSE", ConstantAt(layout.m_nDiffuse, 4));
+	define("MAT_EMISSIVE", ConstantAt(layout.m_nEmissive, 3));
 	const int count = LightCountOf(key);
-	define("LIGHT_COUNT", count);
+	define("LIGHT_COUNT", std::to_string(count));
 	std::string calls;
 	for (int i = 0; i < count; ++i) {
-		const std::string index = std::to_string(i);
-		switch (LightKindOf(key, i)) {
-		case KIND_DIRECTIONAL: calls += "AddDirectional(" + index + ", n, diffuse.rgb, sum); "; break;
-		case KIND_SPOT: calls += "AddPoint(" + index + ", true, n, diffuse.rgb, sum); "; break;
-		default: calls += "AddPoint(" + index + ", false, n, diffuse.rgb, sum); "; break;
+		const SSceneLayout::SLight& light = layout.m_Lights[i];
+		const std::string colours = ConstantAt(light.m_nDiffuse, 3) + ", " + ConstantAt(light.m_nAmbient, 3);
+		const ELightKind kind = LightKindOf(key, i);
+		if (kind == KIND_DIRECTIONAL) {
+			calls += "AddDirectional(" + ConstantAt(light.m_nDir, 3) + ", " + colours + ", n, diffuse.rgb, sum); ";
+		} else {
+			calls += "AddPoint(" + ConstantAt(light.m_nPos, 3) + ", " + ConstantAt(light.m_nAtten, 4) + ", " + colours +
+			         (kind == KIND_SPOT ? ", true, " : ", false, ") + ConstantAt(light.m_nDir, 3) + ", " +
+			         ConstantAt(light.m_nCone, 3) + ", n, diffuse.rgb, sum); ";
 		}
 	}
-	source += "#define ADD_LIGHTS " + calls + "\n";
+	define("ADD_LIGHTS", calls);
 	source += kSceneFragmentHead;
 	return source;
 }
@@ -339,6 +434,16 @@ void SDrawLights::Add(const CLight& light) {
 	m_Atten[i * 4 + 2] = light.Attenuation2;
 	m_Atten[i * 4 + 3] = light.Range;
 	m_nKinds |= static_cast<uint32_t>(KindOf(light)) << (2 * i);
+}
+
+// Whether some light of the draw adds ambient light to its material (what is
+// not a number counts as adding).
+bool AnyAmbient(const SDrawLights& lights, const CMaterial& material) {
+	const float matAmbient[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
+	for (int i = 0; i < lights.m_nCount * 3; ++i) {
+		if (matAmbient[i % 3] * lights.m_Ambient[i] != 0.0f) return true;
+	}
+	return false;
 }
 
 // Everything one scene draw needs, taken when the game asks for it, so that
@@ -392,7 +497,7 @@ private:
 
 	CWindow* m_pWindow;
 	SDL_GLContext m_pContext;
-	GLuint m_nSceneVertexShader = 0;
+	int m_nMaxVaryingFloats = 64;  // the least OpenGL 3.3 allows
 	std::unordered_map<uint32_t, SSceneProgram> m_ScenePrograms;
 	GLuint m_nCurrentProgram = 0;
 	GLuint m_nScreenProgram = 0;
@@ -436,20 +541,24 @@ CGLDevice::~CGLDevice() {
 	glDeleteVertexArrays(1, &m_nScreenVao);
 	glDeleteBuffers(1, &m_nScreenVbo);
 	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
-	glDeleteShader(m_nSceneVertexShader);
 	glDeleteProgram(m_nScreenProgram);
 	SDL_GL_DeleteContext(m_pContext);
 }
 
 bool CGLDevice::Init(bool allowClipControl) {
-	m_nSceneVertexShader = CompileShader(GL_VERTEX_SHADER, kSceneVertexShader);
+	GLint maxVarying = 0;
+	glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &maxVarying);
+	m_nMaxVaryingFloats = std::max(m_nMaxVaryingFloats, static_cast<int>(maxVarying));
 	m_nScreenProgram = LinkProgram(kScreenVertexShader, kScreenFragmentShader);
-	if (!m_nSceneVertexShader || !m_nScreenProgram) return false;
-	// The plainest and the fullest scene programs prove the rest will build.
-	uint32_t fullest = SCENE_LIGHTING | SCENE_NORMALIZE | SCENE_HAS_NORMAL | SCENE_VERTEX_DIFFUSE | SCENE_TEXTURED;
-	fullest |= static_cast<uint32_t>(kMaxLights) << kLightCountShift;
+	if (!m_nScreenProgram) return false;
+	// The plainest and the fullest scene programs prove the rest will build:
+	// eight lights of every kind with ambient light take uniforms, eight
+	// points without it flat outputs.
+	const uint32_t lit = SCENE_LIGHTING | SCENE_NORMALIZE | SCENE_HAS_NORMAL | SCENE_TEXTURED;
+	uint32_t fullest = lit | SCENE_VERTEX_DIFFUSE | SCENE_AMBIENT | static_cast<uint32_t>(kMaxLights) << kLightCountShift;
 	for (int i = 0; i < kMaxLights; ++i) fullest |= static_cast<uint32_t>(i % 3) << (kLightKindShift + 2 * i);
-	if (!GetSceneProgram(0) || !GetSceneProgram(fullest)) return false;
+	const uint32_t points = lit | static_cast<uint32_t>(kMaxLights) << kLightCountShift;
+	if (!GetSceneProgram(0) || !GetSceneProgram(fullest) || !GetSceneProgram(points)) return false;
 	m_nScreenTextureUniform = glGetUniformLocation(m_nScreenProgram, "uTexture");
 
 	// Our projections put depth in 0..1 as the game's matrices were made for.
@@ -660,15 +769,22 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	return &m_Meshes.back();
 }
 
+// The shaders of one scene program; 0 when they do not build.
+GLuint BuildSceneProgram(uint32_t key, bool flat) {
+	const SSceneLayout layout = SceneLayoutOf(key);
+	const std::string vertex = SceneShaderDefines(layout, flat) + kSceneVertexShader;
+	const std::string fragment = SceneFragmentSource(key, flat);
+	return LinkProgram(vertex.c_str(), fragment.c_str());
+}
+
 SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
 	const auto found = m_ScenePrograms.find(key);
 	if (found != m_ScenePrograms.end()) return found->second.m_nProgram ? &found->second : nullptr;
 	SSceneProgram& entry = m_ScenePrograms[key];
-	const std::string source = SceneFragmentSource(key);
-	const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, source.c_str());
-	if (!fs) return nullptr;
-	const GLuint p = LinkShaders(m_nSceneVertexShader, fs);
-	glDeleteShader(fs);
+	// Flat outputs where they fit and build, uniforms read by every pixel otherwise.
+	GLuint p = 0;
+	if (FitsFlat(SceneLayoutOf(key), m_nMaxVaryingFloats)) p = BuildSceneProgram(key, true);
+	if (!p) p = BuildSceneProgram(key, false);
 	if (!p) return nullptr;
 	entry.m_nProgram = p;
 	entry.m_nKey = key;
@@ -681,15 +797,7 @@ SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
 	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
 	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
 	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
-	u.m_nMatDiffuse = glGetUniformLocation(p, "uMatDiffuse");
-	u.m_nMatAmbient = glGetUniformLocation(p, "uMatAmbient");
-	u.m_nMatEmissive = glGetUniformLocation(p, "uMatEmissive");
-	u.m_nLightPos = glGetUniformLocation(p, "uLightPos");
-	u.m_nLightDir = glGetUniformLocation(p, "uLightDir");
-	u.m_nLightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
-	u.m_nLightAmbient = glGetUniformLocation(p, "uLightAmbient");
-	u.m_nLightAtten = glGetUniformLocation(p, "uLightAtten");
-	u.m_nLightSpot = glGetUniformLocation(p, "uLightSpot");
+	u.m_nConst = glGetUniformLocation(p, "uConst");
 	UseProgram(p);
 	glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
 	return &entry;
@@ -739,6 +847,7 @@ bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBoun
 		}
 		key |= static_cast<uint32_t>(draw.m_Lights.m_nCount) << kLightCountShift;
 		key |= draw.m_Lights.m_nKinds << kLightKindShift;
+		if (AnyAmbient(draw.m_Lights, draw.m_Material)) key |= SCENE_AMBIENT;
 	}
 	draw.m_pProgram = GetSceneProgram(key);
 	if (!draw.m_pProgram) return false;
@@ -754,6 +863,43 @@ bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBoun
 	const bool opaqueDiffuse = vertexDiffuse || draw.m_Material.Diffuse.a >= 1.0f;
 	draw.m_bOpaque = draw.m_nDepthTest && draw.m_nDepthWrite && opaqueTexture && (opaqueDiffuse || !draw.m_nBlend);
 	return true;
+}
+
+// The draw's block of constants as its program lays it out, worked out once
+// for every pixel: the lights' colours times the material's, the directions
+// made unit vectors. Returns its length in four-float rows.
+int FillSceneConstants(uint32_t key, const SSceneDraw& draw, float* block) {
+	const SSceneLayout layout = SceneLayoutOf(key);
+	std::fill(block, block + layout.Vec4s() * 4, 0.0f);
+	auto put = [block](int at, const float* values, int n) {
+		if (at >= 0) std::copy(values, values + n, block + at);
+	};
+	const CMaterial& material = draw.m_Material;
+	const float matDiffuse[4] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a};
+	const float matAmbient[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
+	const float matEmissive[3] = {material.Emissive.r, material.Emissive.g, material.Emissive.b};
+	put(layout.m_nDiffuse, matDiffuse, 4);
+	put(layout.m_nEmissive, matEmissive, 3);
+	const SDrawLights& lights = draw.m_Lights;
+	const bool vertexDiffuse = (key & SCENE_VERTEX_DIFFUSE) != 0;
+	for (int i = 0; i < LightCountOf(key); ++i) {
+		const SSceneLayout::SLight& slot = layout.m_Lights[i];
+		CVector3 d = Vec3Normalize(CVector3(lights.m_Dir[i * 3], lights.m_Dir[i * 3 + 1], lights.m_Dir[i * 3 + 2]));
+		if (LightKindOf(key, i) == KIND_DIRECTIONAL) d = -d;
+		const float dir[3] = {d.x, d.y, d.z};
+		float diffuse[3], ambient[3];
+		for (int c = 0; c < 3; ++c) {
+			ambient[c] = matAmbient[c] * lights.m_Ambient[i * 3 + c];
+			diffuse[c] = (vertexDiffuse ? 1.0f : matDiffuse[c]) * lights.m_Diffuse[i * 3 + c];
+		}
+		put(slot.m_nPos, lights.m_Pos + i * 3, 3);
+		put(slot.m_nAtten, lights.m_Atten + i * 4, 4);
+		put(slot.m_nDir, dir, 3);
+		put(slot.m_nCone, lights.m_Spot + i * 3, 3);
+		put(slot.m_nDiffuse, diffuse, 3);
+		put(slot.m_nAmbient, ambient, 3);
+	}
+	return layout.Vec4s();
 }
 
 void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
@@ -816,36 +962,10 @@ void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
 		glUniform3f(u.m_nTexRowU, t._11, t._21, t._31);
 		glUniform3f(u.m_nTexRowV, t._12, t._22, t._32);
 	}
-	const CMaterial& material = draw.m_Material;
-	glUniform4f(u.m_nMatDiffuse, material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a);
-	glUniform4f(u.m_nMatAmbient, material.Ambient.r, material.Ambient.g, material.Ambient.b, material.Ambient.a);
-	glUniform4f(u.m_nMatEmissive, material.Emissive.r, material.Emissive.g, material.Emissive.b, material.Emissive.a);
-	const SDrawLights& lights = draw.m_Lights;
-	if (lights.m_nCount > 0) {
-		const GLsizei n = lights.m_nCount;
-		// What is the same for every pixel of the draw is worked out once here.
-		float dir[kMaxLights * 3], diffuse[kMaxLights * 3], ambient[kMaxLights * 3];
-		const float matDiffuse[3] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b};
-		const float matAmbient[3] = {material.Ambient.r, material.Ambient.g, material.Ambient.b};
-		const bool vertexDiffuse = (draw.m_pProgram->m_nKey & SCENE_VERTEX_DIFFUSE) != 0;
-		for (int i = 0; i < n; ++i) {
-			CVector3 d(lights.m_Dir[i * 3], lights.m_Dir[i * 3 + 1], lights.m_Dir[i * 3 + 2]);
-			d = Vec3Normalize(d);
-			if (LightKindOf(draw.m_pProgram->m_nKey, i) == KIND_DIRECTIONAL) d = -d;
-			dir[i * 3] = d.x;
-			dir[i * 3 + 1] = d.y;
-			dir[i * 3 + 2] = d.z;
-			for (int c = 0; c < 3; ++c) {
-				ambient[i * 3 + c] = matAmbient[c] * lights.m_Ambient[i * 3 + c];
-				diffuse[i * 3 + c] = (vertexDiffuse ? 1.0f : matDiffuse[c]) * lights.m_Diffuse[i * 3 + c];
-			}
-		}
-		glUniform3fv(u.m_nLightPos, n, lights.m_Pos);
-		glUniform3fv(u.m_nLightDir, n, dir);
-		glUniform3fv(u.m_nLightDiffuse, n, diffuse);
-		glUniform3fv(u.m_nLightAmbient, n, ambient);
-		glUniform4fv(u.m_nLightAtten, n, lights.m_Atten);
-		glUniform3fv(u.m_nLightSpot, n, lights.m_Spot);
+	if (u.m_nConst >= 0) {
+		float block[kMaxSceneConstants * 4];
+		const int vec4s = FillSceneConstants(program->m_nKey, draw, block);
+		glUniform4fv(u.m_nConst, vec4s, block);
 	}
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, draw.m_nTexture);

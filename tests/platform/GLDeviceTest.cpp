@@ -354,9 +354,33 @@ CLight Point(CVector3 position, float a0, float a1, float a2, float range) {
 	return light;
 }
 
+// A spot at position shining along direction, its inner and outer cones given
+// in degrees.
+CLight Spot(CVector3 position, CVector3 direction, float innerDegrees, float outerDegrees, float falloff) {
+	CLight light = Point(position, 1.0f, 0.0f, 0.0f, 20.0f);
+	light.Type = LIGHT_SPOT;
+	light.Direction = direction;
+	light.Theta = innerDegrees * kPi / 180.0f;
+	light.Phi = outerDegrees * kPi / 180.0f;
+	light.Falloff = falloff;
+	return light;
+}
+
+CLight WithAmbient(CLight light, float ambient) {
+	light.Ambient = CColorValue{ambient, ambient, ambient, 0};
+	return light;
+}
+
 TEST_P(CGLDeviceTest, MeshLightingFollowsTheClassicModel) {
 	const float c60 = std::cos(60.0f * kPi / 180.0f);
 	const float s60 = std::sin(60.0f * kPi / 180.0f);
+	const float c30 = std::cos(30.0f * kPi / 180.0f);
+	const float s30 = std::sin(30.0f * kPi / 180.0f);
+	const float between = (c30 - std::cos(40.0f * kPi / 180.0f)) / (std::cos(10.0f * kPi / 180.0f) - std::cos(40.0f * kPi / 180.0f));
+	auto Grey = [](float level) {
+		const uint8_t v = static_cast<uint8_t>(std::lround(level * 255.0f));
+		return SRgb{v, v, v};
+	};
 	const SLightCase cases[] = {
 		{"directional straight on", Directional({0, 0, 1}, {1.0f, 0.5f, 0.25f, 0}), 0.0f, {255, 128, 64}},
 		{"directional at sixty degrees", Directional({s60, 0, c60}, {1, 1, 1, 0}), 0.0f, {128, 128, 128}},
@@ -367,6 +391,16 @@ TEST_P(CGLDeviceTest, MeshLightingFollowsTheClassicModel) {
 		// 1 / (0.5 + 0.1 * 5) = 1.
 		{"point light linear attenuation", Point({0, 0, 5}, 0.5f, 0.1f, 0.0f, 20.0f), 0.0f, {255, 255, 255}},
 		{"point light out of range", Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 4.0f), 0.1f, {26, 26, 26}},
+		{"ambient light lights a face turned away", WithAmbient(Directional({0, 0, -1}, {1, 1, 1, 0}), 0.3f), 0.0f,
+		 {77, 77, 77}},
+		{"ambient light is attenuated", WithAmbient(Point({0, 0, 5}, 2.0f, 0.0f, 0.0f, 20.0f), 0.4f), 0.0f,
+		 {179, 179, 179}},
+		{"spot light along its axis", Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f), 0.0f, {255, 255, 255}},
+		// The surface 30 degrees off the axis, between the cones of 10 and 40 degrees either side.
+		{"spot light between its cones", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 1.0f), 0.0f,
+		 Grey(between)},
+		{"spot light falloff", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 2.0f), 0.0f, Grey(between * between)},
+		{"spot light outside its cone", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 50.0f, 1.0f), 0.1f, {26, 26, 26}},
 	};
 	const CMeshGeometry mesh = MakeSquareMesh(10.0f, 2.0f);
 	m_pDevice->SetRenderState(RS_NORMALIZENORMALS, 1);
@@ -434,6 +468,27 @@ TEST_P(CGLDeviceTest, EightLightsShineAtOnceTheFirstEightInIndexOrder) {
 	Frame();
 	// Seven lights of 0.1 and the blue one.
 	EXPECT_TRUE(Near(Centre(), {179, 179, 255}, 2));
+}
+
+TEST_P(CGLDeviceTest, EightLightsOfEveryKindWithAmbientLightAddUp) {
+	// Each light gives 0.06 diffuse and 0.04 ambient at the centre of the square.
+	const CLight lights[] = {
+		Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),  Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
+		Directional({0, 0, 1}, {1, 1, 1, 0}),            Spot({0, 0, 4}, {0, 0, 1}, 30.0f, 60.0f, 2.0f),
+		Point({0, 0, 4}, 0.0f, 1.0f / 6.0f, 0.0f, 20.0f), Directional({0, 0, 1}, {1, 1, 1, 0}),
+		Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),  Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
+	};
+	const CMeshGeometry mesh = MakeSquareMesh(10.0f, 2.0f);
+	m_pDevice->SetMaterial(WhiteMaterial());
+	for (uint32_t i = 0; i < 8; ++i) {
+		CLight light = WithAmbient(lights[i], 0.04f);
+		light.Diffuse = CColorValue{0.06f, 0.06f, 0.06f, 0};
+		m_pDevice->SetLight(i, light);
+		m_pDevice->LightEnable(i, true);
+	}
+	m_pDevice->DrawSubset(mesh, 0);
+	Frame();
+	EXPECT_TRUE(Near(Centre(), {204, 204, 204}, 2));
 }
 
 TEST_P(CGLDeviceTest, NormalsFollowTheWorldMatrix) {
