@@ -1,13 +1,14 @@
 // What a frame costs on a machine without a GPU, measured in one run: a
 // program that only clears and presents, the title, and each stage while the
 // player walks, each at one rasteriser thread and at Mesa's default count,
-// every frame updated and drawn (the test runner), timed as the difference of
-// a long and a short run; the CPU share of the paced title next to the paced
+// every frame updated and drawn (the test runner), timed over a hundred frames
+// inside one run once start-up and loading are over; the CPU share of the paced title next to the paced
 // clear-and-present; and the cold load of each stage (every mesh, texture and
 // sound, in a fresh process). It prints figures and their ratios; nothing
 // passes or fails.
 //   bench_frames                 the whole measurement
-//   bench_frames --present N     clear and present N frames (a child run)
+//   bench_frames --present N     clear and present N frames, printing the milliseconds
+//                                a frame of those after the first thirty (a child run)
 //   bench_frames --load NAME     time the cold load of Data/NAME.txt (a child run)
 //   MG_BENCH_REPEATS             runs of each measurement, the best counting (default 3)
 
@@ -34,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kShortFrames = 30;     // start-up and loading, paid by both runs
-constexpr int kMeasuredFrames = 100;  // what the long run adds
+constexpr int kShortFrames = 30;     // start-up and loading, left out of the title's measured frames
+constexpr int kMeasuredFrames = 100;  // the frames measured
 constexpr int kPacedSeconds = 8;
 constexpr int kWalkStart = 261;      // the stage is playing and the fade-in is over
 
@@ -53,11 +54,17 @@ int Present(int frames) {
 	EDeviceError deviceError = DEVICE_OK;
 	CDevice* device = CreateGLDevice(&window, &deviceError);
 	if (!device) return 1;
+	std::chrono::steady_clock::time_point start;
 	for (int i = 0; i < frames; ++i) {
+		if (i == kShortFrames) start = std::chrono::steady_clock::now();
 		while (window.HandleNextEvent()) {
 		}
 		device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 		device->Present();
+	}
+	if (frames > kShortFrames) {
+		std::printf("%.4f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+		                           (frames - kShortFrames));
 	}
 	delete device;
 	window.Destroy();
@@ -103,16 +110,45 @@ SRun Run(const std::string& folder, const std::string& threads, const std::strin
 	return run;
 }
 
-double BestWall(const std::string& folder, const std::string& threads, const std::string& command) {
+// The best of the runs of a command that prints milliseconds on its last line (-1: none printed).
+double BestPrinted(const std::string& folder, const std::string& threads, const std::string& command) {
 	double best = 1e30;
-	for (int i = 0; i < Repeats(); ++i) best = std::min(best, Run(folder, threads, command).m_fWallMs);
-	return best;
+	for (int i = 0; i < Repeats(); ++i) {
+		std::string line = "cd '" + folder + "' && ";
+		line += threads.empty() ? "env -u LP_NUM_THREADS " : "env LP_NUM_THREADS=" + threads + " ";
+		line += command + " 2>/dev/null";
+		FILE* pipe = popen(line.c_str(), "r");
+		if (!pipe) return -1.0;
+		double ms = -1.0;
+		char text[512];
+		while (std::fgets(text, sizeof text, pipe)) {
+			double value = 0.0;
+			char rest = 0;
+			if (std::sscanf(text, "%lf %c", &value, &rest) == 1) ms = value;
+		}
+		pclose(pipe);
+		if (ms >= 0.0) best = std::min(best, ms);
+	}
+	return best < 1e30 ? best : -1.0;
 }
 
-// Milliseconds a frame: the long run less the short one, over the frames between.
-double FrameMs(const std::string& folder, const std::string& threads, const std::string& longCommand,
-               const std::string& shortCommand) {
-	return (BestWall(folder, threads, longCommand) - BestWall(folder, threads, shortCommand)) / kMeasuredFrames;
+// Milliseconds a frame of the runner between its two screenshots, from the
+// times the files were written: the hundred frames and one picture's saving.
+double BestBetweenShots(const std::string& folder, const std::string& threads, const std::string& command,
+                        const fs::path& first, const fs::path& second) {
+	double best = 1e30;
+	for (int i = 0; i < Repeats(); ++i) {
+		std::error_code error;
+		fs::remove(first, error);
+		fs::remove(second, error);
+		Run(folder, threads, command);
+		const auto a = fs::last_write_time(first, error);
+		if (error) continue;
+		const auto b = fs::last_write_time(second, error);
+		if (error) continue;
+		best = std::min(best, std::chrono::duration<double, std::milli>(b - a).count() / kMeasuredFrames);
+	}
+	return best < 1e30 ? best : -1.0;
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -120,11 +156,15 @@ void WriteText(const fs::path& path, const std::string& text) {
 	out << text;
 }
 
-// The title: nothing pressed. A stage: Start, then the walk ahead.
-std::string Script(bool stage, int lastFrame) {
+// The title: nothing pressed. A stage: Start, then the walk ahead. Pictures
+// are saved where the measured frames begin and end.
+std::string Script(bool stage, int firstShot, const fs::path& work) {
 	std::string text = "answer no\n";
 	if (stage) text += "at 20 down Space\nat 22 up Space\nat " + std::to_string(kWalkStart) + " down W\n";
-	return text + "at " + std::to_string(lastFrame) + " end\n";
+	const int lastShot = firstShot + kMeasuredFrames;
+	text += "at " + std::to_string(firstShot) + " shot " + (work / "first.png").string() + "\n";
+	text += "at " + std::to_string(lastShot) + " shot " + (work / "last.png").string() + "\n";
+	return text + "at " + std::to_string(lastShot + 1) + " end\n";
 }
 
 // A content root whose first stage is the given stage file, so that the
@@ -143,24 +183,9 @@ fs::path StageRoot(const fs::path& work, const fs::path& content, const std::str
 	return root;
 }
 
+// The loaders print a line for each sound they load; the time is the last line.
 double LoadMs(const std::string& self, const fs::path& content, const std::string& name) {
-	double best = 1e30;
-	for (int i = 0; i < Repeats(); ++i) {
-		const std::string line = "cd '" + content.string() + "' && '" + self + "' --load " + name + " 2>/dev/null";
-		FILE* pipe = popen(line.c_str(), "r");
-		if (!pipe) return -1.0;
-		// The loaders print a line for each sound they load; the time is the last line.
-		double ms = -1.0;
-		char text[512];
-		while (std::fgets(text, sizeof text, pipe)) {
-			double value = 0.0;
-			char rest = 0;
-			if (std::sscanf(text, "%lf %c", &value, &rest) == 1) ms = value;
-		}
-		pclose(pipe);
-		if (ms >= 0.0) best = std::min(best, ms);
-	}
-	return best < 1e30 ? best : -1.0;  // -1: no run printed a time
+	return BestPrinted(content.string(), "", "'" + self + "' --load " + name);
 }
 
 int Measure(const std::string& self) {
@@ -171,39 +196,31 @@ int Measure(const std::string& self) {
 	if (!mkdtemp(pattern)) return 1;
 	const fs::path work = pattern;
 
-	const int shortEnd = kShortFrames, longEnd = kShortFrames + kMeasuredFrames;
-	const int stageShort = kWalkStart + kShortFrames, stageLong = stageShort + kMeasuredFrames;
-	WriteText(work / "title-short.txt", Script(false, shortEnd));
-	WriteText(work / "title-long.txt", Script(false, longEnd));
-	WriteText(work / "stage-short.txt", Script(true, stageShort));
-	WriteText(work / "stage-long.txt", Script(true, stageLong));
-	WriteText(work / "paced.txt", Script(false, kPacedSeconds * 60));
+	WriteText(work / "title.txt", Script(false, kShortFrames, work));
+	WriteText(work / "stage.txt", Script(true, kWalkStart + 1, work));
+	WriteText(work / "paced.txt", "answer no\nat " + std::to_string(kPacedSeconds * 60) + " end\n");
 
 	struct SScene {
 		std::string m_Name;
 		fs::path m_Folder;
-		std::string m_Long, m_Short;
+		std::string m_Command;
 	};
 	const std::string w = work.string();
 	const std::vector<SScene> scenes = {
-		{"clear and present", work, "'" + self + "' --present " + std::to_string(longEnd),
-		 "'" + self + "' --present " + std::to_string(shortEnd)},
-		{"title", work, "'" + runner + "' " + w + "/title-long.txt", "'" + runner + "' " + w + "/title-short.txt"},
-		{"stage 1, walking", StageRoot(work, content, "Stage1.txt"), "'" + runner + "' " + w + "/stage-long.txt",
-		 "'" + runner + "' " + w + "/stage-short.txt"},
-		{"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage-long.txt",
-		 "'" + runner + "' " + w + "/stage-short.txt"},
+		{"title", work, "'" + runner + "' " + w + "/title.txt"},
+		{"stage 1, walking", StageRoot(work, content, "Stage1.txt"), "'" + runner + "' " + w + "/stage.txt"},
+		{"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage.txt"},
 	};
 	std::printf("Frame, every frame updated and drawn (software OpenGL, 640 x 480):\n");
 	std::printf("  %-20s %12s %8s %14s %8s\n", "", "one thread", "ratio", "default threads", "ratio");
-	double base1 = 0.0, baseN = 0.0;
+	const std::string present = "'" + self + "' --present " + std::to_string(kShortFrames + kMeasuredFrames);
+	const double base1 = BestPrinted(w, "1", present);
+	const double baseN = BestPrinted(w, "", present);
+	std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", "clear and present", base1, 1.0, baseN, 1.0);
 	for (const SScene& scene : scenes) {
-		const double one = FrameMs(scene.m_Folder.string(), "1", scene.m_Long, scene.m_Short);
-		const double many = FrameMs(scene.m_Folder.string(), "", scene.m_Long, scene.m_Short);
-		if (base1 == 0.0) {
-			base1 = one;
-			baseN = many;
-		}
+		const std::string folder = scene.m_Folder.string();
+		const double one = BestBetweenShots(folder, "1", scene.m_Command, work / "first.png", work / "last.png");
+		const double many = BestBetweenShots(folder, "", scene.m_Command, work / "first.png", work / "last.png");
 		std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", scene.m_Name.c_str(), one, one / base1, many,
 		            many / baseN);
 		std::fflush(stdout);
