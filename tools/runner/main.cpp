@@ -164,7 +164,6 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	const EStartResult result = app.Start(argv0, options);
 	if (result != START_OK) return StartFailure(result);
 	CDevice* device = GetGraphics()->m_pDevice;
-	device->SetFrameCapture(true);
 
 	const int last = script.GetLastFrame();
 	// The keys the script holds carry over from frame to frame; presses and motion do not.
@@ -198,6 +197,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 		// The pad's keys are held only while the pad holds them, so they join a copy.
 		CFrameInput frameInput = input;
 		app.GetWindow()->AddPadInput(&frameInput);
+		// Only a frame with a shot is read back: reading waits for the drawing, which the game itself never does.
+		device->SetFrameCapture(HasShot(commands));
 		app.RunPass(frameInput);
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
