@@ -95,12 +95,17 @@ double CpuOfChildrenMs() {
 	       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-// Runs a shell command in a folder with the rasteriser's thread count ("" for
+// A shell command run in a folder with the rasteriser's thread count ("" for
 // Mesa's default).
-SRun Run(const std::string& folder, const std::string& threads, const std::string& command) {
+std::string InFolder(const std::string& folder, const std::string& threads, const std::string& command) {
 	std::string line = "cd '" + folder + "' && ";
 	line += threads.empty() ? "env -u LP_NUM_THREADS " : "env LP_NUM_THREADS=" + threads + " ";
-	line += command + " >/dev/null 2>&1";
+	return line + command;
+}
+
+// Runs it, its output thrown away.
+SRun Run(const std::string& folder, const std::string& threads, const std::string& command) {
+	const std::string line = InFolder(folder, threads, command) + " >/dev/null 2>&1";
 	const double cpuBefore = CpuOfChildrenMs();
 	const auto start = std::chrono::steady_clock::now();
 	if (std::system(line.c_str()) != 0) std::fprintf(stderr, "bench_frames: failed: %s\n", line.c_str());
@@ -114,9 +119,7 @@ SRun Run(const std::string& folder, const std::string& threads, const std::strin
 double BestPrinted(const std::string& folder, const std::string& threads, const std::string& command) {
 	double best = 1e30;
 	for (int i = 0; i < Repeats(); ++i) {
-		std::string line = "cd '" + folder + "' && ";
-		line += threads.empty() ? "env -u LP_NUM_THREADS " : "env LP_NUM_THREADS=" + threads + " ";
-		line += command + " 2>/dev/null";
+		const std::string line = InFolder(folder, threads, command) + " 2>/dev/null";
 		FILE* pipe = popen(line.c_str(), "r");
 		if (!pipe) return -1.0;
 		double ms = -1.0;

@@ -335,10 +335,10 @@ SSceneLayout SceneLayoutOf(uint32_t key) {
 	return layout;
 }
 
-// The GLSL for n floats of the block from the given place; a zero vector for
-// a value the layout leaves out.
+// The GLSL vector of n floats of the block from the given place; a zero
+// vector for a value the layout leaves out.
 std::string ConstantAt(int at, int n) {
-	const std::string type = n == 1 ? "float" : "vec" + std::to_string(n);
+	const std::string type = "vec" + std::to_string(n);
 	if (at < 0) return type + "(0.0)";
 	const char* const lanes = "xyzw";
 	if (at % 4 + n <= 4) return "C[" + std::to_string(at / 4) + "]." + std::string(lanes + at % 4, n);
@@ -362,8 +362,7 @@ std::string SceneShaderDefines(const SSceneLayout& layout, bool flat) {
 	       std::string(flat && layout.Vec4s() > 0 ? "1" : "0") + "\n";
 }
 
-std::string SceneFragmentSource(uint32_t key, bool flat) {
-	const SSceneLayout layout = SceneLayoutOf(key);
+std::string SceneFragmentSource(uint32_t key, const SSceneLayout& layout, bool flat) {
 	std::string source = SceneShaderDefines(layout, flat);
 	auto define = [&source](const char* name, const std::string& value) {
 		source += "#define " + std::string(name) + " " + value + "\n";
@@ -399,6 +398,7 @@ std::string SceneFragmentSource(uint32_t key, bool flat) {
 struct SSceneProgram {
 	GLuint m_nProgram = 0;
 	uint32_t m_nKey = 0;
+	SSceneLayout m_Layout;  // of the key
 	SSceneUniforms m_Uniforms;
 	// The view and projection last given to this program: they change once a
 	// frame, not once a draw.
@@ -770,10 +770,9 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 }
 
 // The shaders of one scene program; 0 when they do not build.
-GLuint BuildSceneProgram(uint32_t key, bool flat) {
-	const SSceneLayout layout = SceneLayoutOf(key);
+GLuint BuildSceneProgram(uint32_t key, const SSceneLayout& layout, bool flat) {
 	const std::string vertex = SceneShaderDefines(layout, flat) + kSceneVertexShader;
-	const std::string fragment = SceneFragmentSource(key, flat);
+	const std::string fragment = SceneFragmentSource(key, layout, flat);
 	return LinkProgram(vertex.c_str(), fragment.c_str());
 }
 
@@ -782,12 +781,14 @@ SSceneProgram* CGLDevice::GetSceneProgram(uint32_t key) {
 	if (found != m_ScenePrograms.end()) return found->second.m_nProgram ? &found->second : nullptr;
 	SSceneProgram& entry = m_ScenePrograms[key];
 	// Flat outputs where they fit and build, uniforms read by every pixel otherwise.
+	const SSceneLayout layout = SceneLayoutOf(key);
 	GLuint p = 0;
-	if (FitsFlat(SceneLayoutOf(key), m_nMaxVaryingFloats)) p = BuildSceneProgram(key, true);
-	if (!p) p = BuildSceneProgram(key, false);
+	if (FitsFlat(layout, m_nMaxVaryingFloats)) p = BuildSceneProgram(key, layout, true);
+	if (!p) p = BuildSceneProgram(key, layout, false);
 	if (!p) return nullptr;
 	entry.m_nProgram = p;
 	entry.m_nKey = key;
+	entry.m_Layout = layout;
 	SSceneUniforms& u = entry.m_Uniforms;
 	u.m_nWorld = glGetUniformLocation(p, "uWorld");
 	u.m_nView = glGetUniformLocation(p, "uView");
@@ -868,8 +869,9 @@ bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBoun
 // The draw's block of constants as its program lays it out, worked out once
 // for every pixel: the lights' colours times the material's, the directions
 // made unit vectors. Returns its length in four-float rows.
-int FillSceneConstants(uint32_t key, const SSceneDraw& draw, float* block) {
-	const SSceneLayout layout = SceneLayoutOf(key);
+int FillSceneConstants(const SSceneProgram& program, const SSceneDraw& draw, float* block) {
+	const uint32_t key = program.m_nKey;
+	const SSceneLayout& layout = program.m_Layout;
 	std::fill(block, block + layout.Vec4s() * 4, 0.0f);
 	auto put = [block](int at, const float* values, int n) {
 		if (at >= 0) std::copy(values, values + n, block + at);
@@ -964,7 +966,7 @@ void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
 	}
 	if (u.m_nConst >= 0) {
 		float block[kMaxSceneConstants * 4];
-		const int vec4s = FillSceneConstants(program->m_nKey, draw, block);
+		const int vec4s = FillSceneConstants(*program, draw, block);
 		glUniform4fv(u.m_nConst, vec4s, block);
 	}
 	glActiveTexture(GL_TEXTURE0);
