@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -461,6 +462,117 @@ struct SSceneDraw {
 	GLuint m_nVao = 0;
 	uint64_t m_nFirst = 0, m_nCount = 0;
 	float m_fDepth = 0.0f;  // of its centre, in view space
+	CMatrix m_matView;
+	CMatrix m_matProj;
+};
+
+// One thing the game asked for in a frame, with everything that decides its
+// pixels, so that it can be compared with the frame before and drawn later.
+struct SCommand {
+	enum EKind : uint32_t { CLEAR, MESH, QUAD, SCREEN };
+	EKind m_eKind = CLEAR;
+	int m_Viewport[6] = {};  // the drawable's width and height, then the frame's x, y, width and height in it
+	uint32_t m_nClearFlags = 0, m_nClearColor = 0;
+	float m_fClearZ = 0.0f;
+	SSceneDraw m_Draw;  // a mesh or a scene quad
+	CVertex m_Quad[4] = {};
+	GLuint m_nScreenTexture = 0;
+	CScreenVertex m_Screen[4] = {};
+
+	// Whether it draws the opaque meshes waiting before it first: everything
+	// but an opaque mesh, which waits with them.
+	bool Flushes() const { return m_eKind != MESH || !m_Draw.m_bOpaque; }
+};
+
+template <class T>
+void PutBytes(std::vector<uint8_t>* out, const T& value) {
+	static_assert(std::is_trivially_copyable_v<T>, "plain values only");
+	const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+	out->insert(out->end(), bytes, bytes + sizeof(T));
+}
+
+// The commands of a frame as bytes, each of them everything that decides its
+// pixels (padding never enters): two commands with the same bytes draw the
+// same pixels over the same picture.
+struct SFrameSignature {
+	std::vector<uint8_t> m_Bytes;
+	std::vector<size_t> m_Ends;      // where each command's bytes end
+	std::vector<uint8_t> m_Flushes;  // each command's SCommand::Flushes
+	size_t m_nFirstDraw = SIZE_MAX;  // the first command that is not a clear
+
+	size_t Size() const { return m_Ends.size(); }
+	size_t Begin(size_t i) const { return i ? m_Ends[i - 1] : 0; }
+	void Clear() {
+		m_Bytes.clear();
+		m_Ends.clear();
+		m_Flushes.clear();
+		m_nFirstDraw = SIZE_MAX;
+	}
+	void Add(const SCommand& c);
+	// Whether command i is the same in both.
+	bool SameAt(size_t i, const SFrameSignature& other) const {
+		if (i >= Size() || i >= other.Size() || Begin(i) != other.Begin(i) || m_Ends[i] != other.m_Ends[i]) return false;
+		return std::memcmp(m_Bytes.data() + Begin(i), other.m_Bytes.data() + Begin(i), m_Ends[i] - Begin(i)) == 0;
+	}
+	// The first n commands.
+	SFrameSignature Prefix(size_t n) const {
+		SFrameSignature out;
+		out.m_Bytes.assign(m_Bytes.begin(), m_Bytes.begin() + static_cast<std::ptrdiff_t>(Begin(n)));
+		out.m_Ends.assign(m_Ends.begin(), m_Ends.begin() + static_cast<std::ptrdiff_t>(n));
+		out.m_Flushes.assign(m_Flushes.begin(), m_Flushes.begin() + static_cast<std::ptrdiff_t>(n));
+		out.m_nFirstDraw = m_nFirstDraw < n ? m_nFirstDraw : SIZE_MAX;
+		return out;
+	}
+};
+
+void SFrameSignature::Add(const SCommand& c) {
+	if (c.m_eKind != SCommand::CLEAR && m_nFirstDraw == SIZE_MAX) m_nFirstDraw = Size();
+	PutBytes(&m_Bytes, c.m_eKind);
+	PutBytes(&m_Bytes, c.m_Viewport);
+	switch (c.m_eKind) {
+	case SCommand::CLEAR:
+		PutBytes(&m_Bytes, c.m_nClearFlags);
+		PutBytes(&m_Bytes, c.m_nClearColor);
+		PutBytes(&m_Bytes, c.m_fClearZ);
+		break;
+	case SCommand::SCREEN:
+		PutBytes(&m_Bytes, c.m_nScreenTexture);
+		PutBytes(&m_Bytes, c.m_Screen);
+		break;
+	case SCommand::QUAD:
+		PutBytes(&m_Bytes, c.m_Quad);
+		[[fallthrough]];
+	case SCommand::MESH: {
+		const SSceneDraw& d = c.m_Draw;
+		const uint32_t switches[] = {d.m_pProgram->m_nKey, d.m_nDepthTest, d.m_nDepthWrite, d.m_nBlend, d.m_nCull,
+		                             d.m_bTexTransform, d.m_bOpaque, d.m_nTexture, d.m_nVao};
+		PutBytes(&m_Bytes, switches);
+		PutBytes(&m_Bytes, d.m_matWorld);
+		PutBytes(&m_Bytes, d.m_matView);
+		PutBytes(&m_Bytes, d.m_matProj);
+		if (d.m_bTexTransform) PutBytes(&m_Bytes, d.m_matTexture);
+		PutBytes(&m_Bytes, d.m_Material);
+		PutBytes(&m_Bytes, d.m_Lights);
+		const uint64_t range[] = {d.m_nFirst, d.m_nCount};
+		PutBytes(&m_Bytes, range);
+		PutBytes(&m_Bytes, d.m_fDepth);
+		break;
+	}
+	}
+	m_Ends.push_back(m_Bytes.size());
+	m_Flushes.push_back(c.Flushes() ? 1 : 0);
+}
+
+// A picture of the first commands of a frame, kept in a framebuffer of our
+// own with its depth, to be shown again when a frame begins with the same.
+struct SStillPicture {
+	SFrameSignature m_Signature;  // the commands it shows
+	bool m_bValid = false;
+	GLuint m_nFramebuffer = 0, m_nColour = 0, m_nDepth = 0;
+	GLenum m_nColourFormat = GL_RGBA8;
+	GLenum m_nDepthFormat = 0;  // that of the window's buffer; 0: it has none
+	GLbitfield m_nCopyMask = GL_COLOR_BUFFER_BIT;
+	int m_nWidth = 0, m_nHeight = 0;
 };
 
 class CGLDevice : public CDevice {
@@ -468,7 +580,7 @@ public:
 	CGLDevice(CWindow* window, SDL_GLContext context) : m_pWindow(window), m_pContext(context) {}
 	~CGLDevice() override;
 
-	bool Init(bool allowClipControl);
+	bool Init(const SGLDeviceOptions& options);
 
 	void Clear(uint32_t flags, uint32_t argb, float z) override;
 	bool Present() override;
@@ -480,6 +592,17 @@ public:
 
 private:
 	void UpdateViewport();
+	// A command as the game asks for it: drawn now, or held while the frame
+	// so far is the kept picture's.
+	void Submit(SCommand&& command);
+	void Execute(const SCommand& command);
+	void ExecuteAt(size_t index, const SCommand& command);
+	void ReplayHeld();
+	void KeepPictureIfDue(size_t index);
+	bool MakeStillTarget();
+	void KeepPicture();
+	bool ShowStill();
+	void PlanStill();
 	// False when no program could be made for the draw.
 	bool PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBounds& localBounds, SSceneDraw* out);
 	void ApplySceneState(const SSceneDraw& draw);
@@ -489,7 +612,6 @@ private:
 	void GatherLights(const SBounds& worldBounds, SDrawLights* out) const;
 	SSceneProgram* GetSceneProgram(uint32_t key);
 	void UseProgram(GLuint program);
-	void BindTexture(const CTexture* texture);
 	// The uploaded copy; *opaque tells whether every texel has full alpha.
 	GLuint TextureName(const CTexture* texture, bool* opaque);
 	const SMeshBuffers* Upload(const CMeshGeometry& mesh);
@@ -520,6 +642,24 @@ private:
 	int m_nViewX = 0, m_nViewY = 0, m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
 	bool m_bCapture = false;
 	CImage m_LastFrame;
+
+	// A frame that begins with the same commands as the frames before it does
+	// not draw them again: the picture they made is kept after the second
+	// frame that shares them and shown at the third. The first commands the
+	// last two frames shared make the plan; the picture is kept where the
+	// frame reaches the end of the plan, if it still agrees.
+	bool m_bReuse = true;
+	uint64_t* m_pReusedCommands = nullptr;
+	SFrameSignature m_Frame, m_LastSignature;
+	SFrameSignature m_Plan;
+	size_t m_nPlanMatched = 0;  // this frame's first commands that agree with the plan
+	SStillPicture m_Still;
+	bool m_bHolding = false;  // nothing of this frame is drawn yet, and it agrees with the kept picture so far
+	std::vector<SCommand> m_Held;
+	size_t m_nShown = 0;  // commands of this frame the kept picture stood in for
+	static constexpr size_t kSharedHistory = 8;
+	size_t m_SharedHistory[kSharedHistory] = {};  // of the last frames, the first commands each shared with the one before
+	size_t m_nFrames = 0;
 };
 
 CGLDevice::~CGLDevice() {
@@ -542,10 +682,16 @@ CGLDevice::~CGLDevice() {
 	glDeleteBuffers(1, &m_nScreenVbo);
 	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
 	glDeleteProgram(m_nScreenProgram);
+	glDeleteFramebuffers(1, &m_Still.m_nFramebuffer);
+	glDeleteTextures(1, &m_Still.m_nColour);
+	glDeleteRenderbuffers(1, &m_Still.m_nDepth);
 	SDL_GL_DeleteContext(m_pContext);
 }
 
-bool CGLDevice::Init(bool allowClipControl) {
+bool CGLDevice::Init(const SGLDeviceOptions& options) {
+	const bool allowClipControl = options.m_bAllowClipControl;
+	m_bReuse = options.m_bReuseStillPictures;
+	m_pReusedCommands = options.m_pReusedCommands;
 	GLint maxVarying = 0;
 	glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &maxVarying);
 	m_nMaxVaryingFloats = std::max(m_nMaxVaryingFloats, static_cast<int>(maxVarying));
@@ -634,24 +780,246 @@ void CGLDevice::UpdateViewport() {
 void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
 	FlushOpaque();
 	UpdateViewport();
-	GLbitfield mask = 0;
-	if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
-	if (flags & CLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
-	if (!mask) return;
-	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-	glDepthMask(GL_TRUE);
-	if (flags & CLEAR_TARGET) {
-		// The bars outside the frame stay black whatever the game clears to.
-		glDisable(GL_SCISSOR_TEST);
-		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-		glClear(GL_COLOR_BUFFER_BIT);
-		glEnable(GL_SCISSOR_TEST);
+	SCommand command;
+	command.m_eKind = SCommand::CLEAR;
+	const int viewport[6] = {m_nDrawableWidth, m_nDrawableHeight, m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight};
+	std::copy(viewport, viewport + 6, command.m_Viewport);
+	command.m_nClearFlags = flags;
+	command.m_nClearColor = argb;
+	command.m_fClearZ = z;
+	Submit(std::move(command));
+}
+
+void CGLDevice::Submit(SCommand&& command) {
+	const size_t i = m_Frame.Size();
+	m_Frame.Add(command);
+	if (m_nPlanMatched == i && m_Frame.SameAt(i, m_Plan)) ++m_nPlanMatched;
+	if (m_bHolding) {
+		const size_t kept = m_Still.m_Signature.Size();
+		if (i < kept && m_Frame.SameAt(i, m_Still.m_Signature)) {
+			m_Held.push_back(std::move(command));
+			return;
+		}
+		// Where the kept picture ends nothing may wait to be drawn, as in the frame it was kept from.
+		if (i == kept && command.Flushes() && ShowStill()) {
+			m_bHolding = false;
+			m_Held.clear();
+		} else {
+			ReplayHeld();
+		}
 	}
-	float c[4];
-	ColorOf(argb, c);
-	glClearColor(c[0], c[1], c[2], c[3]);
-	glClearDepth(std::clamp(z, 0.0f, 1.0f));
-	glClear(mask);
+	ExecuteAt(i, command);
+}
+
+void CGLDevice::ReplayHeld() {
+	m_bHolding = false;
+	for (size_t k = 0; k < m_Held.size(); ++k) ExecuteAt(k, m_Held[k]);
+	m_Held.clear();
+}
+
+// Command index of the frame, the picture of the commands before it kept first when that is due.
+void CGLDevice::ExecuteAt(size_t index, const SCommand& command) {
+	if (command.Flushes()) KeepPictureIfDue(index);
+	Execute(command);
+}
+
+// At command index (or at the end of a frame of that many), when the frame
+// so far is the plan and no kept picture already stood in for it.
+void CGLDevice::KeepPictureIfDue(size_t index) {
+	if (!m_bReuse || m_Plan.Size() == 0 || index != m_Plan.Size() || m_nPlanMatched < index || m_nShown >= index) {
+		return;
+	}
+	FlushOpaque();
+	KeepPicture();
+}
+
+void CGLDevice::Execute(const SCommand& command) {
+	if (command.Flushes()) FlushOpaque();
+	switch (command.m_eKind) {
+	case SCommand::CLEAR: {
+		const int* v = command.m_Viewport;
+		glViewport(v[2], v[3], v[4], v[5]);
+		glScissor(v[2], v[3], v[4], v[5]);
+		GLbitfield mask = 0;
+		if (command.m_nClearFlags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
+		if (command.m_nClearFlags & CLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
+		if (!mask) return;
+		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+		glDepthMask(GL_TRUE);
+		if (command.m_nClearFlags & CLEAR_TARGET) {
+			// The bars outside the frame stay black whatever the game clears to.
+			glDisable(GL_SCISSOR_TEST);
+			glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+			glClear(GL_COLOR_BUFFER_BIT);
+			glEnable(GL_SCISSOR_TEST);
+		}
+		float c[4];
+		ColorOf(command.m_nClearColor, c);
+		glClearColor(c[0], c[1], c[2], c[3]);
+		glClearDepth(std::clamp(command.m_fClearZ, 0.0f, 1.0f));
+		glClear(mask);
+		return;
+	}
+	case SCommand::MESH:
+		if (command.m_Draw.m_bOpaque) {
+			m_OpaqueQueue.push_back(command.m_Draw);
+		} else {
+			DrawQueued(command.m_Draw);
+		}
+		return;
+	case SCommand::QUAD:
+		ApplySceneState(command.m_Draw);
+		glBindVertexArray(m_nQuadVao);
+		glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
+		// Fresh storage each quad: rewriting the storage an earlier quad of the
+		// frame still reads would make a software rasteriser draw everything so far.
+		glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, command.m_Quad, GL_STREAM_DRAW);
+		glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+		glBindVertexArray(0);
+		return;
+	case SCommand::SCREEN:
+		UseProgram(m_nScreenProgram);
+		glDisable(GL_DEPTH_TEST);
+		glDepthMask(GL_FALSE);
+		glDisable(GL_CULL_FACE);
+		glEnable(GL_BLEND);
+		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+		glUniform1i(m_nScreenTextureUniform, 0);
+		glActiveTexture(GL_TEXTURE0);
+		glBindTexture(GL_TEXTURE_2D, command.m_nScreenTexture);
+		glBindVertexArray(m_nScreenVao);
+		glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
+		glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, command.m_Screen, GL_STREAM_DRAW);  // as for scene quads
+		glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+		glBindVertexArray(0);
+		return;
+	}
+}
+
+// A framebuffer whose buffers copy to and from the window's unchanged; false
+// where the window's buffers are of a kind it cannot match.
+bool CGLDevice::MakeStillTarget() {
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	GLint samples = 0;
+	glGetIntegerv(GL_SAMPLES, &samples);
+	GLint colourBits = 0, alphaBits = 0, depthType = GL_NONE, depthBits = 0, depthKind = 0, stencilType = GL_NONE, stencilBits = 0;
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &colourBits);
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+	if (depthType != GL_NONE) {
+		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+		                                      &depthKind);
+	}
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+	if (stencilType != GL_NONE) {
+		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+		                                      &stencilBits);
+	}
+	if (glGetError() != GL_NO_ERROR || samples > 0 || colourBits <= 0 || colourBits > 8) return false;
+	const bool floatDepth = depthKind == GL_FLOAT;
+	GLenum depthFormat = 0;
+	if (depthBits == 0 && stencilBits == 0) depthFormat = 0;
+	else if (depthBits == 24 && stencilBits == 8) depthFormat = GL_DEPTH24_STENCIL8;
+	else if (depthBits == 24 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT24;
+	else if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
+	else if (depthBits == 32 && !floatDepth && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32;
+	else if (depthBits == 32 && floatDepth && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32F;
+	else if (depthBits == 32 && floatDepth && stencilBits == 8) depthFormat = GL_DEPTH32F_STENCIL8;
+	else return false;
+	m_Still.m_nDepthFormat = depthFormat;
+	m_Still.m_nColourFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+	m_Still.m_nCopyMask = GL_COLOR_BUFFER_BIT;
+	if (depthBits) m_Still.m_nCopyMask |= GL_DEPTH_BUFFER_BIT;
+	if (stencilBits) m_Still.m_nCopyMask |= GL_STENCIL_BUFFER_BIT;
+	glGenFramebuffers(1, &m_Still.m_nFramebuffer);
+	glGenTextures(1, &m_Still.m_nColour);
+	if (depthFormat) glGenRenderbuffers(1, &m_Still.m_nDepth);
+	return true;
+}
+
+// Copies the window's picture so far into the kept picture, for the plan's commands.
+void CGLDevice::KeepPicture() {
+	m_Still.m_bValid = false;
+	if (!m_Still.m_nFramebuffer && !MakeStillTarget()) {
+		m_bReuse = false;
+		return;
+	}
+	const int w = m_nDrawableWidth, h = m_nDrawableHeight;
+	glBindFramebuffer(GL_FRAMEBUFFER, m_Still.m_nFramebuffer);
+	if (w != m_Still.m_nWidth || h != m_Still.m_nHeight) {
+		// Blue first as window buffers mostly are: a software rasteriser then
+		// copies the picture byte for byte instead of drawing it.
+		glBindTexture(GL_TEXTURE_2D, m_Still.m_nColour);
+		glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_Still.m_nColourFormat), w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+		             nullptr);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Still.m_nColour, 0);
+		if (m_Still.m_nDepthFormat) {
+			glBindRenderbuffer(GL_RENDERBUFFER, m_Still.m_nDepth);
+			glRenderbufferStorage(GL_RENDERBUFFER, m_Still.m_nDepthFormat, w, h);
+			const bool stencil = (m_Still.m_nCopyMask & GL_STENCIL_BUFFER_BIT) != 0;
+			glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+			                          GL_RENDERBUFFER, m_Still.m_nDepth);
+		}
+		glBindRenderbuffer(GL_RENDERBUFFER, 0);
+		m_Still.m_nWidth = w;
+		m_Still.m_nHeight = h;
+	}
+	bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+	if (ok) {
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Still.m_nFramebuffer);
+		glDisable(GL_SCISSOR_TEST);
+		glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, m_Still.m_nCopyMask, GL_NEAREST);
+		glEnable(GL_SCISSOR_TEST);
+		ok = glGetError() == GL_NO_ERROR;
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	if (!ok) {
+		// Never again on this device: every frame is drawn in full.
+		m_bReuse = false;
+		return;
+	}
+	m_Still.m_Signature = std::move(m_Plan);
+	m_Still.m_bValid = true;
+	m_Plan.Clear();
+}
+
+// Puts the kept picture in the window in place of its commands.
+bool CGLDevice::ShowStill() {
+	if (!m_Still.m_bValid || m_Still.m_nWidth != m_nDrawableWidth || m_Still.m_nHeight != m_nDrawableHeight) return false;
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Still.m_nFramebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glDisable(GL_SCISSOR_TEST);
+	glBlitFramebuffer(0, 0, m_Still.m_nWidth, m_Still.m_nHeight, 0, 0, m_Still.m_nWidth, m_Still.m_nHeight,
+	                  m_Still.m_nCopyMask, GL_NEAREST);
+	glEnable(GL_SCISSOR_TEST);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	m_nShown = m_Still.m_Signature.Size();
+	if (m_pReusedCommands) *m_pReusedCommands += m_nShown;
+	return true;
+}
+
+// At the end of a frame: the first commands that every recent frame shared
+// with the one before it, up to where nothing waits to be drawn, make the plan
+// for the next frame, unless the kept picture already stood in for just
+// those. Things that move now and then at different places in the frame
+// leave the picture of what never moves, instead of a longer one that each
+// of them spoils in turn.
+void CGLDevice::PlanStill() {
+	m_Plan.Clear();
+	if (!m_bReuse) return;
+	size_t shared = 0;
+	while (m_Frame.SameAt(shared, m_LastSignature)) ++shared;
+	m_SharedHistory[m_nFrames++ % kSharedHistory] = shared;
+	size_t end = shared;
+	for (size_t i = 0; i < std::min(m_nFrames, kSharedHistory); ++i) end = std::min(end, m_SharedHistory[i]);
+	while (end > 0 && end < m_Frame.Size() && !m_Frame.m_Flushes[end]) --end;
+	// A picture of clears alone costs more to show than to clear.
+	if (m_Frame.m_nFirstDraw >= end || m_nShown == end) return;
+	m_Plan = m_Frame.Prefix(end);
 }
 
 void CGLDevice::CaptureBackBuffer() {
@@ -674,9 +1042,25 @@ void CGLDevice::CaptureBackBuffer() {
 }
 
 bool CGLDevice::Present() {
+	if (m_bHolding) {
+		// A frame that ended with the kept picture's last command is that picture.
+		if (m_Frame.Size() == m_Still.m_Signature.Size() && ShowStill()) {
+			m_bHolding = false;
+			m_Held.clear();
+		} else {
+			ReplayHeld();
+		}
+	}
+	KeepPictureIfDue(m_Frame.Size());
 	FlushOpaque();
 	if (m_bCapture) CaptureBackBuffer();
 	SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
+	PlanStill();
+	std::swap(m_Frame, m_LastSignature);
+	m_Frame.Clear();
+	m_nPlanMatched = 0;
+	m_nShown = 0;
+	m_bHolding = m_bReuse && m_Still.m_bValid;
 	return true;
 }
 
@@ -684,11 +1068,6 @@ bool CGLDevice::ReadFrame(CImage* out) {
 	if (m_LastFrame.m_nWidth <= 0) return false;
 	if (out) *out = m_LastFrame;
 	return true;
-}
-
-void CGLDevice::BindTexture(const CTexture* texture) {
-	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, TextureName(texture, nullptr));
 }
 
 GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
@@ -834,6 +1213,8 @@ bool CGLDevice::PrepareSceneDraw(bool vertexDiffuse, bool hasNormal, const SBoun
 	SSceneDraw& draw = *out;
 	const bool lighting = GetRenderState(RS_LIGHTING) != 0;
 	draw.m_matWorld = GetTransform(TS_WORLD);
+	draw.m_matView = GetTransform(TS_VIEW);
+	draw.m_matProj = GetTransform(TS_PROJECTION);
 	draw.m_Material = GetMaterial();
 	const CTexture* texture = GetTexture();
 	const bool textured = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
@@ -944,8 +1325,8 @@ void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
 	// Row-major storage read as column-major is the transpose, which makes
 	// GLSL's M * v equal our row vector v * M.
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
-	const CMatrix& view = GetTransform(TS_VIEW);
-	const CMatrix& proj = GetTransform(TS_PROJECTION);
+	const CMatrix& view = draw.m_matView;
+	const CMatrix& proj = draw.m_matProj;
 	if (!program->m_bCameraSet || std::memcmp(&view, &program->m_matView, sizeof(CMatrix)) != 0 ||
 	    std::memcmp(&proj, &program->m_matProj, sizeof(CMatrix)) != 0) {
 		glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &view._11);
@@ -1005,15 +1386,11 @@ void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
 	for (int i = 0; i < 4; ++i) {
 		if ((vertices[i].color >> 24) != 0xFF) draw.m_bOpaque = false;
 	}
-	FlushOpaque();
-	ApplySceneState(draw);
-	glBindVertexArray(m_nQuadVao);
-	glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
-	// Fresh storage each quad: rewriting the storage an earlier quad of the
-	// frame still reads would make a software rasteriser draw everything so far.
-	glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, vertices, GL_STREAM_DRAW);
-	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-	glBindVertexArray(0);
+	SCommand command;
+	command.m_eKind = SCommand::QUAD;
+	command.m_Draw = draw;
+	std::copy(vertices, vertices + 4, command.m_Quad);
+	Submit(std::move(command));
 }
 
 void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
@@ -1034,35 +1411,26 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	draw.m_nFirst = first;
 	draw.m_nCount = count;
 	if (mesh.m_bHasVertexColors && !buffers->m_bOpaqueColors) draw.m_bOpaque = false;
-	if (!draw.m_bOpaque) {
-		FlushOpaque();
-		DrawQueued(draw);
-		return;
+	if (draw.m_bOpaque) {
+		// Nearest first by the centre; what surrounds the eye (a sky) goes by its
+		// far side, after what it surrounds.
+		const SBounds b = TransformBounds(buffers->m_Bounds, draw.m_matWorld * draw.m_matView);
+		const bool aroundEye = b.m_vMin.x <= 0.0f && b.m_vMax.x >= 0.0f && b.m_vMin.y <= 0.0f && b.m_vMax.y >= 0.0f &&
+		                       b.m_vMin.z <= 0.0f && b.m_vMax.z >= 0.0f;
+		draw.m_fDepth = aroundEye ? b.m_vMax.z : (b.m_vMin.z + b.m_vMax.z) * 0.5f;
 	}
-	// Nearest first by the centre; what surrounds the eye (a sky) goes by its
-	// far side, after what it surrounds.
-	const SBounds b = TransformBounds(buffers->m_Bounds, draw.m_matWorld * GetTransform(TS_VIEW));
-	const bool aroundEye = b.m_vMin.x <= 0.0f && b.m_vMax.x >= 0.0f && b.m_vMin.y <= 0.0f && b.m_vMax.y >= 0.0f &&
-	                       b.m_vMin.z <= 0.0f && b.m_vMax.z >= 0.0f;
-	draw.m_fDepth = aroundEye ? b.m_vMax.z : (b.m_vMin.z + b.m_vMax.z) * 0.5f;
-	m_OpaqueQueue.push_back(draw);
+	SCommand command;
+	command.m_eKind = SCommand::MESH;
+	command.m_Draw = draw;
+	Submit(std::move(command));
 }
 
 void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) {
-	FlushOpaque();
-	UseProgram(m_nScreenProgram);
-	glDisable(GL_DEPTH_TEST);
-	glDepthMask(GL_FALSE);
-	glDisable(GL_CULL_FACE);
-	glEnable(GL_BLEND);
-	glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	glUniform1i(m_nScreenTextureUniform, 0);
-	BindTexture(texture);
-	glBindVertexArray(m_nScreenVao);
-	glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
-	glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, vertices, GL_STREAM_DRAW);  // as for scene quads
-	glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-	glBindVertexArray(0);
+	SCommand command;
+	command.m_eKind = SCommand::SCREEN;
+	command.m_nScreenTexture = TextureName(texture, nullptr);
+	std::copy(vertices, vertices + 4, command.m_Screen);
+	Submit(std::move(command));
 }
 
 void SetContextAttributes(int major, int minor, bool core) {
@@ -1110,7 +1478,7 @@ CDevice* CreateGLDevice(CWindow* window, EDeviceError* error, const SGLDeviceOpt
 	// The frame loop paces itself; waiting for the retrace would halve its rate on some screens.
 	SDL_GL_SetSwapInterval(0);
 	CGLDevice* device = new CGLDevice(window, context);
-	if (!device->Init(options.m_bAllowClipControl)) {
+	if (!device->Init(options)) {
 		delete device;
 		if (error) *error = DEVICE_NO_GL33;
 		return nullptr;

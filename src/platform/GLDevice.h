@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Device.h"
 
 class CWindow;
@@ -19,5 +21,10 @@ CDevice* CreateGLDevice(CWindow* window, EDeviceError* error);
 struct SGLDeviceOptions {
 	// Off: depth is remapped in the shaders as on drivers without clip control.
 	bool m_bAllowClipControl = true;
+	// Off: every frame is drawn from its first command, even where it begins
+	// as the frames before it did.
+	bool m_bReuseStillPictures = true;
+	// When set, counts the commands that a kept picture stood in for.
+	uint64_t* m_pReusedCommands = nullptr;
 };
 CDevice* CreateGLDevice(CWindow* window, EDeviceError* error, const SGLDeviceOptions& options);

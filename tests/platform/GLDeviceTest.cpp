@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -735,5 +736,112 @@ TEST_P(CGLDeviceTest, OpaqueMeshesHideWhatIsBehindThemInEitherOrder) {
 		Frame();
 		EXPECT_EQ(Centre().b, 255) << (nearFirst ? "near first" : "far first");
 		EXPECT_EQ(Pixel(150, 240).r, 255) << "the far square around the near one";
+	}
+}
+
+// A frame that begins as the frames before it did shows the picture kept of
+// those commands instead of drawing them again: every frame of a run must be
+// the same, byte for byte, as the frame a device that draws everything shows.
+TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows) {
+	const CTexture checks = MakeTexture(8, 8, true, [](int x, int y) {
+		return (x + y) % 2 ? std::array<uint8_t, 4>{250, 200, 40, 255} : std::array<uint8_t, 4>{30, 60, 220, 255};
+	});
+	const CMeshGeometry floor = MakeSquareMesh(20.0f, 8.0f);
+	const CMeshGeometry square = MakeSquareMesh(10.0f, 2.0f);
+	// Level with the square, but its bounds reach far behind: waiting opaque
+	// meshes are drawn nearest first, so this one is drawn after the square.
+	CMeshGeometry deepSquare = MakeSquareMesh(10.0f, 3.0f);
+	CMeshVertex far;
+	far.m_vPos = CVector3(0, 0, 50);
+	deepSquare.m_Vertices.push_back(far);
+	auto material = [](float r, float g, float b, float a) {
+		CMaterial m = WhiteMaterial();
+		m.Diffuse = CColorValue{r, g, b, a};
+		return m;
+	};
+	auto begin = [&](CDevice& d) {
+		d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f);
+		d.SetRenderState(RS_LIGHTING, 1);
+		d.SetLight(0, Point({0, 0, 5}, 1.0f, 0.02f, 0.0f, 40.0f));
+		d.LightEnable(0, true);
+		d.SetTransform(TS_WORLD, CMatrix());
+		d.SetTexture(0, &checks);
+		d.SetMaterial(material(1, 1, 1, 1));
+		d.DrawSubset(floor, 0);
+		d.SetTexture(0, nullptr);
+	};
+	auto seeThrough = [&](CDevice& d, float x) {
+		d.SetTransform(TS_WORLD, MatrixTranslation(x, 0, 0));
+		d.SetMaterial(material(0, 1, 0, 0.5f));
+		d.DrawSubset(square, 0);
+		d.SetTransform(TS_WORLD, CMatrix());
+	};
+	auto overlay = [](CDevice& d, float x) {
+		CScreenVertex v[4] = {{x, 10, 0, 0, 0x80FF0000}, {x + 60, 10, 1, 0, 0x80FF0000}, {x + 60, 40, 1, 1, 0x80FF0000},
+		                      {x, 40, 0, 1, 0x80FF0000}};
+		d.DrawScreenQuad(nullptr, v);
+	};
+	struct SCase {
+		const char* m_pName;
+		std::function<void(CDevice&, int)> m_Draw;
+		bool m_bKeeps;  // some frame shows a kept picture
+	};
+	const SCase cases[] = {
+		{"nothing moves", [&](CDevice& d, int) { begin(d); seeThrough(d, 0); overlay(d, 10); }, true},
+		{"the last draws move",
+		 [&](CDevice& d, int f) { begin(d); seeThrough(d, -2.0f + 0.5f * f); overlay(d, 10.0f * f); }, true},
+		{"only the 2D moves", [&](CDevice& d, int f) { begin(d); seeThrough(d, 0); overlay(d, 10.0f * f); }, true},
+		{"the first draw changes once, later",
+		 [&](CDevice& d, int f) {
+			 begin(d);
+			 if (f == 11) d.SetMaterial(material(1, 0, 0, 1));
+			 d.DrawSubset(square, 0);
+			 seeThrough(d, 0);
+			 overlay(d, 10);
+		 },
+		 true},
+		{"a frame ends early, inside what was kept",
+		 [&](CDevice& d, int f) {
+			 begin(d);
+			 if (f == 11) return;
+			 seeThrough(d, 0);
+			 overlay(d, 10);
+		 },
+		 true},
+		{"an opaque draw that changes follows, level with a still one",
+		 [&](CDevice& d, int f) {
+			 begin(d);
+			 d.SetMaterial(material(1, 0, 0, 1));
+			 d.DrawSubset(deepSquare, 0);
+			 d.SetMaterial(material(0, 0, 1.0f - 0.05f * f, 1));
+			 d.DrawSubset(square, 0);
+		 },
+		 false},
+	};
+	constexpr int kFrames = 14;  // pictures are kept once eight frames have shared them
+	for (const SCase& c : cases) {
+		std::vector<CImage> frames[2];
+		uint64_t kept = 0;
+		for (int reuse = 0; reuse < 2; ++reuse) {
+			m_pDevice.reset();
+			SGLDeviceOptions options;
+			options.m_bAllowClipControl = GetParam();
+			options.m_bReuseStillPictures = reuse != 0;
+			options.m_pReusedCommands = &kept;
+			EDeviceError error = DEVICE_OK;
+			m_pDevice.reset(CreateGLDevice(g_pWindow, &error, options));
+			ASSERT_NE(m_pDevice, nullptr);
+			m_pDevice->SetTransform(TS_PROJECTION, MatrixPerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1.0f, 1000.0f));
+			m_pDevice->SetFrameCapture(true);
+			for (int f = 0; f < kFrames; ++f) {
+				c.m_Draw(*m_pDevice, f);
+				frames[reuse].push_back(Frame());
+			}
+			if (reuse == 0) EXPECT_EQ(kept, 0u) << c.m_pName;
+		}
+		EXPECT_EQ(kept > 0, c.m_bKeeps) << c.m_pName;
+		for (int f = 0; f < kFrames; ++f) {
+			EXPECT_TRUE(frames[0][f].m_Pixels == frames[1][f].m_Pixels) << c.m_pName << ", frame " << f;
+		}
 	}
 }
