@@ -484,6 +484,12 @@ struct SCommand {
 	bool Flushes() const { return m_eKind != MESH || !m_Draw.m_bOpaque; }
 };
 
+// Forgets earlier errors, so that the next glGetError tells of the calls after this.
+void DrainErrors() {
+	for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+	}
+}
+
 template <class T>
 void PutBytes(std::vector<uint8_t>* out, const T& value) {
 	static_assert(std::is_trivially_copyable_v<T>, "plain values only");
@@ -565,11 +571,13 @@ void SFrameSignature::Add(const SCommand& c) {
 
 // A picture of the first commands of a frame, kept in a framebuffer of our
 // own with its depth, to be shown again when a frame begins with the same.
+// Software OpenGL copies it each way as a pass over the whole frame (the
+// window's rows are stored the other way up), about as dear as a 2D quad
+// over the whole frame for the colour and again for the depth.
 struct SStillPicture {
 	SFrameSignature m_Signature;  // the commands it shows
 	bool m_bValid = false;
 	GLuint m_nFramebuffer = 0, m_nColour = 0, m_nDepth = 0;
-	GLenum m_nColourFormat = GL_RGBA8;
 	GLenum m_nDepthFormat = 0;  // that of the window's buffer; 0: it has none
 	GLbitfield m_nCopyMask = GL_COLOR_BUFFER_BIT;
 	int m_nWidth = 0, m_nHeight = 0;
@@ -644,10 +652,10 @@ private:
 	CImage m_LastFrame;
 
 	// A frame that begins with the same commands as the frames before it does
-	// not draw them again: the picture they made is kept after the second
-	// frame that shares them and shown at the third. The first commands the
-	// last two frames shared make the plan; the picture is kept where the
-	// frame reaches the end of the plan, if it still agrees.
+	// not draw them again. The first commands that each of the last eight
+	// frames shared with the one before make the plan; the picture they made
+	// is kept where the next frame reaches the end of the plan, if it still
+	// agrees, and shown in their place from the frame after on.
 	bool m_bReuse = true;
 	uint64_t* m_pReusedCommands = nullptr;
 	SFrameSignature m_Frame, m_LastSignature;
@@ -683,7 +691,7 @@ CGLDevice::~CGLDevice() {
 	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
 	glDeleteProgram(m_nScreenProgram);
 	glDeleteFramebuffers(1, &m_Still.m_nFramebuffer);
-	glDeleteTextures(1, &m_Still.m_nColour);
+	glDeleteRenderbuffers(1, &m_Still.m_nColour);
 	glDeleteRenderbuffers(1, &m_Still.m_nDepth);
 	SDL_GL_DeleteContext(m_pContext);
 }
@@ -899,12 +907,12 @@ void CGLDevice::Execute(const SCommand& command) {
 // A framebuffer whose buffers copy to and from the window's unchanged; false
 // where the window's buffers are of a kind it cannot match.
 bool CGLDevice::MakeStillTarget() {
+	DrainErrors();
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	GLint samples = 0;
 	glGetIntegerv(GL_SAMPLES, &samples);
-	GLint colourBits = 0, alphaBits = 0, depthType = GL_NONE, depthBits = 0, depthKind = 0, stencilType = GL_NONE, stencilBits = 0;
+	GLint colourBits = 0, depthType = GL_NONE, depthBits = 0, depthKind = 0, stencilType = GL_NONE, stencilBits = 0;
 	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &colourBits);
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
 	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
 	if (depthType != GL_NONE) {
 		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
@@ -928,12 +936,11 @@ bool CGLDevice::MakeStillTarget() {
 	else if (depthBits == 32 && floatDepth && stencilBits == 8) depthFormat = GL_DEPTH32F_STENCIL8;
 	else return false;
 	m_Still.m_nDepthFormat = depthFormat;
-	m_Still.m_nColourFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
 	m_Still.m_nCopyMask = GL_COLOR_BUFFER_BIT;
 	if (depthBits) m_Still.m_nCopyMask |= GL_DEPTH_BUFFER_BIT;
 	if (stencilBits) m_Still.m_nCopyMask |= GL_STENCIL_BUFFER_BIT;
 	glGenFramebuffers(1, &m_Still.m_nFramebuffer);
-	glGenTextures(1, &m_Still.m_nColour);
+	glGenRenderbuffers(1, &m_Still.m_nColour);
 	if (depthFormat) glGenRenderbuffers(1, &m_Still.m_nDepth);
 	return true;
 }
@@ -948,14 +955,9 @@ void CGLDevice::KeepPicture() {
 	const int w = m_nDrawableWidth, h = m_nDrawableHeight;
 	glBindFramebuffer(GL_FRAMEBUFFER, m_Still.m_nFramebuffer);
 	if (w != m_Still.m_nWidth || h != m_Still.m_nHeight) {
-		// Blue first as window buffers mostly are: a software rasteriser then
-		// copies the picture byte for byte instead of drawing it.
-		glBindTexture(GL_TEXTURE_2D, m_Still.m_nColour);
-		glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_Still.m_nColourFormat), w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-		             nullptr);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Still.m_nColour, 0);
+		glBindRenderbuffer(GL_RENDERBUFFER, m_Still.m_nColour);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Still.m_nColour);
 		if (m_Still.m_nDepthFormat) {
 			glBindRenderbuffer(GL_RENDERBUFFER, m_Still.m_nDepth);
 			glRenderbufferStorage(GL_RENDERBUFFER, m_Still.m_nDepthFormat, w, h);
@@ -969,6 +971,7 @@ void CGLDevice::KeepPicture() {
 	}
 	bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 	if (ok) {
+		DrainErrors();
 		glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Still.m_nFramebuffer);
 		glDisable(GL_SCISSOR_TEST);
