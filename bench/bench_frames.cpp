@@ -1,8 +1,9 @@
 // What a frame costs on a machine without a GPU, measured in one run: a
-// program that only clears and presents, the title, and each stage while the
-// player walks, each at one rasteriser thread and at Mesa's default count,
-// every frame updated and drawn (the test runner), timed over a hundred frames
-// inside one run once start-up and loading are over; the CPU share of the paced title next to the paced
+// program that only clears and presents, the title, each stage while the
+// player walks and the first stage while the player stands, each at one
+// rasteriser thread and at Mesa's default count, every frame updated and
+// drawn (the test runner), timed over a hundred frames inside one run once
+// start-up and loading are over; the CPU share of the paced title next to the paced
 // clear-and-present; and the cold load of each stage (every mesh, texture and
 // sound, in a fresh process). It prints figures and their ratios; nothing
 // passes or fails.
@@ -159,11 +160,13 @@ void WriteText(const fs::path& path, const std::string& text) {
 	out << text;
 }
 
-// The title: nothing pressed. A stage: Start, then the walk ahead. Pictures
-// are saved where the measured frames begin and end.
-std::string Script(bool stage, int firstShot, const fs::path& work) {
+// The title: nothing pressed. A stage: Start, then the walk ahead or nothing.
+// Pictures are saved where the measured frames begin and end.
+enum EPlay { PLAY_TITLE, PLAY_WALK, PLAY_STAND };
+std::string Script(EPlay play, int firstShot, const fs::path& work) {
 	std::string text = "answer no\n";
-	if (stage) text += "at 20 down Space\nat 22 up Space\nat " + std::to_string(kWalkStart) + " down W\n";
+	if (play != PLAY_TITLE) text += "at 20 down Space\nat 22 up Space\n";
+	if (play == PLAY_WALK) text += "at " + std::to_string(kWalkStart) + " down W\n";
 	const int lastShot = firstShot + kMeasuredFrames;
 	text += "at " + std::to_string(firstShot) + " shot " + (work / "first.png").string() + "\n";
 	text += "at " + std::to_string(lastShot) + " shot " + (work / "last.png").string() + "\n";
@@ -199,8 +202,9 @@ int Measure(const std::string& self) {
 	if (!mkdtemp(pattern)) return 1;
 	const fs::path work = pattern;
 
-	WriteText(work / "title.txt", Script(false, kShortFrames, work));
-	WriteText(work / "stage.txt", Script(true, kWalkStart + 1, work));
+	WriteText(work / "title.txt", Script(PLAY_TITLE, kShortFrames, work));
+	WriteText(work / "stage.txt", Script(PLAY_WALK, kWalkStart + 1, work));
+	WriteText(work / "stand.txt", Script(PLAY_STAND, kWalkStart + 1, work));
 	WriteText(work / "paced.txt", "answer no\nat " + std::to_string(kPacedSeconds * 60) + " end\n");
 
 	struct SScene {
@@ -209,10 +213,13 @@ int Measure(const std::string& self) {
 		std::string m_Command;
 	};
 	const std::string w = work.string();
+	const fs::path stage1 = StageRoot(work, content, "Stage1.txt");
 	const std::vector<SScene> scenes = {
 		{"title", work, "'" + runner + "' " + w + "/title.txt"},
-		{"stage 1, walking", StageRoot(work, content, "Stage1.txt"), "'" + runner + "' " + w + "/stage.txt"},
+		{"stage 1, walking", stage1, "'" + runner + "' " + w + "/stage.txt"},
 		{"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage.txt"},
+		// Most of the frame as the frame before: only what moves of itself is drawn again.
+		{"stage 1, standing", stage1, "'" + runner + "' " + w + "/stand.txt"},
 	};
 	std::printf("Frame, every frame updated and drawn (software OpenGL, 640 x 480):\n");
 	std::printf("  %-20s %12s %8s %14s %8s\n", "", "one thread", "ratio", "default threads", "ratio");
