@@ -96,3 +96,24 @@ bool BoundsOutsideView(const SBounds& bounds, const CMatrix& m) {
 	}
 	return false;
 }
+
+bool ProjectedBounds(const SBounds& bounds, const CMatrix& m, float ndc[4]) {
+	ndc[0] = ndc[1] = HUGE_VALF;
+	ndc[2] = ndc[3] = -HUGE_VALF;
+	if (bounds.m_bEmpty) return true;
+	for (int corner = 0; corner < 8; ++corner) {
+		const float x = (corner & 1) ? bounds.m_vMax.x : bounds.m_vMin.x;
+		const float y = (corner & 2) ? bounds.m_vMax.y : bounds.m_vMin.y;
+		const float z = (corner & 4) ? bounds.m_vMax.z : bounds.m_vMin.z;
+		const float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
+		const float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
+		const float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+		// Near the eye the division is unbounded; the rasteriser clips there.
+		if (!(cw > kClipMargin) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+		ndc[0] = std::min(ndc[0], cx / cw);
+		ndc[1] = std::min(ndc[1], cy / cw);
+		ndc[2] = std::max(ndc[2], cx / cw);
+		ndc[3] = std::max(ndc[3], cy / cw);
+	}
+	return true;
+}

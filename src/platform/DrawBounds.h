@@ -34,3 +34,9 @@ bool LightsAddNothing(const CMaterial& material, bool hasNormal, bool vertexDiff
 // True when the box, taken through the matrix into clip space (depth 0 to w),
 // lies wholly beyond one side of the view volume. Empty bounds are never seen.
 bool BoundsOutsideView(const SBounds& bounds, const CMatrix& worldViewProj);
+
+// The rectangle the box covers on screen, in normalised device coordinates
+// (-1 to 1 across the view), written to ndc as min x, min y, max x, max y.
+// False when it cannot be told: some corner lies at or behind the eye, or a
+// value is not a number. Empty bounds cover nothing and give an empty rectangle.
+bool ProjectedBounds(const SBounds& bounds, const CMatrix& worldViewProj, float ndc[4]);

@@ -466,6 +466,30 @@ struct SSceneDraw {
 	CMatrix m_matProj;
 };
 
+// Window pixels from (x0, y0) up to but not including (x1, y1), rows counted
+// up from the bottom as OpenGL counts them.
+struct SPixelRect {
+	int m_nX0 = 0, m_nY0 = 0, m_nX1 = 0, m_nY1 = 0;
+
+	bool Empty() const { return m_nX1 <= m_nX0 || m_nY1 <= m_nY0; }
+	int64_t Area() const { return Empty() ? 0 : static_cast<int64_t>(m_nX1 - m_nX0) * (m_nY1 - m_nY0); }
+	void Unite(const SPixelRect& o) {
+		if (o.Empty()) return;
+		if (Empty()) {
+			*this = o;
+			return;
+		}
+		m_nX0 = std::min(m_nX0, o.m_nX0);
+		m_nY0 = std::min(m_nY0, o.m_nY0);
+		m_nX1 = std::max(m_nX1, o.m_nX1);
+		m_nY1 = std::max(m_nY1, o.m_nY1);
+	}
+	SPixelRect Within(const SPixelRect& o) const {
+		SPixelRect r{std::max(m_nX0, o.m_nX0), std::max(m_nY0, o.m_nY0), std::min(m_nX1, o.m_nX1), std::min(m_nY1, o.m_nY1)};
+		return r.Empty() ? SPixelRect() : r;
+	}
+};
+
 // One thing the game asked for in a frame, with everything that decides its
 // pixels, so that it can be compared with the frame before and drawn later.
 struct SCommand {
@@ -478,6 +502,7 @@ struct SCommand {
 	CVertex m_Quad[4] = {};
 	GLuint m_nScreenTexture = 0;
 	CScreenVertex m_Screen[4] = {};
+	SPixelRect m_Rect;  // the window pixels it may touch (worked out from the rest)
 
 	// Whether it draws the opaque meshes waiting before it first: everything
 	// but an opaque mesh, which waits with them.
@@ -504,7 +529,9 @@ struct SFrameSignature {
 	std::vector<uint8_t> m_Bytes;
 	std::vector<size_t> m_Ends;      // where each command's bytes end
 	std::vector<uint8_t> m_Flushes;  // each command's SCommand::Flushes
+	std::vector<SPixelRect> m_Rects;  // each command's SCommand::m_Rect
 	size_t m_nFirstDraw = SIZE_MAX;  // the first command that is not a clear
+	bool m_bStartsClean = false;     // the first command clears colour and depth
 
 	size_t Size() const { return m_Ends.size(); }
 	size_t Begin(size_t i) const { return i ? m_Ends[i - 1] : 0; }
@@ -512,7 +539,9 @@ struct SFrameSignature {
 		m_Bytes.clear();
 		m_Ends.clear();
 		m_Flushes.clear();
+		m_Rects.clear();
 		m_nFirstDraw = SIZE_MAX;
+		m_bStartsClean = false;
 	}
 	void Add(const SCommand& c);
 	// Whether command i is the same in both.
@@ -526,13 +555,19 @@ struct SFrameSignature {
 		out.m_Bytes.assign(m_Bytes.begin(), m_Bytes.begin() + static_cast<std::ptrdiff_t>(Begin(n)));
 		out.m_Ends.assign(m_Ends.begin(), m_Ends.begin() + static_cast<std::ptrdiff_t>(n));
 		out.m_Flushes.assign(m_Flushes.begin(), m_Flushes.begin() + static_cast<std::ptrdiff_t>(n));
+		out.m_Rects.assign(m_Rects.begin(), m_Rects.begin() + static_cast<std::ptrdiff_t>(n));
 		out.m_nFirstDraw = m_nFirstDraw < n ? m_nFirstDraw : SIZE_MAX;
+		out.m_bStartsClean = n > 0 && m_bStartsClean;
 		return out;
 	}
 };
 
 void SFrameSignature::Add(const SCommand& c) {
 	if (c.m_eKind != SCommand::CLEAR && m_nFirstDraw == SIZE_MAX) m_nFirstDraw = Size();
+	if (Size() == 0) {
+		const uint32_t both = CLEAR_TARGET | CLEAR_ZBUFFER;
+		m_bStartsClean = c.m_eKind == SCommand::CLEAR && (c.m_nClearFlags & both) == both;
+	}
 	PutBytes(&m_Bytes, c.m_eKind);
 	PutBytes(&m_Bytes, c.m_Viewport);
 	switch (c.m_eKind) {
@@ -567,10 +602,32 @@ void SFrameSignature::Add(const SCommand& c) {
 	}
 	m_Ends.push_back(m_Bytes.size());
 	m_Flushes.push_back(c.Flushes() ? 1 : 0);
+	m_Rects.push_back(c.m_Rect);
 }
 
-// A picture of the first commands of a frame, kept in a framebuffer of our
-// own with its depth, to be shown again when a frame begins with the same.
+// Where frame b, drawn over the final picture of frame a, needs drawing
+// again: the pixels any command that differs touched in either frame. False
+// when that is not worth it or every pixel may differ: b only clears (which
+// costs less than showing a picture), the frames differ in length or in
+// their first command, b does not begin by clearing colour and depth (its
+// pixels would then depend on more than its commands), or the commands that
+// differ may reach more than a quarter of the frame.
+bool ChangedRect(const SFrameSignature& a, const SFrameSignature& b, SPixelRect* out) {
+	*out = SPixelRect();
+	if (b.m_nFirstDraw >= b.Size() || a.Size() != b.Size() || !b.m_bStartsClean || !b.SameAt(0, a)) return false;
+	const int64_t most = b.m_Rects[0].Area() / 4;
+	for (size_t i = 1; i < b.Size(); ++i) {
+		if (b.SameAt(i, a)) continue;
+		out->Unite(a.m_Rects[i]);
+		out->Unite(b.m_Rects[i]);
+		if (out->Area() > most) return false;
+	}
+	return true;
+}
+
+// A picture of the first commands of a frame (or of all of them), kept in a
+// framebuffer of our own with its depth, to be shown again when a frame
+// begins with the same.
 // Software OpenGL copies it each way as a pass over the whole frame (the
 // window's rows are stored the other way up), about as dear as a 2D quad
 // over the whole frame for the colour and again for the depth.
@@ -607,8 +664,15 @@ private:
 	void ExecuteAt(size_t index, const SCommand& command);
 	void ReplayHeld();
 	void KeepPictureIfDue(size_t index);
-	bool MakeStillTarget();
+	void Process(size_t index, SCommand&& command);
+	void ExecuteChanged(const std::vector<SCommand>& commands, const SPixelRect& rect);
+	void ApplyScissor(int x, int y, int width, int height);
+	SPixelRect ViewRect() const;
+	SPixelRect FrameRect(const SBounds& bounds, const CMatrix& worldViewProj) const;
+	bool MakeTarget(SStillPicture* picture);
+	bool CopyToPicture(SStillPicture* picture, bool withDepth, const SPixelRect* rect);
 	void KeepPicture();
+	bool ShowPicture(const SStillPicture& picture, GLbitfield mask, const SPixelRect* rect = nullptr);
 	bool ShowStill();
 	void PlanStill();
 	// False when no program could be made for the draw.
@@ -665,6 +729,17 @@ private:
 	bool m_bHolding = false;  // nothing of this frame is drawn yet, and it agrees with the kept picture so far
 	std::vector<SCommand> m_Held;
 	size_t m_nShown = 0;  // commands of this frame the kept picture stood in for
+	// The final picture of the last frame (its colour), kept while frames
+	// differ from the one before in a small part of the frame: the next frame
+	// is held whole, and when it differs from that picture's frame in little,
+	// that picture is shown and only the part that changed is drawn again
+	// (every command, the pixels clipped to it). The window's depth needs no
+	// copy: outside that part it is already the frame's.
+	SStillPicture m_Final;
+	bool m_bHoldAll = false;
+	std::vector<SCommand> m_HeldAll;
+	bool m_bChangedOnly = false;  // drawing only m_Changed
+	SPixelRect m_Changed;
 	static constexpr size_t kSharedHistory = 8;
 	size_t m_SharedHistory[kSharedHistory] = {};  // of the last frames, the first commands each shared with the one before
 	size_t m_nFrames = 0;
@@ -690,9 +765,11 @@ CGLDevice::~CGLDevice() {
 	glDeleteBuffers(1, &m_nScreenVbo);
 	for (const auto& entry : m_ScenePrograms) glDeleteProgram(entry.second.m_nProgram);
 	glDeleteProgram(m_nScreenProgram);
-	glDeleteFramebuffers(1, &m_Still.m_nFramebuffer);
-	glDeleteRenderbuffers(1, &m_Still.m_nColour);
-	glDeleteRenderbuffers(1, &m_Still.m_nDepth);
+	for (SStillPicture* picture : {&m_Still, &m_Final}) {
+		glDeleteFramebuffers(1, &picture->m_nFramebuffer);
+		glDeleteRenderbuffers(1, &picture->m_nColour);
+		glDeleteRenderbuffers(1, &picture->m_nDepth);
+	}
 	SDL_GL_DeleteContext(m_pContext);
 }
 
@@ -795,6 +872,7 @@ void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
 	command.m_nClearFlags = flags;
 	command.m_nClearColor = argb;
 	command.m_fClearZ = z;
+	command.m_Rect = SPixelRect{0, 0, m_nDrawableWidth, m_nDrawableHeight};
 	Submit(std::move(command));
 }
 
@@ -802,6 +880,15 @@ void CGLDevice::Submit(SCommand&& command) {
 	const size_t i = m_Frame.Size();
 	m_Frame.Add(command);
 	if (m_nPlanMatched == i && m_Frame.SameAt(i, m_Plan)) ++m_nPlanMatched;
+	if (m_bHoldAll) {
+		m_HeldAll.push_back(std::move(command));
+		return;
+	}
+	Process(i, std::move(command));
+}
+
+// Command index as if it had been asked for just now.
+void CGLDevice::Process(size_t i, SCommand&& command) {
 	if (m_bHolding) {
 		const size_t kept = m_Still.m_Signature.Size();
 		if (i < kept && m_Frame.SameAt(i, m_Still.m_Signature)) {
@@ -847,7 +934,7 @@ void CGLDevice::Execute(const SCommand& command) {
 	case SCommand::CLEAR: {
 		const int* v = command.m_Viewport;
 		glViewport(v[2], v[3], v[4], v[5]);
-		glScissor(v[2], v[3], v[4], v[5]);
+		ApplyScissor(v[2], v[3], v[4], v[5]);
 		GLbitfield mask = 0;
 		if (command.m_nClearFlags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
 		if (command.m_nClearFlags & CLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
@@ -856,10 +943,10 @@ void CGLDevice::Execute(const SCommand& command) {
 		glDepthMask(GL_TRUE);
 		if (command.m_nClearFlags & CLEAR_TARGET) {
 			// The bars outside the frame stay black whatever the game clears to.
-			glDisable(GL_SCISSOR_TEST);
+			ApplyScissor(0, 0, v[0], v[1]);
 			glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 			glClear(GL_COLOR_BUFFER_BIT);
-			glEnable(GL_SCISSOR_TEST);
+			ApplyScissor(v[2], v[3], v[4], v[5]);
 		}
 		float c[4];
 		ColorOf(command.m_nClearColor, c);
@@ -904,9 +991,57 @@ void CGLDevice::Execute(const SCommand& command) {
 	}
 }
 
+// Clips to the rectangle, and to the part that changed while only that is drawn.
+void CGLDevice::ApplyScissor(int x, int y, int width, int height) {
+	SPixelRect r{x, y, x + width, y + height};
+	if (m_bChangedOnly) r = r.Within(m_Changed);
+	glScissor(r.m_nX0, r.m_nY0, r.m_nX1 - r.m_nX0, r.m_nY1 - r.m_nY0);
+}
+
+SPixelRect CGLDevice::ViewRect() const {
+	return SPixelRect{m_nViewX, m_nViewY, m_nViewX + m_nViewWidth, m_nViewY + m_nViewHeight};
+}
+
+// The pixels of the view the bounds may cover, with a pixel to spare each
+// side; the whole view where that cannot be told.
+SPixelRect CGLDevice::FrameRect(const SBounds& bounds, const CMatrix& worldViewProj) const {
+	float ndc[4];
+	if (!ProjectedBounds(bounds, worldViewProj, ndc)) return ViewRect();
+	if (ndc[0] > ndc[2] || ndc[1] > ndc[3]) return SPixelRect();
+	auto at = [](float value, int origin, int size) {
+		const double p = origin + (std::clamp(static_cast<double>(value), -2.0, 2.0) + 1.0) * 0.5 * size;
+		return static_cast<int>(std::floor(p));
+	};
+	const SPixelRect r{at(ndc[0], m_nViewX, m_nViewWidth) - 1, at(ndc[1], m_nViewY, m_nViewHeight) - 1,
+	                   at(ndc[2], m_nViewX, m_nViewWidth) + 2, at(ndc[3], m_nViewY, m_nViewHeight) + 2};
+	return r.Within(ViewRect());
+}
+
+// Draws the frame's commands with the pixels clipped to the rectangle, over
+// the final picture of the last frame; the kept picture stands in there for
+// the commands it shows when the frame begins with them.
+void CGLDevice::ExecuteChanged(const std::vector<SCommand>& commands, const SPixelRect& rect) {
+	m_bChangedOnly = true;
+	m_Changed = rect;
+	size_t first = 0;
+	const size_t kept = m_Still.m_Signature.Size();
+	bool begins = m_Still.m_bValid && kept > 0 && kept <= commands.size() &&
+	              (kept == commands.size() || commands[kept].Flushes());
+	for (size_t k = 0; begins && k < kept; ++k) begins = m_Frame.SameAt(k, m_Still.m_Signature);
+	if (begins && ShowPicture(m_Still, m_Still.m_nCopyMask, &rect)) {
+		first = kept;
+		m_nShown = kept;
+		ApplyScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
+	}
+	for (size_t k = first; k < commands.size(); ++k) Execute(commands[k]);
+	FlushOpaque();
+	m_bChangedOnly = false;
+	ApplyScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
+}
+
 // A framebuffer whose buffers copy to and from the window's unchanged; false
 // where the window's buffers are of a kind it cannot match.
-bool CGLDevice::MakeStillTarget() {
+bool CGLDevice::MakeTarget(SStillPicture* picture) {
 	DrainErrors();
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	GLint samples = 0;
@@ -935,47 +1070,55 @@ bool CGLDevice::MakeStillTarget() {
 	else if (depthBits == 32 && floatDepth && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32F;
 	else if (depthBits == 32 && floatDepth && stencilBits == 8) depthFormat = GL_DEPTH32F_STENCIL8;
 	else return false;
-	m_Still.m_nDepthFormat = depthFormat;
-	m_Still.m_nCopyMask = GL_COLOR_BUFFER_BIT;
-	if (depthBits) m_Still.m_nCopyMask |= GL_DEPTH_BUFFER_BIT;
-	if (stencilBits) m_Still.m_nCopyMask |= GL_STENCIL_BUFFER_BIT;
-	glGenFramebuffers(1, &m_Still.m_nFramebuffer);
-	glGenRenderbuffers(1, &m_Still.m_nColour);
-	if (depthFormat) glGenRenderbuffers(1, &m_Still.m_nDepth);
+	picture->m_nDepthFormat = depthFormat;
+	picture->m_nCopyMask = GL_COLOR_BUFFER_BIT;
+	if (depthBits) picture->m_nCopyMask |= GL_DEPTH_BUFFER_BIT;
+	if (stencilBits) picture->m_nCopyMask |= GL_STENCIL_BUFFER_BIT;
+	glGenFramebuffers(1, &picture->m_nFramebuffer);
+	glGenRenderbuffers(1, &picture->m_nColour);
+	if (depthFormat) glGenRenderbuffers(1, &picture->m_nDepth);
 	return true;
 }
 
-// Copies the window's picture so far into the kept picture, for the plan's commands.
-void CGLDevice::KeepPicture() {
-	m_Still.m_bValid = false;
-	if (!m_Still.m_nFramebuffer && !MakeStillTarget()) {
+// Copies the window's colour so far, and its depth if asked, into the
+// picture (all of it, or the rectangle); false when that cannot be done,
+// which stops all keeping.
+bool CGLDevice::CopyToPicture(SStillPicture* picture, bool withDepth, const SPixelRect* rect) {
+	picture->m_bValid = false;
+	if (!picture->m_nFramebuffer && !MakeTarget(picture)) {
 		m_bReuse = false;
-		return;
+		return false;
 	}
 	const int w = m_nDrawableWidth, h = m_nDrawableHeight;
-	glBindFramebuffer(GL_FRAMEBUFFER, m_Still.m_nFramebuffer);
-	if (w != m_Still.m_nWidth || h != m_Still.m_nHeight) {
-		glBindRenderbuffer(GL_RENDERBUFFER, m_Still.m_nColour);
+	glBindFramebuffer(GL_FRAMEBUFFER, picture->m_nFramebuffer);
+	if (w != picture->m_nWidth || h != picture->m_nHeight) {
+		if (rect) {
+			glBindFramebuffer(GL_FRAMEBUFFER, 0);
+			return false;
+		}
+		glBindRenderbuffer(GL_RENDERBUFFER, picture->m_nColour);
 		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Still.m_nColour);
-		if (m_Still.m_nDepthFormat) {
-			glBindRenderbuffer(GL_RENDERBUFFER, m_Still.m_nDepth);
-			glRenderbufferStorage(GL_RENDERBUFFER, m_Still.m_nDepthFormat, w, h);
-			const bool stencil = (m_Still.m_nCopyMask & GL_STENCIL_BUFFER_BIT) != 0;
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture->m_nColour);
+		if (picture->m_nDepthFormat) {
+			glBindRenderbuffer(GL_RENDERBUFFER, picture->m_nDepth);
+			glRenderbufferStorage(GL_RENDERBUFFER, picture->m_nDepthFormat, w, h);
+			const bool stencil = (picture->m_nCopyMask & GL_STENCIL_BUFFER_BIT) != 0;
 			glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-			                          GL_RENDERBUFFER, m_Still.m_nDepth);
+			                          GL_RENDERBUFFER, picture->m_nDepth);
 		}
 		glBindRenderbuffer(GL_RENDERBUFFER, 0);
-		m_Still.m_nWidth = w;
-		m_Still.m_nHeight = h;
+		picture->m_nWidth = w;
+		picture->m_nHeight = h;
 	}
 	bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 	if (ok) {
 		DrainErrors();
+		const SPixelRect r = rect ? *rect : SPixelRect{0, 0, w, h};
 		glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Still.m_nFramebuffer);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->m_nFramebuffer);
 		glDisable(GL_SCISSOR_TEST);
-		glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, m_Still.m_nCopyMask, GL_NEAREST);
+		const GLbitfield mask = withDepth ? picture->m_nCopyMask : static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
+		glBlitFramebuffer(r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, mask, GL_NEAREST);
 		glEnable(GL_SCISSOR_TEST);
 		ok = glGetError() == GL_NO_ERROR;
 	}
@@ -983,23 +1126,37 @@ void CGLDevice::KeepPicture() {
 	if (!ok) {
 		// Never again on this device: every frame is drawn in full.
 		m_bReuse = false;
-		return;
+		return false;
 	}
+	picture->m_bValid = true;
+	return true;
+}
+
+// Copies the window's picture so far into the kept picture, for the plan's commands.
+void CGLDevice::KeepPicture() {
+	if (!CopyToPicture(&m_Still, true, nullptr)) return;
 	m_Still.m_Signature = std::move(m_Plan);
-	m_Still.m_bValid = true;
 	m_Plan.Clear();
+}
+
+// Puts the picture's buffers of the mask in the window, all of them or the rectangle.
+bool CGLDevice::ShowPicture(const SStillPicture& picture, GLbitfield mask, const SPixelRect* rect) {
+	if (!picture.m_bValid || picture.m_nWidth != m_nDrawableWidth || picture.m_nHeight != m_nDrawableHeight) {
+		return false;
+	}
+	const SPixelRect r = rect ? *rect : SPixelRect{0, 0, picture.m_nWidth, picture.m_nHeight};
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.m_nFramebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glDisable(GL_SCISSOR_TEST);
+	glBlitFramebuffer(r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, mask, GL_NEAREST);
+	glEnable(GL_SCISSOR_TEST);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	return true;
 }
 
 // Puts the kept picture in the window in place of its commands.
 bool CGLDevice::ShowStill() {
-	if (!m_Still.m_bValid || m_Still.m_nWidth != m_nDrawableWidth || m_Still.m_nHeight != m_nDrawableHeight) return false;
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Still.m_nFramebuffer);
-	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-	glDisable(GL_SCISSOR_TEST);
-	glBlitFramebuffer(0, 0, m_Still.m_nWidth, m_Still.m_nHeight, 0, 0, m_Still.m_nWidth, m_Still.m_nHeight,
-	                  m_Still.m_nCopyMask, GL_NEAREST);
-	glEnable(GL_SCISSOR_TEST);
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	if (!ShowPicture(m_Still, m_Still.m_nCopyMask)) return false;
 	m_nShown = m_Still.m_Signature.Size();
 	if (m_pReusedCommands) *m_pReusedCommands += m_nShown;
 	return true;
@@ -1007,8 +1164,8 @@ bool CGLDevice::ShowStill() {
 
 // At the end of a frame: the first commands that every recent frame shared
 // with the one before it, up to where nothing waits to be drawn, make the plan
-// for the next frame, unless the kept picture already stood in for just
-// those. Things that move now and then at different places in the frame
+// for the next frame, unless the kept picture already shows just those.
+// Things that move now and then at different places in the frame
 // leave the picture of what never moves, instead of a longer one that each
 // of them spoils in turn.
 void CGLDevice::PlanStill() {
@@ -1021,7 +1178,10 @@ void CGLDevice::PlanStill() {
 	for (size_t i = 0; i < std::min(m_nFrames, kSharedHistory); ++i) end = std::min(end, m_SharedHistory[i]);
 	while (end > 0 && end < m_Frame.Size() && !m_Frame.m_Flushes[end]) --end;
 	// A picture of clears alone costs more to show than to clear.
-	if (m_Frame.m_nFirstDraw >= end || m_nShown == end) return;
+	if (m_Frame.m_nFirstDraw >= end) return;
+	bool kept = m_Still.m_bValid && m_Still.m_Signature.Size() == end;
+	for (size_t k = 0; kept && k < end; ++k) kept = m_Frame.SameAt(k, m_Still.m_Signature);
+	if (kept) return;
 	m_Plan = m_Frame.Prefix(end);
 }
 
@@ -1045,6 +1205,25 @@ void CGLDevice::CaptureBackBuffer() {
 }
 
 bool CGLDevice::Present() {
+	bool changedOnly = false;
+	SPixelRect changed;
+	if (m_bHoldAll) {
+		m_bHoldAll = false;
+		std::vector<SCommand> all;
+		all.swap(m_HeldAll);
+		// A frame that reaches the end of the plan is drawn whole once, to keep its picture.
+		const bool keepDue = m_Plan.Size() > 0 && m_nPlanMatched >= m_Plan.Size();
+		if (!keepDue && ChangedRect(m_Final.m_Signature, m_Frame, &changed) && ShowPicture(m_Final, GL_COLOR_BUFFER_BIT)) {
+			changedOnly = true;
+			if (!changed.Empty()) ExecuteChanged(all, changed);
+			if (m_pReusedCommands) *m_pReusedCommands += all.size();
+			m_bHolding = false;
+		} else {
+			for (size_t k = 0; k < all.size(); ++k) Process(k, std::move(all[k]));
+		}
+		all.clear();
+		m_HeldAll.swap(all);  // its room stays for the next frame
+	}
 	if (m_bHolding) {
 		// A frame that ended with the kept picture's last command is that picture.
 		if (m_Frame.Size() == m_Still.m_Signature.Size() && ShowStill()) {
@@ -1054,8 +1233,18 @@ bool CGLDevice::Present() {
 			ReplayHeld();
 		}
 	}
-	KeepPictureIfDue(m_Frame.Size());
+	if (!changedOnly) KeepPictureIfDue(m_Frame.Size());
 	FlushOpaque();
+	// The final picture is kept while frames change in a small part of it.
+	if (changedOnly) {
+		if (changed.Empty() || CopyToPicture(&m_Final, false, &changed)) m_Final.m_bValid = true;
+		m_Final.m_Signature = m_Frame;
+	} else if (m_bReuse && ChangedRect(m_LastSignature, m_Frame, &changed) &&
+	           CopyToPicture(&m_Final, false, nullptr)) {
+		m_Final.m_Signature = m_Frame;
+	} else {
+		m_Final.m_bValid = false;
+	}
 	if (m_bCapture) CaptureBackBuffer();
 	SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
 	PlanStill();
@@ -1064,6 +1253,7 @@ bool CGLDevice::Present() {
 	m_nPlanMatched = 0;
 	m_nShown = 0;
 	m_bHolding = m_bReuse && m_Still.m_bValid;
+	m_bHoldAll = m_bReuse && m_Final.m_bValid;
 	return true;
 }
 
@@ -1393,6 +1583,7 @@ void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
 	command.m_eKind = SCommand::QUAD;
 	command.m_Draw = draw;
 	std::copy(vertices, vertices + 4, command.m_Quad);
+	command.m_Rect = FrameRect(bounds, draw.m_matWorld * draw.m_matView * draw.m_matProj);
 	Submit(std::move(command));
 }
 
@@ -1425,6 +1616,7 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	SCommand command;
 	command.m_eKind = SCommand::MESH;
 	command.m_Draw = draw;
+	command.m_Rect = FrameRect(buffers->m_Bounds, draw.m_matWorld * draw.m_matView * draw.m_matProj);
 	Submit(std::move(command));
 }
 
@@ -1433,6 +1625,22 @@ void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vert
 	command.m_eKind = SCommand::SCREEN;
 	command.m_nScreenTexture = TextureName(texture, nullptr);
 	std::copy(vertices, vertices + 4, command.m_Screen);
+	// Frame pixels run down from the top; the window's rows run up.
+	const double sx = static_cast<double>(m_nViewWidth) / kFrameWidth, sy = static_cast<double>(m_nViewHeight) / kFrameHeight;
+	double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+	for (int i = 0; i < 4; ++i) {
+		const double x = m_nViewX + vertices[i].x * sx, y = m_nViewY + m_nViewHeight - vertices[i].y * sy;
+		x0 = std::min(x0, x);
+		x1 = std::max(x1, x);
+		y0 = std::min(y0, y);
+		y1 = std::max(y1, y);
+	}
+	if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+		auto pixel = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -1e6, 1e6)); };
+		command.m_Rect = SPixelRect{pixel(x0) - 1, pixel(y0) - 1, pixel(x1) + 2, pixel(y1) + 2}.Within(ViewRect());
+	} else {
+		command.m_Rect = ViewRect();
+	}
 	Submit(std::move(command));
 }
 

@@ -48,6 +48,36 @@ TEST(DrawBounds, ALightIsLeftOutOnlyWhenItsRangeMissesTheBox) {
 	EXPECT_FALSE(LightReaches(PointAt({0, 0, 0}, 100.0f), SBounds())) << "nothing drawn, nothing lit";
 }
 
+// Through a 90-degree lens with the eye at the origin, a box of half-size 1
+// at depth 4 covers a quarter of the view each way.
+TEST(DrawBounds, ABoxCoversTheRectangleItsCornersProjectTo) {
+	const CMatrix lens = MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	struct SCase {
+		const char* m_pName;
+		SBounds m_Box;
+		bool m_bTold;
+		float m_Ndc[4];
+	};
+	const SCase cases[] = {
+		{"ahead", Box({-1, -1, 4}, {1, 1, 4}), true, {-0.25f, -0.25f, 0.25f, 0.25f}},
+		// The near corners spread wider than the far ones.
+		{"deep", Box({1, 1, 2}, {2, 2, 4}), true, {0.25f, 0.25f, 1.0f, 1.0f}},
+		{"off to the side it is still told", Box({8, -1, 4}, {9, 1, 4}), true, {2.0f, -0.25f, 2.25f, 0.25f}},
+		{"reaching behind the eye", Box({-1, -1, -1}, {1, 1, 4}), false, {}},
+		{"a corner that is not a number", Box({nan, -1, 4}, {1, 1, 4}), false, {}},
+	};
+	for (const SCase& c : cases) {
+		float ndc[4];
+		ASSERT_EQ(ProjectedBounds(c.m_Box, lens, ndc), c.m_bTold) << c.m_pName;
+		if (!c.m_bTold) continue;
+		for (int i = 0; i < 4; ++i) EXPECT_NEAR(ndc[i], c.m_Ndc[i], 1e-5f) << c.m_pName << ", value " << i;
+	}
+	float ndc[4];
+	ASSERT_TRUE(ProjectedBounds(SBounds(), lens, ndc));
+	EXPECT_GT(ndc[0], ndc[2]) << "nothing drawn covers nothing";
+}
+
 TEST(DrawBounds, MovedBoxesStayTightUnderRightAngleTurnsAndFlips) {
 	// A wall 10 long and 1 thick, turned a quarter about y and moved.
 	const SBounds wall = Box({-5, 0, -0.5f}, {5, 3, 0.5f});

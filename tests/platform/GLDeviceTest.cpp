@@ -781,6 +781,11 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 		                      {x, 40, 0, 1, 0x80FF0000}};
 		d.DrawScreenQuad(nullptr, v);
 	};
+	auto fade = [](CDevice& d, int f) {
+		const uint32_t argb = static_cast<uint32_t>(8 * f) << 24;
+		CScreenVertex v[4] = {{0, 0, 0, 0, argb}, {640, 0, 1, 0, argb}, {640, 480, 1, 1, argb}, {0, 480, 0, 1, argb}};
+		d.DrawScreenQuad(nullptr, v);
+	};
 	struct SCase {
 		const char* m_pName;
 		std::function<void(CDevice&, int)> m_Draw;
@@ -808,6 +813,20 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 			 overlay(d, 10);
 		 },
 		 true},
+		{"an opaque mesh between still ones moves",
+		 [&](CDevice& d, int f) {
+			 begin(d);
+			 d.SetTransform(TS_WORLD, MatrixTranslation(-3.0f + 0.3f * f, 1, -1));
+			 d.DrawSubset(square, 0);
+			 seeThrough(d, 0);
+			 overlay(d, 10);
+		 },
+		 true},
+		{"a fade over everything changes", [&](CDevice& d, int f) { begin(d); seeThrough(d, 0); fade(d, f); }, true},
+		// Showing a kept picture costs more than clearing.
+		{"only clears", [](CDevice& d, int) { d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f); }, false},
+		// Too much changes for drawing only what changed, and where the frames
+		// part an opaque mesh waits: nothing can be kept.
 		{"an opaque draw that changes follows, level with a still one",
 		 [&](CDevice& d, int f) {
 			 begin(d);
@@ -815,6 +834,7 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 			 d.DrawSubset(deepSquare, 0);
 			 d.SetMaterial(material(0, 0, 1.0f - 0.05f * f, 1));
 			 d.DrawSubset(square, 0);
+			 fade(d, f);
 		 },
 		 false},
 	};
@@ -837,7 +857,9 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 				c.m_Draw(*m_pDevice, f);
 				frames[reuse].push_back(Frame());
 			}
-			if (reuse == 0) EXPECT_EQ(kept, 0u) << c.m_pName;
+			if (reuse == 0) {
+				EXPECT_EQ(kept, 0u) << c.m_pName;
+			}
 		}
 		EXPECT_EQ(kept > 0, c.m_bKeeps) << c.m_pName;
 		for (int f = 0; f < kFrames; ++f) {
