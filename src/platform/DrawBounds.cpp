@@ -13,6 +13,17 @@ constexpr float kReachMargin = 1e-3f;
 // Clip coordinates differ from the rasteriser's in the last bits as well.
 constexpr float kClipMargin = 1e-4f;
 
+// Corner 0 to 7 of the box in clip space: bit 0 picks the larger x, bit 1 y, bit 2 z.
+void ClipCorner(const SBounds& bounds, const CMatrix& m, int corner, float* cx, float* cy, float* cz, float* cw) {
+	const float x = (corner & 1) ? bounds.m_vMax.x : bounds.m_vMin.x;
+	const float y = (corner & 2) ? bounds.m_vMax.y : bounds.m_vMin.y;
+	const float z = (corner & 4) ? bounds.m_vMax.z : bounds.m_vMin.z;
+	*cx = x * m._11 + y * m._21 + z * m._31 + m._41;
+	*cy = x * m._12 + y * m._22 + z * m._32 + m._42;
+	*cz = x * m._13 + y * m._23 + z * m._33 + m._43;
+	*cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+}
+
 }  // namespace
 
 void SBounds::Add(const CVector3& point) {
@@ -75,13 +86,8 @@ bool BoundsOutsideView(const SBounds& bounds, const CMatrix& m) {
 	// Per plane, whether every corner so far lies beyond it: -x, +x, -y, +y, near, far.
 	bool beyond[6] = {true, true, true, true, true, true};
 	for (int corner = 0; corner < 8; ++corner) {
-		const float x = (corner & 1) ? bounds.m_vMax.x : bounds.m_vMin.x;
-		const float y = (corner & 2) ? bounds.m_vMax.y : bounds.m_vMin.y;
-		const float z = (corner & 4) ? bounds.m_vMax.z : bounds.m_vMin.z;
-		const float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
-		const float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
-		const float cz = x * m._13 + y * m._23 + z * m._33 + m._43;
-		const float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+		float cx, cy, cz, cw;
+		ClipCorner(bounds, m, corner, &cx, &cy, &cz, &cw);
 		// Beyond a side by more than the margin; what is not a number is kept.
 		const float slack = kClipMargin * (std::fabs(cw) + 1.0f);
 		beyond[0] = beyond[0] && cx < -cw - slack;
@@ -102,12 +108,8 @@ bool ProjectedBounds(const SBounds& bounds, const CMatrix& m, float ndc[4]) {
 	ndc[2] = ndc[3] = -HUGE_VALF;
 	if (bounds.m_bEmpty) return true;
 	for (int corner = 0; corner < 8; ++corner) {
-		const float x = (corner & 1) ? bounds.m_vMax.x : bounds.m_vMin.x;
-		const float y = (corner & 2) ? bounds.m_vMax.y : bounds.m_vMin.y;
-		const float z = (corner & 4) ? bounds.m_vMax.z : bounds.m_vMin.z;
-		const float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
-		const float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
-		const float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+		float cx, cy, cz, cw;
+		ClipCorner(bounds, m, corner, &cx, &cy, &cz, &cw);
 		// Near the eye the division is unbounded; the rasteriser clips there.
 		if (!(cw > kClipMargin) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
 		ndc[0] = std::min(ndc[0], cx / cw);
