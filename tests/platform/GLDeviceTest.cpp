@@ -822,6 +822,19 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 			 overlay(d, 10);
 		 },
 		 true},
+		// Drawn again over the kept picture of the first commands: the depth
+		// it shows must be theirs, not that of the last frame.
+		{"a see-through mesh moves away behind a still one",
+		 [&](CDevice& d, int f) {
+			 begin(d);
+			 d.SetTransform(TS_WORLD, MatrixTranslation(-0.5f, 0, 0));
+			 d.DrawSubset(square, 0);
+			 d.SetTransform(TS_WORLD, MatrixTranslation(0.5f, 0, 2.0f + 0.2f * f));
+			 d.SetMaterial(material(0, 1, 0, 0.5f));
+			 d.DrawSubset(square, 0);
+			 d.SetTransform(TS_WORLD, CMatrix());
+		 },
+		 true},
 		{"a fade over everything changes", [&](CDevice& d, int f) { begin(d); seeThrough(d, 0); fade(d, f); }, true},
 		// Showing a kept picture costs more than clearing.
 		{"only clears", [](CDevice& d, int) { d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f); }, false},
