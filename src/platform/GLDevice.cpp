@@ -1,7 +1,9 @@
 #include "platform/GLDevice.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -739,6 +741,15 @@ private:
 	bool m_bHoldAll = false;
 	std::vector<SCommand> m_HeldAll;
 	bool m_bChangedOnly = false;  // drawing only m_Changed
+	// Where the system can copy a part of the back buffer to the window
+	// (GLX_MESA_copy_sub_buffer), a frame drawn again only in part shows only
+	// that part and keeps its buffers: the back buffer then still holds the
+	// whole frame for the next, and the kept final colour is not needed until
+	// buffers are swapped again.
+	Display* m_pGlxDisplay = nullptr;
+	GLXDrawable m_nGlxDrawable = 0;
+	bool m_bBackHoldsLast = false;  // the last frame was shown without a swap
+	bool m_bFinalCurrent = false;   // the kept final colour is the last frame's
 	SPixelRect m_Changed;
 	static constexpr size_t kSharedHistory = 8;
 	size_t m_SharedHistory[kSharedHistory] = {};  // of the last frames, the first commands each shared with the one before
@@ -777,6 +788,17 @@ bool CGLDevice::Init(const SGLDeviceOptions& options) {
 	const bool allowClipControl = options.m_bAllowClipControl;
 	m_bReuse = options.m_bReuseStillPictures;
 	m_pReusedCommands = options.m_pReusedCommands;
+	// Only a GLX context on X11 can copy a part of its back buffer.
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (options.m_bPartialPresent && SDL_GetWindowWMInfo(m_pWindow->GetSDLWindow(), &info) &&
+	    info.subsystem == SDL_SYSWM_X11 && epoxy_has_glx(info.info.x11.display) && glXGetCurrentContext()) {
+		Display* display = glXGetCurrentDisplay();
+		if (display && epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")) {
+			m_pGlxDisplay = display;
+			m_nGlxDrawable = glXGetCurrentDrawable();
+		}
+	}
 	GLint maxVarying = 0;
 	glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &maxVarying);
 	m_nMaxVaryingFloats = std::max(m_nMaxVaryingFloats, static_cast<int>(maxVarying));
@@ -1213,7 +1235,8 @@ bool CGLDevice::Present() {
 		all.swap(m_HeldAll);
 		// A frame that reaches the end of the plan is drawn whole once, to keep its picture.
 		const bool keepDue = m_Plan.Size() > 0 && m_nPlanMatched >= m_Plan.Size();
-		if (!keepDue && ChangedRect(m_Final.m_Signature, m_Frame, &changed) && ShowPicture(m_Final, GL_COLOR_BUFFER_BIT)) {
+		if (!keepDue && ChangedRect(m_Final.m_Signature, m_Frame, &changed) &&
+		    (m_bBackHoldsLast || ShowPicture(m_Final, GL_COLOR_BUFFER_BIT))) {
 			changedOnly = true;
 			if (!changed.Empty()) ExecuteChanged(all, changed);
 			if (m_pReusedCommands) *m_pReusedCommands += all.size();
@@ -1235,18 +1258,41 @@ bool CGLDevice::Present() {
 	}
 	if (!changedOnly) KeepPictureIfDue(m_Frame.Size());
 	FlushOpaque();
-	// The final picture is kept while frames change in a small part of it.
+	// Only the part drawn again goes to the window, unless the window needs all of it.
+	const bool exposed = m_pWindow->TakeExposed();
+	const bool partial = changedOnly && m_pGlxDisplay && !exposed;
+	// The final picture is kept while frames change in a small part of it: a
+	// swap leaves the back buffer's content undefined.
 	if (changedOnly) {
-		if (changed.Empty() || CopyToPicture(&m_Final, false, &changed)) m_Final.m_bValid = true;
 		m_Final.m_Signature = m_Frame;
+		if (!partial) {
+			const bool ok = changed.Empty() && m_bFinalCurrent
+			                    ? true
+			                    : CopyToPicture(&m_Final, false, m_bFinalCurrent ? &changed : nullptr);
+			m_Final.m_bValid = ok;
+			m_bFinalCurrent = ok;
+		} else if (!changed.Empty()) {
+			m_bFinalCurrent = false;
+		}
 	} else if (m_bReuse && ChangedRect(m_LastSignature, m_Frame, &changed) &&
 	           CopyToPicture(&m_Final, false, nullptr)) {
 		m_Final.m_Signature = m_Frame;
+		m_bFinalCurrent = true;
 	} else {
 		m_Final.m_bValid = false;
 	}
 	if (m_bCapture) CaptureBackBuffer();
-	SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
+	if (partial) {
+		// It flushes what was drawn first.
+		if (!changed.Empty()) {
+			glXCopySubBufferMESA(m_pGlxDisplay, m_nGlxDrawable, changed.m_nX0, changed.m_nY0,
+			                     changed.m_nX1 - changed.m_nX0, changed.m_nY1 - changed.m_nY0);
+		}
+		m_bBackHoldsLast = true;
+	} else {
+		SDL_GL_SwapWindow(m_pWindow->GetSDLWindow());
+		m_bBackHoldsLast = false;
+	}
 	PlanStill();
 	std::swap(m_Frame, m_LastSignature);
 	m_Frame.Clear();

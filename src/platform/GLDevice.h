@@ -24,6 +24,9 @@ struct SGLDeviceOptions {
 	// Off: every frame is drawn from its first command, even where it begins
 	// as the frames before it did.
 	bool m_bReuseStillPictures = true;
+	// Off: every frame is shown by swapping buffers, even where only a part
+	// of it was drawn again and the system can show just that part.
+	bool m_bPartialPresent = true;
 	// When set, counts the commands that a kept picture stood in for.
 	uint64_t* m_pReusedCommands = nullptr;
 };

@@ -183,6 +183,18 @@ bool CWindow::HandleNextEvent() {
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
 		if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false);
+		switch (event.window.event) {
+		case SDL_WINDOWEVENT_SHOWN:
+		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_RESIZED:
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+		case SDL_WINDOWEVENT_MAXIMIZED:
+		case SDL_WINDOWEVENT_RESTORED:
+			m_bExposed = true;
+			break;
+		default:
+			break;
+		}
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP: {

@@ -49,6 +49,13 @@ public:
 	// The game asked to end (closing the window, or PostDestroy).
 	void PostDestroy() { m_bQuit = true; }
 	bool IsQuitRequested() const { return m_bQuit; }
+	// Whether the window was shown, uncovered or resized since the last call:
+	// what it shows may then need drawing again in full.
+	bool TakeExposed() {
+		const bool exposed = m_bExposed;
+		m_bExposed = false;
+		return exposed;
+	}
 
 	// Called with false when the window loses focus and true when it gains it.
 	void SetFocusHandler(std::function<void(bool)> handler) { m_FocusHandler = std::move(handler); }
@@ -74,6 +81,7 @@ private:
 	int m_nClientHeight = 480;
 	bool m_bFullscreen = false;
 	bool m_bQuit = false;
+	bool m_bExposed = true;
 	bool m_bLiveInput = true;
 	bool m_bFocused = false;
 	std::function<void(bool)> m_FocusHandler;

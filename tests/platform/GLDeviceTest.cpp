@@ -852,14 +852,22 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 		 false},
 	};
 	constexpr int kFrames = 14;  // pictures are kept once eight frames have shared them
+	// Drawing everything; keeping, showing each frame by a swap; keeping,
+	// showing only what was drawn again where the system can.
+	struct SWay {
+		const char* m_pName;
+		bool m_bReuse, m_bPartial;
+	};
+	const SWay ways[] = {{"in full", false, false}, {"swapping", true, false}, {"in part", true, true}};
 	for (const SCase& c : cases) {
-		std::vector<CImage> frames[2];
-		uint64_t kept = 0;
-		for (int reuse = 0; reuse < 2; ++reuse) {
+		std::vector<CImage> frames[3];
+		for (int way = 0; way < 3; ++way) {
+			uint64_t kept = 0;
 			m_pDevice.reset();
 			SGLDeviceOptions options;
 			options.m_bAllowClipControl = GetParam();
-			options.m_bReuseStillPictures = reuse != 0;
+			options.m_bReuseStillPictures = ways[way].m_bReuse;
+			options.m_bPartialPresent = ways[way].m_bPartial;
 			options.m_pReusedCommands = &kept;
 			EDeviceError error = DEVICE_OK;
 			m_pDevice.reset(CreateGLDevice(g_pWindow, &error, options));
@@ -868,15 +876,14 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 			m_pDevice->SetFrameCapture(true);
 			for (int f = 0; f < kFrames; ++f) {
 				c.m_Draw(*m_pDevice, f);
-				frames[reuse].push_back(Frame());
+				frames[way].push_back(Frame());
 			}
-			if (reuse == 0) {
-				EXPECT_EQ(kept, 0u) << c.m_pName;
+			EXPECT_EQ(kept > 0, ways[way].m_bReuse && c.m_bKeeps) << c.m_pName << ", " << ways[way].m_pName;
+			if (way == 0) continue;
+			for (int f = 0; f < kFrames; ++f) {
+				EXPECT_TRUE(frames[0][f].m_Pixels == frames[way][f].m_Pixels)
+				    << c.m_pName << ", " << ways[way].m_pName << ", frame " << f;
 			}
-		}
-		EXPECT_EQ(kept > 0, c.m_bKeeps) << c.m_pName;
-		for (int f = 0; f < kFrames; ++f) {
-			EXPECT_TRUE(frames[0][f].m_Pixels == frames[1][f].m_Pixels) << c.m_pName << ", frame " << f;
 		}
 	}
 }
