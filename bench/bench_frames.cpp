@@ -136,21 +136,27 @@ double BestPrinted(const std::string& folder, const std::string& threads, const 
 	return best < 1e30 ? best : -1.0;
 }
 
-// Milliseconds a frame of the runner between its two screenshots, from the
-// times the files were written: the hundred frames and one picture's saving.
+// Milliseconds a frame of the runner between its screenshots, from the times
+// the files were written. From the first to the second are the hundred
+// frames and the saving of one picture; from the second to the third, right
+// after it, one frame and the saving of one picture: the difference is the
+// frames alone, less one.
 double BestBetweenShots(const std::string& folder, const std::string& threads, const std::string& command,
-                        const fs::path& first, const fs::path& second) {
+                        const fs::path shots[3]) {
 	double best = 1e30;
 	for (int i = 0; i < Repeats(); ++i) {
 		std::error_code error;
-		fs::remove(first, error);
-		fs::remove(second, error);
+		for (int s = 0; s < 3; ++s) fs::remove(shots[s], error);
 		Run(folder, threads, command);
-		const auto a = fs::last_write_time(first, error);
-		if (error) continue;
-		const auto b = fs::last_write_time(second, error);
-		if (error) continue;
-		best = std::min(best, std::chrono::duration<double, std::milli>(b - a).count() / kMeasuredFrames);
+		fs::file_time_type times[3];
+		bool written = true;
+		for (int s = 0; s < 3 && written; ++s) {
+			times[s] = fs::last_write_time(shots[s], error);
+			written = !error;
+		}
+		if (!written) continue;
+		const double ms = std::chrono::duration<double, std::milli>((times[1] - times[0]) - (times[2] - times[1])).count();
+		best = std::min(best, ms / (kMeasuredFrames - 1));
 	}
 	return best < 1e30 ? best : -1.0;
 }
@@ -170,7 +176,8 @@ std::string Script(EPlay play, int firstShot, const fs::path& work) {
 	const int lastShot = firstShot + kMeasuredFrames;
 	text += "at " + std::to_string(firstShot) + " shot " + (work / "first.png").string() + "\n";
 	text += "at " + std::to_string(lastShot) + " shot " + (work / "last.png").string() + "\n";
-	return text + "at " + std::to_string(lastShot + 1) + " end\n";
+	text += "at " + std::to_string(lastShot + 1) + " shot " + (work / "after.png").string() + "\n";
+	return text + "at " + std::to_string(lastShot + 2) + " end\n";
 }
 
 // A content root whose first stage is the given stage file, so that the
@@ -229,8 +236,9 @@ int Measure(const std::string& self) {
 	std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", "clear and present", base1, 1.0, baseN, 1.0);
 	for (const SScene& scene : scenes) {
 		const std::string folder = scene.m_Folder.string();
-		const double one = BestBetweenShots(folder, "1", scene.m_Command, work / "first.png", work / "last.png");
-		const double many = BestBetweenShots(folder, "", scene.m_Command, work / "first.png", work / "last.png");
+		const fs::path shots[3] = {work / "first.png", work / "last.png", work / "after.png"};
+		const double one = BestBetweenShots(folder, "1", scene.m_Command, shots);
+		const double many = BestBetweenShots(folder, "", scene.m_Command, shots);
 		std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", scene.m_Name.c_str(), one, one / base1, many,
 		            many / baseN);
 		std::fflush(stdout);
