@@ -551,6 +551,14 @@ struct SFrameSignature {
 		if (i >= Size() || i >= other.Size() || Begin(i) != other.Begin(i) || m_Ends[i] != other.m_Ends[i]) return false;
 		return std::memcmp(m_Bytes.data() + Begin(i), other.m_Bytes.data() + Begin(i), m_Ends[i] - Begin(i)) == 0;
 	}
+	// Whether the first commands are all of other's.
+	bool BeginsWith(const SFrameSignature& other) const {
+		if (other.Size() > Size()) return false;
+		for (size_t i = 0; i < other.Size(); ++i) {
+			if (!SameAt(i, other)) return false;
+		}
+		return true;
+	}
 	// The first n commands.
 	SFrameSignature Prefix(size_t n) const {
 		SFrameSignature out;
@@ -634,7 +642,7 @@ bool ChangedRect(const SFrameSignature& a, const SFrameSignature& b, SPixelRect*
 // window's rows are stored the other way up), about as dear as a 2D quad
 // over the whole frame for the colour and again for the depth.
 struct SStillPicture {
-	SFrameSignature m_Signature;  // the commands it shows
+	SFrameSignature m_Signature;  // the commands it shows (the final picture's are always the last frame's)
 	bool m_bValid = false;
 	GLuint m_nFramebuffer = 0, m_nColour = 0, m_nDepth = 0;
 	GLenum m_nDepthFormat = 0;  // that of the window's buffer; 0: it has none
@@ -736,7 +744,8 @@ private:
 	// is held whole, and when it differs from that picture's frame in little,
 	// that picture is shown and only the part that changed is drawn again
 	// (every command, the pixels clipped to it). The window's depth needs no
-	// copy: outside that part it is already the frame's.
+	// copy: outside that part it is already the frame's. While valid it is the
+	// picture of the frame in m_LastSignature.
 	SStillPicture m_Final;
 	bool m_bHoldAll = false;
 	std::vector<SCommand> m_HeldAll;
@@ -1047,9 +1056,8 @@ void CGLDevice::ExecuteChanged(const std::vector<SCommand>& commands, const SPix
 	m_Changed = rect;
 	size_t first = 0;
 	const size_t kept = m_Still.m_Signature.Size();
-	bool begins = m_Still.m_bValid && kept > 0 && kept <= commands.size() &&
-	              (kept == commands.size() || commands[kept].Flushes());
-	for (size_t k = 0; begins && k < kept; ++k) begins = m_Frame.SameAt(k, m_Still.m_Signature);
+	const bool begins = m_Still.m_bValid && kept > 0 && kept <= commands.size() &&
+	                    (kept == commands.size() || commands[kept].Flushes()) && m_Frame.BeginsWith(m_Still.m_Signature);
 	if (begins && ShowPicture(m_Still, m_Still.m_nCopyMask, &rect)) {
 		first = kept;
 		m_nShown = kept;
@@ -1201,9 +1209,7 @@ void CGLDevice::PlanStill() {
 	while (end > 0 && end < m_Frame.Size() && !m_Frame.m_Flushes[end]) --end;
 	// A picture of clears alone costs more to show than to clear.
 	if (m_Frame.m_nFirstDraw >= end) return;
-	bool kept = m_Still.m_bValid && m_Still.m_Signature.Size() == end;
-	for (size_t k = 0; kept && k < end; ++k) kept = m_Frame.SameAt(k, m_Still.m_Signature);
-	if (kept) return;
+	if (m_Still.m_bValid && m_Still.m_Signature.Size() == end && m_Frame.BeginsWith(m_Still.m_Signature)) return;
 	m_Plan = m_Frame.Prefix(end);
 }
 
@@ -1229,14 +1235,14 @@ void CGLDevice::CaptureBackBuffer() {
 bool CGLDevice::Present() {
 	bool changedOnly = false;
 	SPixelRect changed;
+	const bool changedLittle = m_bReuse && ChangedRect(m_LastSignature, m_Frame, &changed);
 	if (m_bHoldAll) {
 		m_bHoldAll = false;
 		std::vector<SCommand> all;
 		all.swap(m_HeldAll);
 		// A frame that reaches the end of the plan is drawn whole once, to keep its picture.
 		const bool keepDue = m_Plan.Size() > 0 && m_nPlanMatched >= m_Plan.Size();
-		if (!keepDue && ChangedRect(m_Final.m_Signature, m_Frame, &changed) &&
-		    (m_bBackHoldsLast || ShowPicture(m_Final, GL_COLOR_BUFFER_BIT))) {
+		if (!keepDue && changedLittle && (m_bBackHoldsLast || ShowPicture(m_Final, GL_COLOR_BUFFER_BIT))) {
 			changedOnly = true;
 			if (!changed.Empty()) ExecuteChanged(all, changed);
 			if (m_pReusedCommands) *m_pReusedCommands += all.size();
@@ -1264,7 +1270,6 @@ bool CGLDevice::Present() {
 	// The final picture is kept while frames change in a small part of it: a
 	// swap leaves the back buffer's content undefined.
 	if (changedOnly) {
-		m_Final.m_Signature = m_Frame;
 		if (!partial) {
 			const bool ok = changed.Empty() && m_bFinalCurrent
 			                    ? true
@@ -1274,9 +1279,7 @@ bool CGLDevice::Present() {
 		} else if (!changed.Empty()) {
 			m_bFinalCurrent = false;
 		}
-	} else if (m_bReuse && ChangedRect(m_LastSignature, m_Frame, &changed) &&
-	           CopyToPicture(&m_Final, false, nullptr)) {
-		m_Final.m_Signature = m_Frame;
+	} else if (changedLittle && CopyToPicture(&m_Final, false, nullptr)) {
 		m_bFinalCurrent = true;
 	} else {
 		m_Final.m_bValid = false;
