@@ -24,6 +24,10 @@ run_ctest() {
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$(nproc)" "${@:2}"
 }
 status=0
+echo "== format"
+# The tree is formatted by .clang-format; a file that is not is named with what would change.
+sources() { git -C "$source_dir" ls-files -- '*.cpp' '*.h' 2>/dev/null || (cd "$source_dir" && find src tools tests bench fuzz -name '*.cpp' -o -name '*.h'); }
+(cd "$source_dir" && sources | xargs clang-format --dry-run --Werror) || status=1
 echo "== tests"
 run_ctest "$source_dir/build" || status=1
 echo "== logic tests with sanitizers"
