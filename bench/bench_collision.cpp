@@ -64,8 +64,7 @@ struct SField {
 			const int row = Random() % (kRows - 1);
 			m_Origins.emplace_back((column + 0.5f) * kSpacing + RandomIn(-0.5f, 0.5f), RandomIn(-0.8f, 0.8f),
 			                       (row + 0.5f) * kSpacing + RandomIn(-0.5f, 0.5f));
-			m_Directions.push_back(
-			    Vec3Normalize(CVector3(RandomIn(-1, 1), RandomIn(-1, 1), RandomIn(-1, 1))) * 1.5f);
+			m_Directions.push_back(Vec3Normalize(CVector3(RandomIn(-1, 1), RandomIn(-1, 1), RandomIn(-1, 1))) * 1.5f);
 		}
 	}
 	~SField() { DeleteObjects(&m_Objects); }
@@ -88,8 +87,8 @@ void RunRays(benchmark::State& state, bool boundCheck) {
 	int hits = 0;
 	for (auto _ : state) {
 		int index = -1;
-		const float t = RayNearestHit(&field.m_Objects, &field.m_Origins[i], &field.m_Directions[i], &index, nullptr,
-		                              nullptr);
+		const float t =
+		    RayNearestHit(&field.m_Objects, &field.m_Origins[i], &field.m_Directions[i], &index, nullptr, nullptr);
 		hits += t != 0.0f;
 		benchmark::DoNotOptimize(t);
 		i = (i + 1) % field.m_Origins.size();

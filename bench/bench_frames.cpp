@@ -27,19 +27,19 @@
 
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
-#include "support/RecordingDevice.h"
 #include "platform/Window.h"
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
+#include "support/RecordingDevice.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kShortFrames = 30;     // start-up and loading, left out of the title's measured frames
+constexpr int kShortFrames = 30;      // start-up and loading, left out of the title's measured frames
 constexpr int kMeasuredFrames = 100;  // the frames measured
 constexpr int kPacedSeconds = 8;
-constexpr int kWalkStart = 261;      // the stage is playing and the fade-in is over
+constexpr int kWalkStart = 261;  // the stage is playing and the fade-in is over
 
 // The best of these runs counts: other work on the machine only adds.
 int Repeats() {
@@ -58,14 +58,14 @@ int Present(int frames) {
 	std::chrono::steady_clock::time_point start;
 	for (int i = 0; i < frames; ++i) {
 		if (i == kShortFrames) start = std::chrono::steady_clock::now();
-		while (window.HandleNextEvent()) {
-		}
+		while (window.HandleNextEvent()) {}
 		device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 		device->Present();
 	}
 	if (frames > kShortFrames) {
-		std::printf("%.4f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-		                           (frames - kShortFrames));
+		std::printf("%.4f\n",
+		            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+		                (frames - kShortFrames));
 	}
 	delete device;
 	window.Destroy();
@@ -155,7 +155,8 @@ double BestBetweenShots(const std::string& folder, const std::string& threads, c
 			written = !error;
 		}
 		if (!written) continue;
-		const double ms = std::chrono::duration<double, std::milli>((times[1] - times[0]) - (times[2] - times[1])).count();
+		const double ms =
+		    std::chrono::duration<double, std::milli>((times[1] - times[0]) - (times[2] - times[1])).count();
 		best = std::min(best, ms / (kMeasuredFrames - 1));
 	}
 	return best < 1e30 ? best : -1.0;
@@ -222,11 +223,11 @@ int Measure(const std::string& self) {
 	const std::string w = work.string();
 	const fs::path stage1 = StageRoot(work, content, "Stage1.txt");
 	const std::vector<SScene> scenes = {
-		{"title", work, "'" + runner + "' " + w + "/title.txt"},
-		{"stage 1, walking", stage1, "'" + runner + "' " + w + "/stage.txt"},
-		{"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage.txt"},
-		// Most of the frame as the frame before: only what moves of itself is drawn again.
-		{"stage 1, standing", stage1, "'" + runner + "' " + w + "/stand.txt"},
+	    {"title", work, "'" + runner + "' " + w + "/title.txt"},
+	    {"stage 1, walking", stage1, "'" + runner + "' " + w + "/stage.txt"},
+	    {"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage.txt"},
+	    // Most of the frame as the frame before: only what moves of itself is drawn again.
+	    {"stage 1, standing", stage1, "'" + runner + "' " + w + "/stand.txt"},
 	};
 	std::printf("Frame, every frame updated and drawn (software OpenGL, 640 x 480):\n");
 	std::printf("  %-20s %12s %8s %14s %8s\n", "", "one thread", "ratio", "default threads", "ratio");

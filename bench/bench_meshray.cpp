@@ -24,7 +24,8 @@ CMeshGeometry MakeTube() {
 		for (int segment = 0; segment < kSegments; ++segment) {
 			const float angle = 6.2831853f * static_cast<float>(segment) / kSegments;
 			CMeshVertex vertex;
-			vertex.m_vPos = CVector3(std::cos(angle), -1.0f + 2.0f * static_cast<float>(ring) / kRings, std::sin(angle));
+			vertex.m_vPos =
+			    CVector3(std::cos(angle), -1.0f + 2.0f * static_cast<float>(ring) / kRings, std::sin(angle));
 			mesh.m_Vertices.push_back(vertex);
 		}
 	}
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
 	const double walk = reporter.Rate("BM_WalkCorners");
 	const double rays = reporter.Rate("BM_IntersectMesh");
 	if (walk > 0.0 && rays > 0.0) {
-		std::printf("1000-face mesh: %.0f rays/s (%.1f ns a face); walking the corners alone %.0f/s: %.2fx its time\n", rays,
-		            1e9 / rays / Scene().m_Mesh.GetNumFaces(), walk, walk / rays);
+		std::printf("1000-face mesh: %.0f rays/s (%.1f ns a face); walking the corners alone %.0f/s: %.2fx its time\n",
+		            rays, 1e9 / rays / Scene().m_Mesh.GetNumFaces(), walk, walk / rays);
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -14,8 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "view/Camera.h"
-#include "view/Graphics.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
 #include "platform/Input.h"
@@ -25,6 +23,8 @@
 #include "player/Player.h"
 #include "resource/SpriteManager.h"
 #include "scene/GameScene.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 
 namespace {
 
@@ -111,8 +111,7 @@ void BM_DrawFrame(benchmark::State& state) {
 	for (auto _ : state) {
 		state.PauseTiming();
 		play.m_pScene->Update(play.m_Input);
-		while (Display().m_Window.HandleNextEvent()) {
-		}
+		while (Display().m_Window.HandleNextEvent()) {}
 		state.ResumeTiming();
 		drawFrame();
 	}
@@ -146,7 +145,8 @@ void PrintGroup(const CFrameReporter& reporter, const char* what, const std::str
 	for (const auto& [name, frame] : reporter.m_Frames) {
 		if (name.rfind(prefix + "/", 0) != 0) continue;
 		std::printf("  %-20s %8.3f ms  %5.1f %% of the 16 ms frame  %5.2fx the frame without drops\n",
-		            frame.m_Label.c_str(), frame.m_fMs, 100.0 * frame.m_fMs / kBudgetMs, frame.m_fMs / base->second.m_fMs);
+		            frame.m_Label.c_str(), frame.m_fMs, 100.0 * frame.m_fMs / kBudgetMs,
+		            frame.m_fMs / base->second.m_fMs);
 	}
 }
 

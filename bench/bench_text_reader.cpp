@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
 	const double plain = reporter.Rate("BM_PlainSplit");
 	const double reader = reporter.Rate("BM_TextReader");
 	if (plain > 0.0 && reader > 0.0) {
-		std::printf("data file of %zu tokens: the reader at %.1f M tokens/s, a plain split at %.1f M tokens/s: %.2fx the plain split's speed\n",
-		            DataFile().m_nTokens, reader / 1e6, plain / 1e6, reader / plain);
+		std::printf(
+		    "data file of %zu tokens: the reader at %.1f M tokens/s, a plain split at %.1f M tokens/s: %.2fx the plain "
+		    "split's speed\n",
+		    DataFile().m_nTokens, reader / 1e6, plain / 1e6, reader / plain);
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -32,8 +32,10 @@ SGrid MakeGrid() {
 	SGrid grid;
 	for (int z = 0; z <= kGrid; ++z) {
 		for (int x = 0; x <= kGrid; ++x) {
-			grid.m_Positions.insert(grid.m_Positions.end(), {x * 0.5f, 0.05f * static_cast<float>((x * 7 + z * 3) % 5), z * 0.5f});
-			grid.m_TexCoords.insert(grid.m_TexCoords.end(), {x / static_cast<float>(kGrid), z / static_cast<float>(kGrid)});
+			grid.m_Positions.insert(grid.m_Positions.end(),
+			                        {x * 0.5f, 0.05f * static_cast<float>((x * 7 + z * 3) % 5), z * 0.5f});
+			grid.m_TexCoords.insert(grid.m_TexCoords.end(),
+			                        {x / static_cast<float>(kGrid), z / static_cast<float>(kGrid)});
 		}
 	}
 	for (int z = 0; z < kGrid; ++z) {
@@ -206,7 +208,8 @@ void PrintColdLoads() {
 	for (const char* name : {"Title", "Stage1", "Stage2"}) {
 		double best = -1.0;
 		for (int i = 0; i < kColdLoadRuns; ++i) {
-			const std::string line = std::string("cd '") + MG_CONTENT_DIR + "' && '" + frames.string() + "' --load " + name + " 2>/dev/null";
+			const std::string line =
+			    std::string("cd '") + MG_CONTENT_DIR + "' && '" + frames.string() + "' --load " + name + " 2>/dev/null";
 			FILE* pipe = popen(line.c_str(), "r");
 			if (!pipe) continue;
 			double ms = -1.0;
@@ -229,13 +232,16 @@ int main(int argc, char** argv) {
 		const char* m_Form;
 		const char* m_Plain;
 		const char* m_Mesh;
-	} forms[] = {{"text", "BM_PlainReadText", "BM_ReadMeshText"}, {"binary", "BM_PlainReadBinary", "BM_ReadMeshBinary"}};
+	} forms[] = {{"text", "BM_PlainReadText", "BM_ReadMeshText"},
+	             {"binary", "BM_PlainReadBinary", "BM_ReadMeshBinary"}};
 	for (const auto& form : forms) {
 		const double plain = reporter.Rate(form.m_Plain);
 		const double mesh = reporter.Rate(form.m_Mesh);
 		if (plain > 0.0 && mesh > 0.0) {
-			std::printf("20000-face %s mesh: read as a mesh at %.1f MB/s, as plain bytes at %.1f MB/s: %.1fx the plain read time\n",
-			            form.m_Form, mesh / 1e6, plain / 1e6, plain / mesh);
+			std::printf(
+			    "20000-face %s mesh: read as a mesh at %.1f MB/s, as plain bytes at %.1f MB/s: %.1fx the plain read "
+			    "time\n",
+			    form.m_Form, mesh / 1e6, plain / 1e6, plain / mesh);
 		}
 	}
 	PrintColdLoads();

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	const uint32_t half = static_cast<uint32_t>(raw.size() / 2);
 	if (reader.Read(half, raw.data(), &got) != WavReader::kOk) __builtin_trap();
 	uint32_t rest = 0;
-	if (reader.Read(static_cast<uint32_t>(raw.size()) - got, raw.data() + got, &rest) != WavReader::kOk) __builtin_trap();
+	if (reader.Read(static_cast<uint32_t>(raw.size()) - got, raw.data() + got, &rest) != WavReader::kOk)
+		__builtin_trap();
 	if (got + rest != raw.size()) __builtin_trap();
 	std::vector<uint8_t> samples;
 	int bits = 0;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "view/Graphics.h"
 #include "app/SceneManager.h"
 #include "platform/Device.h"
 #include "platform/Dialog.h"
@@ -14,6 +13,7 @@
 #include "platform/WindowIcon.h"
 #include "resource/SoundManager.h"
 #include "resource/SpriteManager.h"
+#include "view/Graphics.h"
 
 namespace {
 const char* const kTitle = "Morrowgate";
@@ -32,7 +32,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 		std::fprintf(stderr, "morrowgate: %s\n", error.c_str());
 		return START_NO_DISPLAY;
 	}
-	if (!ChooseContentRoot(argv0)) std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
+	if (!ChooseContentRoot(argv0))
+		std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
 	const CImage icon = MakeWindowIcon();
 	if (!m_Window.Create(kTitle, kClientWidth, kClientHeight, &icon)) {
 		std::fprintf(stderr, "morrowgate: the window could not be created\n");
@@ -44,7 +45,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_bStarted = true;
 
 	bool fullscreen = options.m_nFullscreen == FULLSCREEN_YES;
-	if (options.m_nFullscreen == FULLSCREEN_ASK) fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
+	if (options.m_nFullscreen == FULLSCREEN_ASK)
+		fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
 
 	CGraphics* graphics = GetGraphics();
 	CDevice* device = graphics->InitDevice(&m_Window, fullscreen);
@@ -80,8 +82,7 @@ bool CApplication::Step() {
 }
 
 bool CApplication::PumpEvents() {
-	while (m_Window.HandleNextEvent()) {
-	}
+	while (m_Window.HandleNextEvent()) {}
 	return !m_Window.IsQuitRequested();
 }
 
@@ -103,8 +104,7 @@ void CApplication::RunPass(const CFrameInput* given) {
 }
 
 void CApplication::Run() {
-	while (Step()) {
-	}
+	while (Step()) {}
 }
 
 void CApplication::Shutdown() {

@@ -30,9 +30,9 @@ struct CStartOptions {
 
 enum EStartResult {
 	START_OK,
-	START_NO_DISPLAY,     // no display at all; the reason went to standard error
-	START_NO_WINDOW,      // the window could not be made
-	START_NO_DEVICE,      // the device could not be made; the error box was shown
+	START_NO_DISPLAY,  // no display at all; the reason went to standard error
+	START_NO_WINDOW,   // the window could not be made
+	START_NO_DEVICE,   // the device could not be made; the error box was shown
 };
 
 // Start-up, frame loop and shutdown of the game, shared by the game itself

@@ -2,16 +2,16 @@
 
 #include <exception>
 
-#include "view/Camera.h"
-#include "view/Graphics.h"
-#include "scene/SceneBase.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "resource/SpriteManager.h"
 #include "scene/GameScene.h"
+#include "scene/SceneBase.h"
 #include "scene/TitleScene.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 
 CSceneManager* g_pSceneManager = nullptr;
 

@@ -28,9 +28,7 @@ SReaderState& State() {
 	return state;
 }
 
-bool IsSeparator(char c) {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string NextToken(SReaderState& state) {
 	const std::string& text = state.m_Text;

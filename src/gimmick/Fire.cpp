@@ -26,7 +26,7 @@ constexpr int kAnimFrames = kCellsPerRow * kCellsPerRow * kFramesPerCell;
 constexpr float kCellSpan = 128.0f / static_cast<float>(kSheetSize);
 
 constexpr uint32_t kFlameColor = 0xC8FFFFFF;  // white at alpha 200: the flame shows a little of what is behind
-constexpr float kWidthFactor = 2.0f;           // the block's half-width and height are a half and a quarter
+constexpr float kWidthFactor = 2.0f;          // the block's half-width and height are a half and a quarter
 constexpr float kHeightFactor = 4.0f;
 constexpr float kDegrees = 0.0174532924f;
 

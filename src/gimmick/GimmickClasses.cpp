@@ -27,28 +27,28 @@ CGimmickBase* Make() {
 }
 
 const SGimmickClass kStageClasses[] = {
-	{"CBoard{", Make<CBoard>},
-	{"CDoor{", Make<CDoor>},
-	{"CFire{", Make<CFire>},
-	{"CGoal{", Make<CGoal>},
-	{"CKey{", Make<CKey>},
-	{"CKeyDoor{", Make<CKeyDoor>},
-	{"CLightObject{", Make<CLightObject>},
-	{"CMoveObject{", Make<CMoveObject>},
-	{"CRotObject{", Make<CRotObject>},
-	{"CSwitch{", Make<CSwitch>},
-	{"CLeverSwitch{", Make<CLeverSwitch>},
-	{"CTorch{", Make<CTorch>},
-	{"CTreasureBox{", Make<CTreasureBox>},
-	{"CWaterSurface{", Make<CWaterSurface>},
-	{"CWaterwheel{", Make<CWaterwheel>},
+    {"CBoard{", Make<CBoard>},
+    {"CDoor{", Make<CDoor>},
+    {"CFire{", Make<CFire>},
+    {"CGoal{", Make<CGoal>},
+    {"CKey{", Make<CKey>},
+    {"CKeyDoor{", Make<CKeyDoor>},
+    {"CLightObject{", Make<CLightObject>},
+    {"CMoveObject{", Make<CMoveObject>},
+    {"CRotObject{", Make<CRotObject>},
+    {"CSwitch{", Make<CSwitch>},
+    {"CLeverSwitch{", Make<CLeverSwitch>},
+    {"CTorch{", Make<CTorch>},
+    {"CTreasureBox{", Make<CTreasureBox>},
+    {"CWaterSurface{", Make<CWaterSurface>},
+    {"CWaterwheel{", Make<CWaterwheel>},
 };
 
 // The class-name values of sub-gimmick headers: a goal's chest, a chest's lid, the mover of a pool or a wheel.
 const SGimmickClass kSubGimmickClasses[] = {
-	{"CTreasureBox", Make<CTreasureBox>},
-	{"Lid", Make<CRotObject>},
-	{"CMoveObject", Make<CMoveObject>},
+    {"CTreasureBox", Make<CTreasureBox>},
+    {"Lid", Make<CRotObject>},
+    {"CMoveObject", Make<CMoveObject>},
 };
 
 const char kListEnd[] = "}end";

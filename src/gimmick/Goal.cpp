@@ -28,7 +28,8 @@ CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	AddToObjectList(list, this);
 
 	if (CTextReader::GetString() == kSubGimmick) m_pSubGimmick = ReadSubGimmickHeader(kBoxName);
-	if (!m_pSubGimmick) NoteIncompleteBlock("CGoal{", "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
+	if (!m_pSubGimmick)
+		NoteIncompleteBlock("CGoal{", "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
 
 	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
 	const CVector3 position = ReadPlacement(this, device);
@@ -42,7 +43,10 @@ CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera
 	}
 
 	if (ReadFlag()) SubscribeToLink(list, this, &m_pTarget, linkSlot);
-	if (!m_pTarget) NoteIncompleteBlock("CGoal{", "raises no flag (the value after its sound is 0, or there is no flag to link to): touching it clears nothing");
+	if (!m_pTarget)
+		NoteIncompleteBlock("CGoal{",
+		                    "raises no flag (the value after its sound is 0, or there is no flag to link to): touching "
+		                    "it clears nothing");
 	m_bVisible = 0;
 	CTextReader::GetString();
 

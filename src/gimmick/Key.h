@@ -29,7 +29,7 @@ public:
 	CMatrix m_matShow;              // the key as it lies; m_matWorld places the zone, then the held key
 	CVector3 m_vHoldOffset;         // along the camera's right, up and forward axes from its target
 	CVector3 m_vHoldScale;
-	CVector3 m_vLightOffset;        // from the held key, along the same axes
+	CVector3 m_vLightOffset;  // from the held key, along the same axes
 	int m_nState = KEY_LYING;
 	std::unique_ptr<CLightSource> m_pLight;
 

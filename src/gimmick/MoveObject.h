@@ -10,11 +10,11 @@ class CMoveObject : public CGimmickBase {
 public:
 	// The state values of the block (0 to 3) and the finished state.
 	enum EMoveState : int {
-		MOVE_FINISHED = -1,     // the end was reported; the slide itself still works
-		MOVE_FREE = 0,          // slides while on
-		MOVE_STARTED = 1,       // as 0, falls back to 0 at the next update
-		MOVE_REPORTS_END = 2,   // as 0, and the first Drive after the slide overshot its end answers -1
-		MOVE_LEVEL_SOUND = 3,   // as 0, and its sound loops while a level places it between bottom and top
+		MOVE_FINISHED = -1,    // the end was reported; the slide itself still works
+		MOVE_FREE = 0,         // slides while on
+		MOVE_STARTED = 1,      // as 0, falls back to 0 at the next update
+		MOVE_REPORTS_END = 2,  // as 0, and the first Drive after the slide overshot its end answers -1
+		MOVE_LEVEL_SOUND = 3,  // as 0, and its sound loops while a level places it between bottom and top
 	};
 	// Drive mode that marks the mover as started; any other mode only asks for the state.
 	static constexpr int DRIVE_START = -1;
@@ -25,11 +25,11 @@ public:
 	// Returns the state after the step; -1 tells the parent that the slide has ended.
 	int Drive(int mode, float amount) override;
 
-	CMatrix m_matStart;           // the world matrix as loaded: where the level placement starts
+	CMatrix m_matStart;  // the world matrix as loaded: where the level placement starts
 	int m_nMoveState = MOVE_FREE;
-	CVector3 m_vSlideDir;         // unit direction in the object's own space; zero: it never slides
-	float m_fSpeed = 0.0f;        // distance per frame
-	float m_fDistance = 0.0f;     // length of the slide, and the top of the level placement
+	CVector3 m_vSlideDir;      // unit direction in the object's own space; zero: it never slides
+	float m_fSpeed = 0.0f;     // distance per frame
+	float m_fDistance = 0.0f;  // length of the slide, and the top of the level placement
 	float m_fTravelled = 0.0f;
 	const float* m_pLevel = nullptr;  // set by a parent, not owned; null: no level placement
 };

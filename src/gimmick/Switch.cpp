@@ -17,8 +17,8 @@ enum ESwitchType : int {
 	SWITCH_BUTTON = 1,
 };
 
-constexpr float kLeverStep = 1.5f;        // degrees a frame
-constexpr float kButtonHitScale = 0.5f;   // the button's collision mesh is modelled at twice its size
+constexpr float kLeverStep = 1.5f;       // degrees a frame
+constexpr float kButtonHitScale = 0.5f;  // the button's collision mesh is modelled at twice its size
 constexpr size_t kSwitchSound = 0;
 
 // The signed axis that a touch's direction leans along most: up or down first, then x or z (z on a tie).
@@ -137,9 +137,10 @@ CObject* CSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCame
 		PlaceButton(device, position, rotation, ReadVectorValue());
 	} else {
 		// Such a block has no placement: the next value is taken as its sound.
-		DesignerNote("%s: CSwitch{ of type %d is neither a lever (0) nor a button (1): it reads no placement, "
-		             "stands at the origin, turns on when touched and never moves or fires\n",
-		             CTextReader::FileName().c_str(), m_nSwitchType);
+		DesignerNote(
+		    "%s: CSwitch{ of type %d is neither a lever (0) nor a button (1): it reads no placement, "
+		    "stands at the origin, turns on when touched and never moves or fires\n",
+		    CTextReader::FileName().c_str(), m_nSwitchType);
 	}
 
 	m_pSoundName.assign(1, ReadFileName());

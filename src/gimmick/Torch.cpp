@@ -58,8 +58,8 @@ void CTorch::Update() {
 	CMatrix upright = MatrixTranslation(flame.x, flame.y, flame.z);
 	if (m_pCamera) {
 		const CVector3& target = m_pCamera->m_vTarget;
-		const CMatrix facing =
-			MatrixRotationYawPitchRoll(m_pCamera->m_fYaw * kDegree, 0.0f, 0.0f) * MatrixTranslation(target.x, target.y, target.z);
+		const CMatrix facing = MatrixRotationYawPitchRoll(m_pCamera->m_fYaw * kDegree, 0.0f, 0.0f) *
+		                       MatrixTranslation(target.x, target.y, target.z);
 		MakeBillboardMatrix(&upright, flame, MatrixInverse(facing));
 	}
 

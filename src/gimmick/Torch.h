@@ -17,9 +17,9 @@ public:
 	float FlameHeight() const;
 
 	CCamera* m_pCamera = nullptr;
-	int m_nAnimFrame = 0;      // 0 to 79: five frames on each of the sheet's 16 cells
-	CMatrix m_matFlameTex;     // moves the flame mesh's texture coordinates onto the current cell
-	int m_nFlameLife = 1;      // 1 burning, 0 collapsed after the first drop
+	int m_nAnimFrame = 0;   // 0 to 79: five frames on each of the sheet's 16 cells
+	CMatrix m_matFlameTex;  // moves the flame mesh's texture coordinates onto the current cell
+	int m_nFlameLife = 1;   // 1 burning, 0 collapsed after the first drop
 	CMeshData* m_pBodyMesh = nullptr;
 	CMatrix m_matBody;
 };

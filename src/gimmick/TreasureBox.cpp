@@ -26,7 +26,8 @@ CObject* CTreasureBox::Load(CDevice* device, CObjectList* list, int*& linkSlot, 
 	AddToObjectList(list, this);
 
 	if (CTextReader::GetString() == kSubGimmick) m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(kLidName));
-	if (!m_pLid) NoteIncompleteBlock("CTreasureBox{", "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
+	if (!m_pLid)
+		NoteIncompleteBlock("CTreasureBox{", "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
 
 	CMeshManager* meshes = GetMeshManager();
 	m_pBoxMesh = meshes->GetMesh(device, ReadFileName());

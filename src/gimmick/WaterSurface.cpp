@@ -212,10 +212,10 @@ void CWaterSurface::PlaceSurface() {
 	const float hz = m_vExtent.z * 0.5f;
 	const float h = m_vPos.y + m_fLevel;
 	const float corners[4][4] = {
-		{-hx, hz, 0.0f, 0.0f},
-		{hx, hz, 1.0f, 0.0f},
-		{hx, -hz, 1.0f, 1.0f},
-		{-hx, -hz, 0.0f, 1.0f},
+	    {-hx, hz, 0.0f, 0.0f},
+	    {hx, hz, 1.0f, 0.0f},
+	    {hx, -hz, 1.0f, 1.0f},
+	    {-hx, -hz, 0.0f, 1.0f},
 	};
 	for (int i = 0; i < 4; ++i) {
 		CVertex& v = m_Surface.m_Vertices[i];
@@ -236,6 +236,7 @@ void CWaterSurface::Draw(CDevice* device) {
 	CSpriteManager* sprites = GetSpriteManager();
 	sprites->AddBillboard(&m_Surface);
 	if (m_bCameraUnder) {
-		sprites->AddSprite(m_pOverlayTex, MatrixScaling(kOverlayScaleX, kOverlayScaleY, 1.0f), kOverlaySource, CVector3());
+		sprites->AddSprite(m_pOverlayTex, MatrixScaling(kOverlayScaleX, kOverlayScaleY, 1.0f), kOverlaySource,
+		                   CVector3());
 	}
 }

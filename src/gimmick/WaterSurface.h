@@ -19,28 +19,28 @@ public:
 	void Draw(CDevice* device) override;
 	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
-	CCamera* m_pCamera = nullptr;        // for the under-water test; not owned
+	CCamera* m_pCamera = nullptr;  // for the under-water test; not owned
 	int m_bCameraUnder = 0;
 	const CTexture* m_pOverlayTex = nullptr;
-	CVector3 m_vExtent;                  // x, z: the pool's size; y: the highest level above m_vPos.y
-	float m_fLevel = 0.0f;               // above m_vPos.y
-	float m_fStep = 0.0f;                // rise of the level per frame of hits, and of the float per frame
+	CVector3 m_vExtent;     // x, z: the pool's size; y: the highest level above m_vPos.y
+	float m_fLevel = 0.0f;  // above m_vPos.y
+	float m_fStep = 0.0f;   // rise of the level per frame of hits, and of the float per frame
 	CVector3 m_vPos;
-	CBillboard m_Surface;                // the water plane
+	CBillboard m_Surface;  // the water plane
 	const CTexture* m_pSurfaceTex = nullptr;
 	int m_nWaveFrame = 0;
-	float m_fWave = 0.0f;                // the plane's height above or below the level
-	float m_fSway = 0.0f;                // texture offsets
+	float m_fWave = 0.0f;  // the plane's height above or below the level
+	float m_fSway = 0.0f;  // texture offsets
 	float m_fScroll = 0.0f;
 	int m_nScrollFrame = 0;
 	float m_fBob = 0.0f;
 	int m_nBobFrame = 0;
-	float m_fFloatBase = 0.0f;           // the float's height when the pool first updated
+	float m_fFloatBase = 0.0f;  // the float's height when the pool first updated
 	float m_fFloatRise = 0.0f;
-	int m_nTouchWait = 0;                // spaces the splashes of body touches
-	int m_nPourWait = 0;                 // frames since the last pour started
-	int m_nPourNext = 0;                 // next pour buffer, 0 to 9
-	int m_nPourVolume = 0;               // hundredths of a decibel
+	int m_nTouchWait = 0;   // spaces the splashes of body touches
+	int m_nPourWait = 0;    // frames since the last pour started
+	int m_nPourNext = 0;    // next pour buffer, 0 to 9
+	int m_nPourVolume = 0;  // hundredths of a decibel
 	int m_bFirstUpdate = 1;
 	// Pour buffers started by a hit since the pouring last fell silent: only they are faded.
 	int m_bPourStarted[kPourBuffers] = {};

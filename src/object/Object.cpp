@@ -17,9 +17,7 @@ CMatrix RotationFromDegrees(float x, float y, float z) {
 	return MatrixRotationYawPitchRoll(y * kDegree, x * kDegree, z * kDegree);
 }
 
-bool HasGeometry(const CMeshData* mesh) {
-	return mesh && mesh->m_pXMesh && mesh->m_pXMesh->GetNumFaces() > 0;
-}
+bool HasGeometry(const CMeshData* mesh) { return mesh && mesh->m_pXMesh && mesh->m_pXMesh->GetNumFaces() > 0; }
 
 }  // namespace
 

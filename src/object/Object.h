@@ -36,7 +36,7 @@ public:
 	CMeshData* m_pMesh = nullptr;      // collision, and drawn unless m_pDrawMesh is set
 	CMeshData* m_pDrawMesh = nullptr;  // optional display mesh
 	CMatrix m_matWorld;
-	float m_fBoundSize = 0.0f;         // 0: never skipped by the ray bound check
+	float m_fBoundSize = 0.0f;  // 0: never skipped by the ray bound check
 	int m_bCollide = 1;
 	int m_bVisible = 1;
 };

@@ -88,7 +88,8 @@ uint32_t CAudio::CreateBuffer(int channels, int bits, uint32_t rate, const void*
 	alGenBuffers(1, &buffer);
 	if (alGetError() != AL_NO_ERROR || buffer == 0) return 0;
 	// An empty data chunk still makes a buffer: one frame of silence.
-	const uint8_t silence[4] = {static_cast<uint8_t>(bits == 8 ? 0x80 : 0), static_cast<uint8_t>(bits == 8 ? 0x80 : 0), 0, 0};
+	const uint8_t silence[4] = {static_cast<uint8_t>(bits == 8 ? 0x80 : 0), static_cast<uint8_t>(bits == 8 ? 0x80 : 0),
+	                            0, 0};
 	const void* samples = bytes ? data : silence;
 	const size_t size = bytes ? bytes : frame;
 	alBufferData(buffer, format, samples, static_cast<ALsizei>(size), static_cast<ALsizei>(rate));

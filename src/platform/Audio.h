@@ -58,7 +58,7 @@ public:
 	struct SSourceState {
 		bool m_bPlaying = false;
 		bool m_bLooping = false;
-		bool m_bEnded = false;      // ran to its end and was not started again
+		bool m_bEnded = false;  // ran to its end and was not started again
 		bool m_bRelative = false;
 		float m_fGain = 0.0f;
 		float m_fPitch = 0.0f;

@@ -44,6 +44,4 @@ void CDevice::LightEnable(uint32_t index, bool enable) {
 	m_Lights[index].m_bEnabled = enable;
 }
 
-bool CDevice::GetLightEnable(uint32_t index) const {
-	return index < m_Lights.size() && m_Lights[index].m_bEnabled;
-}
+bool CDevice::GetLightEnable(uint32_t index) const { return index < m_Lights.size() && m_Lights[index].m_bEnabled; }

@@ -81,13 +81,7 @@ enum ECullMode : uint32_t {
 	CULL_CCW = 3,  // faces that appear counter-clockwise on screen are culled
 };
 
-enum ETransformState {
-	TS_WORLD,
-	TS_VIEW,
-	TS_PROJECTION,
-	TS_TEXTURE0,
-	TS_COUNT
-};
+enum ETransformState { TS_WORLD, TS_VIEW, TS_PROJECTION, TS_TEXTURE0, TS_COUNT };
 
 // Texture coordinate transform on stage 0.
 enum ETextureTransform : uint32_t {
@@ -150,7 +144,10 @@ public:
 	virtual void DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) = 0;
 
 	// The last presented frame as the player sees it; false when unavailable.
-	virtual bool ReadFrame(CImage* out) { (void)out; return false; }
+	virtual bool ReadFrame(CImage* out) {
+		(void)out;
+		return false;
+	}
 	// While on, each Present keeps a copy of the frame for ReadFrame (off by
 	// default: reading the frame back costs time every frame).
 	virtual void SetFrameCapture(bool capture) { (void)capture; }

@@ -38,8 +38,8 @@ enum EButton { BUTTON_NO = 0, BUTTON_YES = 1 };
 
 bool AskYesNo(CWindow* owner, const char* caption, const char* text) {
 	const SDL_MessageBoxButtonData buttons[] = {
-		{0, BUTTON_YES, "Yes"},
-		{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},
+	    {0, BUTTON_YES, "Yes"},
+	    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},
 	};
 	SDL_MessageBoxData data = {};
 	data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;

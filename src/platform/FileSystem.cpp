@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <limits.h>
+#include <cstdio>
 
 namespace {
 

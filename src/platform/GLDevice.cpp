@@ -248,9 +248,8 @@ void NormalMatrixOf(const CMatrix& world, float out[9]) {
 	// The cofactors over the determinant: the inverse transpose, row by row.
 	// Uploaded as column-major, GLSL's M * n is then our row vector n * M.
 	const float cof[9] = {
-		(e * i - f * h) * s, -(d * i - f * g) * s, (d * h - e * g) * s,
-		-(b * i - c * h) * s, (a * i - c * g) * s, -(a * h - b * g) * s,
-		(b * f - c * e) * s, -(a * f - c * d) * s, (a * e - b * d) * s,
+	    (e * i - f * h) * s,  -(d * i - f * g) * s, (d * h - e * g) * s,  -(b * i - c * h) * s, (a * i - c * g) * s,
+	    -(a * h - b * g) * s, (b * f - c * e) * s,  -(a * f - c * d) * s, (a * e - b * d) * s,
 	};
 	std::memcpy(out, cof, sizeof(cof));
 }
@@ -260,7 +259,7 @@ struct SMeshBuffers {
 	GLuint m_nVbo = 0;
 	GLuint m_nIbo = 0;
 	size_t m_nIndexCount = 0;
-	SBounds m_Bounds;  // of every vertex, in the mesh's own space
+	SBounds m_Bounds;             // of every vertex, in the mesh's own space
 	bool m_bOpaqueColors = true;  // every vertex colour has full alpha
 };
 
@@ -280,8 +279,8 @@ enum ESceneProgramBits : uint32_t {
 	SCENE_TEXTURED = 1u << 4,
 	SCENE_AMBIENT = 1u << 25,  // some light adds ambient light
 };
-constexpr int kLightCountShift = 5;   // four bits of light count
-constexpr int kLightKindShift = 9;    // then two bits a light
+constexpr int kLightCountShift = 5;  // four bits of light count
+constexpr int kLightKindShift = 9;   // then two bits a light
 enum ELightKind : uint32_t { KIND_POINT = 0, KIND_SPOT = 1, KIND_DIRECTIONAL = 2 };
 
 ELightKind KindOf(const CLight& light) {
@@ -291,9 +290,7 @@ ELightKind KindOf(const CLight& light) {
 }
 
 int LightCountOf(uint32_t key) { return static_cast<int>((key >> kLightCountShift) & 0xF); }
-ELightKind LightKindOf(uint32_t key, int i) {
-	return static_cast<ELightKind>((key >> (kLightKindShift + 2 * i)) & 3);
-}
+ELightKind LightKindOf(uint32_t key, int i) { return static_cast<ELightKind>((key >> (kLightKindShift + 2 * i)) & 3); }
 
 // Where each value of a draw sits in its block of constants, in floats; -1
 // where the program has no use for it.
@@ -356,9 +353,7 @@ std::string ConstantAt(int at, int n) {
 // Whether the draw's block of constants can travel as flat vertex outputs:
 // what is left of the outputs after the interpolated ones (sixteen floats
 // even unpacked).
-bool FitsFlat(const SSceneLayout& layout, int maxVaryingFloats) {
-	return layout.Vec4s() * 4 + 16 <= maxVaryingFloats;
-}
+bool FitsFlat(const SSceneLayout& layout, int maxVaryingFloats) { return layout.Vec4s() * 4 + 16 <= maxVaryingFloats; }
 
 std::string SceneShaderDefines(const SSceneLayout& layout, bool flat) {
 	return "#version 330 core\n#define CONSTANTS " + std::to_string(layout.Vec4s()) + "\n#define FLAT_CONSTANTS " +
@@ -424,11 +419,11 @@ struct SDrawLights {
 void SDrawLights::Add(const CLight& light) {
 	const int i = m_nCount++;
 	const float values[][4] = {
-		{light.Position.x, light.Position.y, light.Position.z},
-		{light.Direction.x, light.Direction.y, light.Direction.z},
-		{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b},
-		{light.Ambient.r, light.Ambient.g, light.Ambient.b},
-		{std::cos(light.Theta * 0.5f), std::cos(light.Phi * 0.5f), light.Falloff},
+	    {light.Position.x, light.Position.y, light.Position.z},
+	    {light.Direction.x, light.Direction.y, light.Direction.z},
+	    {light.Diffuse.r, light.Diffuse.g, light.Diffuse.b},
+	    {light.Ambient.r, light.Ambient.g, light.Ambient.b},
+	    {std::cos(light.Theta * 0.5f), std::cos(light.Phi * 0.5f), light.Falloff},
 	};
 	float* targets[] = {m_Pos, m_Dir, m_Diffuse, m_Ambient, m_Spot};
 	for (int t = 0; t < 5; ++t) std::memcpy(targets[t] + i * 3, values[t], sizeof(float) * 3);
@@ -487,7 +482,8 @@ struct SPixelRect {
 		m_nY1 = std::max(m_nY1, o.m_nY1);
 	}
 	SPixelRect Within(const SPixelRect& o) const {
-		SPixelRect r{std::max(m_nX0, o.m_nX0), std::max(m_nY0, o.m_nY0), std::min(m_nX1, o.m_nX1), std::min(m_nY1, o.m_nY1)};
+		SPixelRect r{std::max(m_nX0, o.m_nX0), std::max(m_nY0, o.m_nY0), std::min(m_nX1, o.m_nX1),
+		             std::min(m_nY1, o.m_nY1)};
 		return r.Empty() ? SPixelRect() : r;
 	}
 };
@@ -513,8 +509,7 @@ struct SCommand {
 
 // Forgets earlier errors, so that the next glGetError tells of the calls after this.
 void DrainErrors() {
-	for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-	}
+	for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 template <class T>
@@ -529,11 +524,11 @@ void PutBytes(std::vector<uint8_t>* out, const T& value) {
 // same pixels over the same picture.
 struct SFrameSignature {
 	std::vector<uint8_t> m_Bytes;
-	std::vector<size_t> m_Ends;      // where each command's bytes end
-	std::vector<uint8_t> m_Flushes;  // each command's SCommand::Flushes
+	std::vector<size_t> m_Ends;       // where each command's bytes end
+	std::vector<uint8_t> m_Flushes;   // each command's SCommand::Flushes
 	std::vector<SPixelRect> m_Rects;  // each command's SCommand::m_Rect
-	size_t m_nFirstDraw = SIZE_MAX;  // the first command that is not a clear
-	bool m_bStartsClean = false;     // the first command clears colour and depth
+	size_t m_nFirstDraw = SIZE_MAX;   // the first command that is not a clear
+	bool m_bStartsClean = false;      // the first command clears colour and depth
 
 	size_t Size() const { return m_Ends.size(); }
 	size_t Begin(size_t i) const { return i ? m_Ends[i - 1] : 0; }
@@ -548,7 +543,8 @@ struct SFrameSignature {
 	void Add(const SCommand& c);
 	// Whether command i is the same in both.
 	bool SameAt(size_t i, const SFrameSignature& other) const {
-		if (i >= Size() || i >= other.Size() || Begin(i) != other.Begin(i) || m_Ends[i] != other.m_Ends[i]) return false;
+		if (i >= Size() || i >= other.Size() || Begin(i) != other.Begin(i) || m_Ends[i] != other.m_Ends[i])
+			return false;
 		return std::memcmp(m_Bytes.data() + Begin(i), other.m_Bytes.data() + Begin(i), m_Ends[i] - Begin(i)) == 0;
 	}
 	// Whether the first commands are all of other's.
@@ -581,34 +577,34 @@ void SFrameSignature::Add(const SCommand& c) {
 	PutBytes(&m_Bytes, c.m_eKind);
 	PutBytes(&m_Bytes, c.m_Viewport);
 	switch (c.m_eKind) {
-	case SCommand::CLEAR:
-		PutBytes(&m_Bytes, c.m_nClearFlags);
-		PutBytes(&m_Bytes, c.m_nClearColor);
-		PutBytes(&m_Bytes, c.m_fClearZ);
-		break;
-	case SCommand::SCREEN:
-		PutBytes(&m_Bytes, c.m_nScreenTexture);
-		PutBytes(&m_Bytes, c.m_Screen);
-		break;
-	case SCommand::QUAD:
-		PutBytes(&m_Bytes, c.m_Quad);
-		[[fallthrough]];
-	case SCommand::MESH: {
-		const SSceneDraw& d = c.m_Draw;
-		const uint32_t switches[] = {d.m_pProgram->m_nKey, d.m_nDepthTest, d.m_nDepthWrite, d.m_nBlend, d.m_nCull,
-		                             d.m_bTexTransform, d.m_bOpaque, d.m_nTexture, d.m_nVao};
-		PutBytes(&m_Bytes, switches);
-		PutBytes(&m_Bytes, d.m_matWorld);
-		PutBytes(&m_Bytes, d.m_matView);
-		PutBytes(&m_Bytes, d.m_matProj);
-		if (d.m_bTexTransform) PutBytes(&m_Bytes, d.m_matTexture);
-		PutBytes(&m_Bytes, d.m_Material);
-		PutBytes(&m_Bytes, d.m_Lights);
-		const uint64_t range[] = {d.m_nFirst, d.m_nCount};
-		PutBytes(&m_Bytes, range);
-		PutBytes(&m_Bytes, d.m_fDepth);
-		break;
-	}
+		case SCommand::CLEAR:
+			PutBytes(&m_Bytes, c.m_nClearFlags);
+			PutBytes(&m_Bytes, c.m_nClearColor);
+			PutBytes(&m_Bytes, c.m_fClearZ);
+			break;
+		case SCommand::SCREEN:
+			PutBytes(&m_Bytes, c.m_nScreenTexture);
+			PutBytes(&m_Bytes, c.m_Screen);
+			break;
+		case SCommand::QUAD:
+			PutBytes(&m_Bytes, c.m_Quad);
+			[[fallthrough]];
+		case SCommand::MESH: {
+			const SSceneDraw& d = c.m_Draw;
+			const uint32_t switches[] = {d.m_pProgram->m_nKey, d.m_nDepthTest, d.m_nDepthWrite, d.m_nBlend, d.m_nCull,
+			                             d.m_bTexTransform,    d.m_bOpaque,    d.m_nTexture,    d.m_nVao};
+			PutBytes(&m_Bytes, switches);
+			PutBytes(&m_Bytes, d.m_matWorld);
+			PutBytes(&m_Bytes, d.m_matView);
+			PutBytes(&m_Bytes, d.m_matProj);
+			if (d.m_bTexTransform) PutBytes(&m_Bytes, d.m_matTexture);
+			PutBytes(&m_Bytes, d.m_Material);
+			PutBytes(&m_Bytes, d.m_Lights);
+			const uint64_t range[] = {d.m_nFirst, d.m_nCount};
+			PutBytes(&m_Bytes, range);
+			PutBytes(&m_Bytes, d.m_fDepth);
+			break;
+		}
 	}
 	m_Ends.push_back(m_Bytes.size());
 	m_Flushes.push_back(c.Flushes() ? 1 : 0);
@@ -761,7 +757,8 @@ private:
 	bool m_bFinalCurrent = false;   // the kept final colour is the last frame's
 	SPixelRect m_Changed;
 	static constexpr size_t kSharedHistory = 8;
-	size_t m_SharedHistory[kSharedHistory] = {};  // of the last frames, the first commands each shared with the one before
+	size_t m_SharedHistory[kSharedHistory] =
+	    {};  // of the last frames, the first commands each shared with the one before
 	size_t m_nFrames = 0;
 };
 
@@ -817,14 +814,16 @@ bool CGLDevice::Init(const SGLDeviceOptions& options) {
 	// eight lights of every kind with ambient light take uniforms, eight
 	// points without it flat outputs.
 	const uint32_t lit = SCENE_LIGHTING | SCENE_NORMALIZE | SCENE_HAS_NORMAL | SCENE_TEXTURED;
-	uint32_t fullest = lit | SCENE_VERTEX_DIFFUSE | SCENE_AMBIENT | static_cast<uint32_t>(kMaxLights) << kLightCountShift;
+	uint32_t fullest =
+	    lit | SCENE_VERTEX_DIFFUSE | SCENE_AMBIENT | static_cast<uint32_t>(kMaxLights) << kLightCountShift;
 	for (int i = 0; i < kMaxLights; ++i) fullest |= static_cast<uint32_t>(i % 3) << (kLightKindShift + 2 * i);
 	const uint32_t points = lit | static_cast<uint32_t>(kMaxLights) << kLightCountShift;
 	if (!GetSceneProgram(0) || !GetSceneProgram(fullest) || !GetSceneProgram(points)) return false;
 	m_nScreenTextureUniform = glGetUniformLocation(m_nScreenProgram, "uTexture");
 
 	// Our projections put depth in 0..1 as the game's matrices were made for.
-	const bool clipControl = allowClipControl && (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
+	const bool clipControl =
+	    allowClipControl && (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
 	if (clipControl) {
 		glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	}
@@ -962,63 +961,64 @@ void CGLDevice::KeepPictureIfDue(size_t index) {
 void CGLDevice::Execute(const SCommand& command) {
 	if (command.Flushes()) FlushOpaque();
 	switch (command.m_eKind) {
-	case SCommand::CLEAR: {
-		const int* v = command.m_Viewport;
-		glViewport(v[2], v[3], v[4], v[5]);
-		ApplyScissor(v[2], v[3], v[4], v[5]);
-		GLbitfield mask = 0;
-		if (command.m_nClearFlags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
-		if (command.m_nClearFlags & CLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
-		if (!mask) return;
-		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-		glDepthMask(GL_TRUE);
-		if (command.m_nClearFlags & CLEAR_TARGET) {
-			// The bars outside the frame stay black whatever the game clears to.
-			ApplyScissor(0, 0, v[0], v[1]);
-			glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-			glClear(GL_COLOR_BUFFER_BIT);
+		case SCommand::CLEAR: {
+			const int* v = command.m_Viewport;
+			glViewport(v[2], v[3], v[4], v[5]);
 			ApplyScissor(v[2], v[3], v[4], v[5]);
+			GLbitfield mask = 0;
+			if (command.m_nClearFlags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
+			if (command.m_nClearFlags & CLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
+			if (!mask) return;
+			glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+			glDepthMask(GL_TRUE);
+			if (command.m_nClearFlags & CLEAR_TARGET) {
+				// The bars outside the frame stay black whatever the game clears to.
+				ApplyScissor(0, 0, v[0], v[1]);
+				glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+				glClear(GL_COLOR_BUFFER_BIT);
+				ApplyScissor(v[2], v[3], v[4], v[5]);
+			}
+			float c[4];
+			ColorOf(command.m_nClearColor, c);
+			glClearColor(c[0], c[1], c[2], c[3]);
+			glClearDepth(std::clamp(command.m_fClearZ, 0.0f, 1.0f));
+			glClear(mask);
+			return;
 		}
-		float c[4];
-		ColorOf(command.m_nClearColor, c);
-		glClearColor(c[0], c[1], c[2], c[3]);
-		glClearDepth(std::clamp(command.m_fClearZ, 0.0f, 1.0f));
-		glClear(mask);
-		return;
-	}
-	case SCommand::MESH:
-		if (command.m_Draw.m_bOpaque) {
-			m_OpaqueQueue.push_back(command.m_Draw);
-		} else {
-			DrawQueued(command.m_Draw);
-		}
-		return;
-	case SCommand::QUAD:
-		ApplySceneState(command.m_Draw);
-		glBindVertexArray(m_nQuadVao);
-		glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
-		// Fresh storage each quad: rewriting the storage an earlier quad of the
-		// frame still reads would make a software rasteriser draw everything so far.
-		glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, command.m_Quad, GL_STREAM_DRAW);
-		glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-		glBindVertexArray(0);
-		return;
-	case SCommand::SCREEN:
-		UseProgram(m_nScreenProgram);
-		glDisable(GL_DEPTH_TEST);
-		glDepthMask(GL_FALSE);
-		glDisable(GL_CULL_FACE);
-		glEnable(GL_BLEND);
-		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-		glUniform1i(m_nScreenTextureUniform, 0);
-		glActiveTexture(GL_TEXTURE0);
-		glBindTexture(GL_TEXTURE_2D, command.m_nScreenTexture);
-		glBindVertexArray(m_nScreenVao);
-		glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
-		glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, command.m_Screen, GL_STREAM_DRAW);  // as for scene quads
-		glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-		glBindVertexArray(0);
-		return;
+		case SCommand::MESH:
+			if (command.m_Draw.m_bOpaque) {
+				m_OpaqueQueue.push_back(command.m_Draw);
+			} else {
+				DrawQueued(command.m_Draw);
+			}
+			return;
+		case SCommand::QUAD:
+			ApplySceneState(command.m_Draw);
+			glBindVertexArray(m_nQuadVao);
+			glBindBuffer(GL_ARRAY_BUFFER, m_nQuadVbo);
+			// Fresh storage each quad: rewriting the storage an earlier quad of the
+			// frame still reads would make a software rasteriser draw everything so far.
+			glBufferData(GL_ARRAY_BUFFER, sizeof(CVertex) * 4, command.m_Quad, GL_STREAM_DRAW);
+			glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+			glBindVertexArray(0);
+			return;
+		case SCommand::SCREEN:
+			UseProgram(m_nScreenProgram);
+			glDisable(GL_DEPTH_TEST);
+			glDepthMask(GL_FALSE);
+			glDisable(GL_CULL_FACE);
+			glEnable(GL_BLEND);
+			glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+			glUniform1i(m_nScreenTextureUniform, 0);
+			glActiveTexture(GL_TEXTURE0);
+			glBindTexture(GL_TEXTURE_2D, command.m_nScreenTexture);
+			glBindVertexArray(m_nScreenVao);
+			glBindBuffer(GL_ARRAY_BUFFER, m_nScreenVbo);
+			glBufferData(GL_ARRAY_BUFFER, sizeof(CScreenVertex) * 4, command.m_Screen,
+			             GL_STREAM_DRAW);  // as for scene quads
+			glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+			glBindVertexArray(0);
+			return;
 	}
 }
 
@@ -1057,7 +1057,8 @@ void CGLDevice::ExecuteChanged(const std::vector<SCommand>& commands, const SPix
 	size_t first = 0;
 	const size_t kept = m_Still.m_Signature.Size();
 	const bool begins = m_Still.m_bValid && kept > 0 && kept <= commands.size() &&
-	                    (kept == commands.size() || commands[kept].Flushes()) && m_Frame.BeginsWith(m_Still.m_Signature);
+	                    (kept == commands.size() || commands[kept].Flushes()) &&
+	                    m_Frame.BeginsWith(m_Still.m_Signature);
 	if (begins && ShowPicture(m_Still, m_Still.m_nCopyMask, &rect)) {
 		first = kept;
 		m_nShown = kept;
@@ -1077,14 +1078,17 @@ bool CGLDevice::MakeTarget(SStillPicture* picture) {
 	GLint samples = 0;
 	glGetIntegerv(GL_SAMPLES, &samples);
 	GLint colourBits = 0, depthType = GL_NONE, depthBits = 0, depthKind = 0, stencilType = GL_NONE, stencilBits = 0;
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &colourBits);
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE,
+	                                      &colourBits);
 	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
 	if (depthType != GL_NONE) {
-		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+		                                      &depthBits);
 		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
 		                                      &depthKind);
 	}
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+	                                      &stencilType);
 	if (stencilType != GL_NONE) {
 		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
 		                                      &stencilBits);
@@ -1547,19 +1551,19 @@ void CGLDevice::ApplySceneState(const SSceneDraw& draw) {
 	// OpenGL judges the winding in window coordinates, which run up the screen
 	// as ours do: counter-clockwise there is counter-clockwise to the player.
 	switch (draw.m_nCull) {
-	case CULL_CCW:
-		glEnable(GL_CULL_FACE);
-		glFrontFace(GL_CW);
-		glCullFace(GL_BACK);
-		break;
-	case CULL_CW:
-		glEnable(GL_CULL_FACE);
-		glFrontFace(GL_CCW);
-		glCullFace(GL_BACK);
-		break;
-	default:
-		glDisable(GL_CULL_FACE);
-		break;
+		case CULL_CCW:
+			glEnable(GL_CULL_FACE);
+			glFrontFace(GL_CW);
+			glCullFace(GL_BACK);
+			break;
+		case CULL_CW:
+			glEnable(GL_CULL_FACE);
+			glFrontFace(GL_CCW);
+			glCullFace(GL_BACK);
+			break;
+		default:
+			glDisable(GL_CULL_FACE);
+			break;
 	}
 
 	const SSceneUniforms& u = program->m_Uniforms;
@@ -1647,7 +1651,8 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	// Without vertex colours the colour attribute reads white: the material
 	// gives the diffuse when lit, white when not.
 	SSceneDraw draw;
-	if (!PrepareSceneDraw(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds, &draw)) {
+	if (!PrepareSceneDraw(mesh.m_bHasVertexColors || GetRenderState(RS_LIGHTING) == 0, true, buffers->m_Bounds,
+	                      &draw)) {
 		return;
 	}
 	draw.m_nVao = buffers->m_nVao;
@@ -1675,7 +1680,8 @@ void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vert
 	command.m_nScreenTexture = TextureName(texture, nullptr);
 	std::copy(vertices, vertices + 4, command.m_Screen);
 	// Frame pixels run down from the top; the window's rows run up.
-	const double sx = static_cast<double>(m_nViewWidth) / kFrameWidth, sy = static_cast<double>(m_nViewHeight) / kFrameHeight;
+	const double sx = static_cast<double>(m_nViewWidth) / kFrameWidth,
+	             sy = static_cast<double>(m_nViewHeight) / kFrameHeight;
 	double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
 	for (int i = 0; i < 4; ++i) {
 		const double x = m_nViewX + vertices[i].x * sx, y = m_nViewY + m_nViewHeight - vertices[i].y * sy;
@@ -1747,4 +1753,6 @@ CDevice* CreateGLDevice(CWindow* window, EDeviceError* error, const SGLDeviceOpt
 	return device;
 }
 
-CDevice* CreateGLDevice(CWindow* window, EDeviceError* error) { return CreateGLDevice(window, error, SGLDeviceOptions()); }
+CDevice* CreateGLDevice(CWindow* window, EDeviceError* error) {
+	return CreateGLDevice(window, error, SGLDeviceOptions());
+}

@@ -8,10 +8,18 @@
 namespace {
 
 constexpr SDL_GameControllerButton kSdlButtons[PAD_BUTTON_COUNT] = {
-	SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,           SDL_CONTROLLER_BUTTON_X,
-	SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,        SDL_CONTROLLER_BUTTON_START,
-	SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
-	SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,   SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
 };
 
 // SDL's axes run from -32768 to 32767: both ends read as a full push.
@@ -81,13 +89,14 @@ CPadState CGamepads::Read() const {
 		for (int b = 0; b < PAD_BUTTON_COUNT; ++b) {
 			if (SDL_GameControllerGetButton(pad, kSdlButtons[b])) state.m_bButtons[b] = true;
 		}
-		TakeFarther(AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTY), &state.m_fLeftX,
-		            &state.m_fLeftY);
+		TakeFarther(AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTY),
+		            &state.m_fLeftX, &state.m_fLeftY);
 		TakeFarther(AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTX), AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTY),
 		            &state.m_fRightX, &state.m_fRightY);
-		state.m_fLeftTrigger = std::fmax(state.m_fLeftTrigger, std::fmax(0.0f, AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+		state.m_fLeftTrigger =
+		    std::fmax(state.m_fLeftTrigger, std::fmax(0.0f, AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
 		state.m_fRightTrigger =
-			std::fmax(state.m_fRightTrigger, std::fmax(0.0f, AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+		    std::fmax(state.m_fRightTrigger, std::fmax(0.0f, AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
 	}
 	return state;
 }

@@ -19,7 +19,8 @@
 namespace {
 
 uint32_t ReadBig32(const uint8_t* p) {
-	return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) | p[3];
+	return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+	       (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
 bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0; }
@@ -42,7 +43,8 @@ bool CheckPngChunks(const uint8_t* data, size_t size, std::string* error) {
 }
 
 uint32_t ReadLittle32(const uint8_t* p) {
-	return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+	return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+	       (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Also refuses an empty side: the surface copy below the decoder cannot take one.
@@ -63,7 +65,8 @@ bool DeclaresAbsurdTgaSize(const uint8_t* data, size_t size) {
 	const int width = data[12] | (data[13] << 8);
 	const int height = data[14] | (data[15] << 8);
 	const int bits = data[16];
-	const bool knownType = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11;
+	const bool knownType =
+	    imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11;
 	if (colorMapType > 1 || !knownType || bits == 0 || bits > 32) return true;
 	if (TooLarge(width, height)) return true;
 	const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -153,8 +156,7 @@ void Paeth4(uint8_t* cur, const uint8_t* previous, size_t rowBytes) {
 		pa = Abs16(pa);
 		pb = Abs16(pb);
 		const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-		const __m128i nearest =
-		    Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+		const __m128i nearest = Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
 		a = _mm_and_si128(_mm_add_epi16(LoadPixel(cur + i), nearest), low);
 		StorePixel(cur + i, a);
 		c = b;
@@ -182,38 +184,40 @@ bool Unfilter(uint8_t* raw, uint32_t height, size_t rowBytes, int bpp) {
 		uint8_t* row = raw + y * (rowBytes + 1);
 		uint8_t* cur = row + 1;
 		switch (row[0]) {
-		case 0: break;
-		case 1:
-			for (size_t i = step; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - step]);
-			break;
-		case 2:
-			for (size_t i = 0; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
-			break;
-		case 3:
-#if defined(__SSE2__)
-			if (bpp == 4) {
-				Average4(cur, previous, rowBytes);
+			case 0:
 				break;
-			}
-#endif
-			for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (previous[i] >> 1));
-			for (size_t i = step; i < rowBytes; ++i) {
-				cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - step] + previous[i]) >> 1));
-			}
-			break;
-		case 4:
-#if defined(__SSE2__)
-			if (bpp == 4) {
-				Paeth4(cur, previous, rowBytes);
+			case 1:
+				for (size_t i = step; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - step]);
 				break;
-			}
+			case 2:
+				for (size_t i = 0; i < rowBytes; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
+				break;
+			case 3:
+#if defined(__SSE2__)
+				if (bpp == 4) {
+					Average4(cur, previous, rowBytes);
+					break;
+				}
 #endif
-			for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
-			for (size_t i = step; i < rowBytes; ++i) {
-				cur[i] = static_cast<uint8_t>(cur[i] + Paeth(cur[i - step], previous[i], previous[i - step]));
-			}
-			break;
-		default: return false;
+				for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (previous[i] >> 1));
+				for (size_t i = step; i < rowBytes; ++i) {
+					cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - step] + previous[i]) >> 1));
+				}
+				break;
+			case 4:
+#if defined(__SSE2__)
+				if (bpp == 4) {
+					Paeth4(cur, previous, rowBytes);
+					break;
+				}
+#endif
+				for (size_t i = 0; i < step; ++i) cur[i] = static_cast<uint8_t>(cur[i] + previous[i]);
+				for (size_t i = step; i < rowBytes; ++i) {
+					cur[i] = static_cast<uint8_t>(cur[i] + Paeth(cur[i - step], previous[i], previous[i - step]));
+				}
+				break;
+			default:
+				return false;
 		}
 		previous = cur;
 	}
@@ -253,7 +257,8 @@ bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
 			width = ReadBig32(body);
 			height = ReadBig32(body + 4);
 			const uint8_t depth = body[8], colour = body[9];
-			if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0) return false;
+			if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+				return false;
 			channels = colour == 6 ? 4 : 3;
 		} else if (image) {
 			if (channels == 0 || imageDone) return false;  // image data before the header, or in two runs
@@ -306,11 +311,14 @@ bool CheckImageHeader(const uint8_t* data, size_t size, std::string* error) {
 	if (size >= 8 && std::memcmp(data + 4, "ftyp", 4) == 0) {
 		reason = "the file is not a PNG, JPEG, BMP or TGA image";
 	} else if (IsPng(data, size)) {
-		if (size < 24 || TooLarge(ReadBig32(data + 16), ReadBig32(data + 20))) reason = "the PNG header declares an unusable size";
+		if (size < 24 || TooLarge(ReadBig32(data + 16), ReadBig32(data + 20)))
+			reason = "the PNG header declares an unusable size";
 	} else if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
 		const bool coreHeader = size >= 18 && ReadLittle32(data + 14) == 12;  // 16-bit sides
-		const int64_t width = coreHeader ? (size >= 22 ? data[18] | (data[19] << 8) : 0) : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 18)) : 0);
-		const int64_t height = coreHeader ? (size >= 22 ? data[20] | (data[21] << 8) : 0) : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 22)) : 0);
+		const int64_t width = coreHeader ? (size >= 22 ? data[18] | (data[19] << 8) : 0)
+		                                 : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 18)) : 0);
+		const int64_t height = coreHeader ? (size >= 22 ? data[20] | (data[21] << 8) : 0)
+		                                  : (size >= 26 ? static_cast<int32_t>(ReadLittle32(data + 22)) : 0);
 		if (TooLarge(width, height)) {
 			reason = "the BMP header declares an unusable size";
 		}
@@ -402,9 +410,9 @@ bool LoadImageMemoryGeneral(const uint8_t* data, size_t size, CImage* out, std::
 
 bool SaveImagePNG(const std::string& path, const CImage& image) {
 	if (image.m_nWidth <= 0 || image.m_nHeight <= 0) return false;
-	SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-		const_cast<uint8_t*>(image.m_Pixels.data()), image.m_nWidth, image.m_nHeight, 32, image.m_nWidth * 4,
-		SDL_PIXELFORMAT_ABGR8888);
+	SDL_Surface* surface =
+	    SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.m_Pixels.data()), image.m_nWidth, image.m_nHeight,
+	                                       32, image.m_nWidth * 4, SDL_PIXELFORMAT_ABGR8888);
 	if (!surface) return false;
 	const int result = IMG_SavePNG(surface, path.c_str());
 	SDL_FreeSurface(surface);

@@ -4,19 +4,41 @@
 #include <cstring>
 
 CMatrix::CMatrix()
-	: _11(1), _12(0), _13(0), _14(0),
-	  _21(0), _22(1), _23(0), _24(0),
-	  _31(0), _32(0), _33(1), _34(0),
-	  _41(0), _42(0), _43(0), _44(1) {}
+    : _11(1),
+      _12(0),
+      _13(0),
+      _14(0),
+      _21(0),
+      _22(1),
+      _23(0),
+      _24(0),
+      _31(0),
+      _32(0),
+      _33(1),
+      _34(0),
+      _41(0),
+      _42(0),
+      _43(0),
+      _44(1) {}
 
-CMatrix::CMatrix(float m11, float m12, float m13, float m14,
-                 float m21, float m22, float m23, float m24,
-                 float m31, float m32, float m33, float m34,
-                 float m41, float m42, float m43, float m44)
-	: _11(m11), _12(m12), _13(m13), _14(m14),
-	  _21(m21), _22(m22), _23(m23), _24(m24),
-	  _31(m31), _32(m32), _33(m33), _34(m34),
-	  _41(m41), _42(m42), _43(m43), _44(m44) {}
+CMatrix::CMatrix(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+                 float m32, float m33, float m34, float m41, float m42, float m43, float m44)
+    : _11(m11),
+      _12(m12),
+      _13(m13),
+      _14(m14),
+      _21(m21),
+      _22(m22),
+      _23(m23),
+      _24(m24),
+      _31(m31),
+      _32(m32),
+      _33(m33),
+      _34(m34),
+      _41(m41),
+      _42(m42),
+      _43(m43),
+      _44(m44) {}
 
 CMatrix CMatrix::operator*(const CMatrix& o) const { return MatrixMultiply(*this, o); }
 
@@ -48,8 +70,7 @@ CVector3 Vec3TransformCoord(const CVector3& v, const CMatrix& m) {
 }
 
 CVector3 Vec3TransformNormal(const CVector3& v, const CMatrix& m) {
-	return {v.x * m._11 + v.y * m._21 + v.z * m._31,
-	        v.x * m._12 + v.y * m._22 + v.z * m._32,
+	return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
 	        v.x * m._13 + v.y * m._23 + v.z * m._33};
 }
 
@@ -74,24 +95,30 @@ CMatrix MatrixScaling(float x, float y, float z) {
 CMatrix MatrixRotationX(float a) {
 	const float c = std::cos(a), s = std::sin(a);
 	CMatrix r;
-	r._22 = c; r._23 = s;
-	r._32 = -s; r._33 = c;
+	r._22 = c;
+	r._23 = s;
+	r._32 = -s;
+	r._33 = c;
 	return r;
 }
 
 CMatrix MatrixRotationY(float a) {
 	const float c = std::cos(a), s = std::sin(a);
 	CMatrix r;
-	r._11 = c; r._13 = -s;
-	r._31 = s; r._33 = c;
+	r._11 = c;
+	r._13 = -s;
+	r._31 = s;
+	r._33 = c;
 	return r;
 }
 
 CMatrix MatrixRotationZ(float a) {
 	const float c = std::cos(a), s = std::sin(a);
 	CMatrix r;
-	r._11 = c; r._12 = s;
-	r._21 = -s; r._22 = c;
+	r._11 = c;
+	r._12 = s;
+	r._21 = -s;
+	r._22 = c;
 	return r;
 }
 
@@ -114,22 +141,38 @@ bool MatrixInverse(CMatrix* out, const CMatrix& mat) {
 	double a[16];
 	for (int i = 0; i < 16; ++i) a[i] = (&mat._11)[i];
 	double inv[16];
-	inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
-	inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
-	inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
-	inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
-	inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
-	inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
-	inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
-	inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-	inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
-	inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
-	inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
-	inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-	inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-	inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-	inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-	inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+	inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+	         a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+	inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+	         a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+	inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+	         a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+	inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+	          a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+	inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+	         a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+	inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+	         a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+	inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+	         a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+	inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+	          a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+	inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+	         a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+	inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+	         a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+	inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+	          a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+	inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+	          a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+	inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+	         a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+	inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+	         a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+	inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+	          a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+	inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+	          a[8] * a[2] * a[5];
 	const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
 	if (det == 0.0 || !std::isfinite(det)) return false;
 	const double invDet = 1.0 / det;
@@ -153,10 +196,7 @@ CMatrix MatrixTranspose(const CMatrix& a) {
 CMatrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf) {
 	const float yScale = 1.0f / std::tan(fovY / 2.0f);
 	const float xScale = yScale / aspect;
-	CMatrix r(xScale, 0, 0, 0,
-	          0, yScale, 0, 0,
-	          0, 0, zf / (zf - zn), 1,
-	          0, 0, -zn * zf / (zf - zn), 0);
+	CMatrix r(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, zf / (zf - zn), 1, 0, 0, -zn * zf / (zf - zn), 0);
 	return r;
 }
 
@@ -164,8 +204,6 @@ CMatrix MatrixLookAtLH(const CVector3& eye, const CVector3& at, const CVector3& 
 	const CVector3 zaxis = Vec3Normalize(at - eye);
 	const CVector3 xaxis = Vec3Normalize(Vec3Cross(up, zaxis));
 	const CVector3 yaxis = Vec3Cross(zaxis, xaxis);
-	return CMatrix(xaxis.x, yaxis.x, zaxis.x, 0,
-	               xaxis.y, yaxis.y, zaxis.y, 0,
-	               xaxis.z, yaxis.z, zaxis.z, 0,
+	return CMatrix(xaxis.x, yaxis.x, zaxis.x, 0, xaxis.y, yaxis.y, zaxis.y, 0, xaxis.z, yaxis.z, zaxis.z, 0,
 	               -Vec3Dot(xaxis, eye), -Vec3Dot(yaxis, eye), -Vec3Dot(zaxis, eye), 1);
 }

@@ -17,9 +17,24 @@ struct CVector3 {
 	CVector3 operator-() const { return {-x, -y, -z}; }
 	CVector3 operator*(float s) const { return {x * s, y * s, z * s}; }
 	CVector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-	CVector3& operator+=(const CVector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-	CVector3& operator-=(const CVector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-	CVector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+	CVector3& operator+=(const CVector3& o) {
+		x += o.x;
+		y += o.y;
+		z += o.z;
+		return *this;
+	}
+	CVector3& operator-=(const CVector3& o) {
+		x -= o.x;
+		y -= o.y;
+		z -= o.z;
+		return *this;
+	}
+	CVector3& operator*=(float s) {
+		x *= s;
+		y *= s;
+		z *= s;
+		return *this;
+	}
 	bool operator==(const CVector3& o) const { return x == o.x && y == o.y && z == o.z; }
 	bool operator!=(const CVector3& o) const { return !(*this == o); }
 };
@@ -41,10 +56,8 @@ struct CMatrix {
 	};
 
 	CMatrix();  // identity
-	CMatrix(float m11, float m12, float m13, float m14,
-	        float m21, float m22, float m23, float m24,
-	        float m31, float m32, float m33, float m34,
-	        float m41, float m42, float m43, float m44);
+	CMatrix(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+	        float m32, float m33, float m34, float m41, float m42, float m43, float m44);
 
 	CMatrix operator*(const CMatrix& o) const;  // this first, then o
 	bool operator==(const CMatrix& o) const;

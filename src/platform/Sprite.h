@@ -21,7 +21,8 @@ public:
 	// with its point `center` (origin when null) at `position` (origin when
 	// null), then through the transform. A null texture draws a white rectangle
 	// of the source rectangle's size, tinted by the colour.
-	void Draw(const CTexture* texture, const CRect* src, const CVector3* center, const CVector3* position, uint32_t argb);
+	void Draw(const CTexture* texture, const CRect* src, const CVector3* center, const CVector3* position,
+	          uint32_t argb);
 
 private:
 	CDevice* m_pDevice;

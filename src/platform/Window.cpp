@@ -15,11 +15,13 @@ struct SScancodeKey {
 
 // Physical positions, so the game's letters stay where a US keyboard has them.
 constexpr SScancodeKey kScancodeKeys[] = {
-	{SDL_SCANCODE_RETURN, KEY_RETURN},   {SDL_SCANCODE_KP_ENTER, KEY_RETURN}, {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
-	{SDL_SCANCODE_SPACE, KEY_SPACE},     {SDL_SCANCODE_LEFT, KEY_LEFT},       {SDL_SCANCODE_UP, KEY_UP},
-	{SDL_SCANCODE_RIGHT, KEY_RIGHT},     {SDL_SCANCODE_DOWN, KEY_DOWN},       {SDL_SCANCODE_A, KEY_A},
-	{SDL_SCANCODE_D, KEY_D},             {SDL_SCANCODE_Q, KEY_Q},             {SDL_SCANCODE_S, KEY_S},
-	{SDL_SCANCODE_W, KEY_W},             {SDL_SCANCODE_Z, KEY_Z},
+    {SDL_SCANCODE_RETURN, KEY_RETURN}, {SDL_SCANCODE_KP_ENTER, KEY_RETURN},
+    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}, {SDL_SCANCODE_SPACE, KEY_SPACE},
+    {SDL_SCANCODE_LEFT, KEY_LEFT},     {SDL_SCANCODE_UP, KEY_UP},
+    {SDL_SCANCODE_RIGHT, KEY_RIGHT},   {SDL_SCANCODE_DOWN, KEY_DOWN},
+    {SDL_SCANCODE_A, KEY_A},           {SDL_SCANCODE_D, KEY_D},
+    {SDL_SCANCODE_Q, KEY_Q},           {SDL_SCANCODE_S, KEY_S},
+    {SDL_SCANCODE_W, KEY_W},           {SDL_SCANCODE_Z, KEY_Z},
 };
 
 int KeyFromScancode(SDL_Scancode scancode) {
@@ -67,7 +69,10 @@ bool CWindow::InitVideo(std::string* error) {
 		return false;
 	}
 	if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-		if (error) *error = "No display found: neither an X server (DISPLAY) nor a Wayland compositor (WAYLAND_DISPLAY) is available.";
+		if (error)
+			*error =
+			    "No display found: neither an X server (DISPLAY) nor a Wayland compositor (WAYLAND_DISPLAY) is "
+			    "available.";
 		return false;
 	}
 	// Only the displays the environment names: when they do not answer, SDL
@@ -80,7 +85,8 @@ bool CWindow::InitVideo(std::string* error) {
 	}
 	if (IsSet("WAYLAND_DISPLAY")) {
 		drivers += drivers.empty() ? "wayland" : ",wayland";
-		named += std::string(named.empty() ? "" : " nor ") + "the Wayland compositor WAYLAND_DISPLAY=" + std::getenv("WAYLAND_DISPLAY");
+		named += std::string(named.empty() ? "" : " nor ") +
+		         "the Wayland compositor WAYLAND_DISPLAY=" + std::getenv("WAYLAND_DISPLAY");
 	}
 	SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return InitPads();
@@ -97,7 +103,8 @@ bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const
 	Destroy();
 	RequestFramebuffer();
 	const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-	m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, flags);
+	m_pWindow =
+	    SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, flags);
 	// Without OpenGL the window still opens, so the player sees the device's error box over it.
 	if (!m_pWindow) {
 		m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
@@ -112,9 +119,9 @@ bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const
 	SDL_SetWindowMinimumSize(m_pWindow, clientWidth, clientHeight);
 	SDL_SetWindowMaximumSize(m_pWindow, clientWidth, clientHeight);
 	if (icon && icon->m_nWidth > 0 && icon->m_nHeight > 0) {
-		SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-			const_cast<uint8_t*>(icon->m_Pixels.data()), icon->m_nWidth, icon->m_nHeight, 32, icon->m_nWidth * 4,
-			SDL_PIXELFORMAT_RGBA32);
+		SDL_Surface* surface =
+		    SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->m_Pixels.data()), icon->m_nWidth,
+		                                       icon->m_nHeight, 32, icon->m_nWidth * 4, SDL_PIXELFORMAT_RGBA32);
 		if (surface) {
 			SDL_SetWindowIcon(m_pWindow, surface);
 			SDL_FreeSurface(surface);
@@ -177,49 +184,49 @@ bool CWindow::HandleNextEvent() {
 	SDL_Event event;
 	if (!SDL_PollEvent(&event)) return false;
 	switch (event.type) {
-	case SDL_QUIT:
-		m_bQuit = true;
-		break;
-	case SDL_WINDOWEVENT:
-		if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
-		if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false);
-		switch (event.window.event) {
-		case SDL_WINDOWEVENT_SHOWN:
-		case SDL_WINDOWEVENT_EXPOSED:
-		case SDL_WINDOWEVENT_RESIZED:
-		case SDL_WINDOWEVENT_SIZE_CHANGED:
-		case SDL_WINDOWEVENT_MAXIMIZED:
-		case SDL_WINDOWEVENT_RESTORED:
-			m_bExposed = true;
+		case SDL_QUIT:
+			m_bQuit = true;
+			break;
+		case SDL_WINDOWEVENT:
+			if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
+			if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false);
+			switch (event.window.event) {
+				case SDL_WINDOWEVENT_SHOWN:
+				case SDL_WINDOWEVENT_EXPOSED:
+				case SDL_WINDOWEVENT_RESIZED:
+				case SDL_WINDOWEVENT_SIZE_CHANGED:
+				case SDL_WINDOWEVENT_MAXIMIZED:
+				case SDL_WINDOWEVENT_RESTORED:
+					m_bExposed = true;
+					break;
+				default:
+					break;
+			}
+			break;
+		case SDL_KEYDOWN:
+		case SDL_KEYUP: {
+			if (!m_bLiveInput || event.key.repeat) break;
+			SetKey(KeyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+			break;
+		}
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+			if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
+			SetKey(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+			break;
+		case SDL_CONTROLLERDEVICEADDED:
+			m_Gamepads.Open(event.cdevice.which);
+			break;
+		case SDL_CONTROLLERDEVICEREMOVED:
+			m_Gamepads.Close(event.cdevice.which);
+			break;
+		case SDL_MOUSEMOTION:
+			if (!m_bLiveInput || !m_bFocused) break;
+			m_Input.m_nCursorDx += event.motion.xrel;
+			m_Input.m_nCursorDy += event.motion.yrel;
 			break;
 		default:
 			break;
-		}
-		break;
-	case SDL_KEYDOWN:
-	case SDL_KEYUP: {
-		if (!m_bLiveInput || event.key.repeat) break;
-		SetKey(KeyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
-		break;
-	}
-	case SDL_MOUSEBUTTONDOWN:
-	case SDL_MOUSEBUTTONUP:
-		if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
-		SetKey(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
-		break;
-	case SDL_CONTROLLERDEVICEADDED:
-		m_Gamepads.Open(event.cdevice.which);
-		break;
-	case SDL_CONTROLLERDEVICEREMOVED:
-		m_Gamepads.Close(event.cdevice.which);
-		break;
-	case SDL_MOUSEMOTION:
-		if (!m_bLiveInput || !m_bFocused) break;
-		m_Input.m_nCursorDx += event.motion.xrel;
-		m_Input.m_nCursorDy += event.motion.yrel;
-		break;
-	default:
-		break;
 	}
 	return true;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "view/Camera.h"
 #include "data/TextReader.h"
 #include "data/Values.h"
 #include "object/Collision.h"
@@ -11,9 +10,10 @@
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "resource/SoundPort.h"
 #include "resource/MeshManager.h"
+#include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ constexpr int kShotSoundGap = 10;
 constexpr int kShotVolume = -2000;
 constexpr int kShotFadeStep = 100;
 constexpr int kSilent = -10000;
-constexpr int kRaysTested = 5;   // counts 0..5 are tested
-constexpr int kRaysSkipped = 10; // counts 6..9 are skipped, 10 starts again
+constexpr int kRaysTested = 5;    // counts 0..5 are tested
+constexpr int kRaysSkipped = 10;  // counts 6..9 are skipped, 10 starts again
 // A "Sound{" list that never reaches "}end" still ends here.
 constexpr int kSoundListLimit = 1024;
 
@@ -159,7 +159,8 @@ int CPlayer::LoadParams() {
 	m_fMouseAng = ReadFloatAt("MouseAng{");
 	if (m_fMouseAng == 0.0f) {
 		// The mouse movement is divided by it.
-		DesignerFileNote(kPlayerFile, "%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n", kPlayerFile);
+		DesignerFileNote(kPlayerFile, "%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n",
+		                 kPlayerFile);
 		m_fMouseAng = 1.0f;
 	}
 	m_fPadLookSpeed = kDefaultPadLookSpeed;
@@ -350,7 +351,7 @@ void CPlayer::ApplyGravity() {
 	const CVector3 dir = m_fVelY > 0.0f ? kUp : kDown;
 
 	static const CVector3 kOffsets[5] = {
-		{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}};
+	    {0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}};
 	float best = kFarAway;
 	float centre = 0.0f;
 	int contact = -1;

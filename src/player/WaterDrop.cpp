@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "view/Camera.h"
 #include "object/Object.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
 #include "resource/MeshManager.h"
+#include "view/Camera.h"
 
 namespace {
 

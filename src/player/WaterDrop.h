@@ -15,7 +15,7 @@ class CWaterDrop {
 public:
 	enum EState : int {
 		STATE_FLYING = 0,
-		STATE_HIT = 1,       // struck something; the splash is set up in the next Update
+		STATE_HIT = 1,  // struck something; the splash is set up in the next Update
 		STATE_SPLASHING = 2,
 	};
 

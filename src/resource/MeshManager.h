@@ -15,9 +15,9 @@ struct CMeshData {
 	std::string m_Name;
 	std::unique_ptr<CMeshGeometry> m_pXMesh;
 	uint32_t m_dwNumMaterials = 0;
-	std::vector<CMaterial> m_pMaterials;           // ambient equals diffuse
-	std::vector<const CTexture*> m_ppTextures;     // one per material, may be null; owned by the texture cache
-	std::vector<CVector3> m_pFaceNormals;          // unit face normals in local space, in face order
+	std::vector<CMaterial> m_pMaterials;        // ambient equals diffuse
+	std::vector<const CTexture*> m_ppTextures;  // one per material, may be null; owned by the texture cache
+	std::vector<CVector3> m_pFaceNormals;       // unit face normals in local space, in face order
 };
 
 // Loads each mesh file once per process; records live until the process ends.

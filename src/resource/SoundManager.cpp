@@ -44,8 +44,8 @@ int CSoundManager::LoadSound(std::string name) {
 		int bits = 0;
 		if (!DecodeWaveSamples(format, raw.data(), raw.size(), &samples, &bits)) return -1;
 		SMaster master;
-		master.m_nBuffer = m_Audio.CreateBuffer(format.m_nChannels, bits, format.m_nSamplesPerSec, samples.data(),
-		                                        samples.size());
+		master.m_nBuffer =
+		    m_Audio.CreateBuffer(format.m_nChannels, bits, format.m_nSamplesPerSec, samples.data(), samples.size());
 		if (!master.m_nBuffer) return -1;
 		master.m_nFrequency = format.m_nSamplesPerSec;
 		found = m_Masters.emplace(name, master).first;
@@ -80,22 +80,22 @@ int CSoundManager::Play(int id, int mode, CVector3 position) {
 	// Back to the file's own rate on every play.
 	m_Audio.SetPitch(sound->m_nSource, 1.0f);
 	switch (mode) {
-	case SOUND_ONCE:
-		m_Audio.Rewind(sound->m_nSource);
-		m_Audio.Play(sound->m_nSource, false);
-		break;
-	case SOUND_LOOP:
-		m_Audio.Rewind(sound->m_nSource);
-		m_Audio.Play(sound->m_nSource, true);
-		break;
-	case SOUND_CONTINUE:
-		m_Audio.Play(sound->m_nSource, false);
-		break;
-	case SOUND_CONTINUE_LOOP:
-		m_Audio.Play(sound->m_nSource, true);
-		break;
-	default:
-		break;
+		case SOUND_ONCE:
+			m_Audio.Rewind(sound->m_nSource);
+			m_Audio.Play(sound->m_nSource, false);
+			break;
+		case SOUND_LOOP:
+			m_Audio.Rewind(sound->m_nSource);
+			m_Audio.Play(sound->m_nSource, true);
+			break;
+		case SOUND_CONTINUE:
+			m_Audio.Play(sound->m_nSource, false);
+			break;
+		case SOUND_CONTINUE_LOOP:
+			m_Audio.Play(sound->m_nSource, true);
+			break;
+		default:
+			break;
 	}
 	return status;
 }

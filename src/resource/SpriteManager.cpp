@@ -4,10 +4,10 @@
 #include <limits>
 #include <memory>
 
-#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/Window.h"
 #include "resource/MeshManager.h"
+#include "view/Camera.h"
 
 namespace {
 constexpr uint32_t kSpriteColor = 0x6464FFFF;

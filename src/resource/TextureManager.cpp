@@ -69,7 +69,8 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 		return false;
 	}
 	if (!LoadImageMemory(data, size, out, error)) return false;
-	if (out->m_nWidth <= 0 || out->m_nHeight <= 0 || out->m_nWidth > kMaxTextureSide || out->m_nHeight > kMaxTextureSide) {
+	if (out->m_nWidth <= 0 || out->m_nHeight <= 0 || out->m_nWidth > kMaxTextureSide ||
+	    out->m_nHeight > kMaxTextureSide) {
 		*out = CImage();
 		if (error) *error = "the image has an unusable size";
 		return false;

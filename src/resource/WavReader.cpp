@@ -16,9 +16,9 @@ uint32_t Read32(const uint8_t* p) {
 }
 
 struct SChunk {
-	size_t m_nBody = 0;      // offset of the chunk's contents
-	uint32_t m_nClaimed = 0; // size the header claims
-	size_t m_nPresent = 0;   // bytes of it the file holds
+	size_t m_nBody = 0;       // offset of the chunk's contents
+	uint32_t m_nClaimed = 0;  // size the header claims
+	size_t m_nPresent = 0;    // bytes of it the file holds
 };
 
 // The first chunk with the id among the chunks that follow the form type.
@@ -143,8 +143,8 @@ bool GetSampleLayout(const CWaveFormat& format, CSampleLayout* out) {
 	const int container = format.m_nBlockAlign / format.m_nChannels;
 	bool valid = false;
 	if (tag == WAVE_TAG_PCM) {
-		valid = (bits == 8 && container == 1) || (bits == 16 && container == 2) || (bits == 24 && (container == 3 || container == 4)) ||
-		        (bits == 32 && container == 4);
+		valid = (bits == 8 && container == 1) || (bits == 16 && container == 2) ||
+		        (bits == 24 && (container == 3 || container == 4)) || (bits == 32 && container == 4);
 	} else if (tag == WAVE_TAG_FLOAT) {
 		valid = bits == 32 && container == 4;
 	}

@@ -69,8 +69,8 @@ private:
 struct CSampleLayout {
 	bool m_bFloat = false;
 	int m_nChannels = 0;
-	int m_nBits = 0;        // significant bits
-	int m_nContainer = 0;   // bytes per sample in the file
+	int m_nBits = 0;       // significant bits
+	int m_nContainer = 0;  // bytes per sample in the file
 	uint32_t m_nRate = 0;
 };
 // False for formats the game cannot play.

@@ -64,7 +64,9 @@ struct SToken {
 	double m_fNumber = 0.0;
 
 	std::string Text() const { return std::string(m_pText, m_nLength); }
-	bool Is(const char* name) const { return m_nKind == TOKEN_NAME && std::strlen(name) == m_nLength && std::memcmp(m_pText, name, m_nLength) == 0; }
+	bool Is(const char* name) const {
+		return m_nKind == TOKEN_NAME && std::strlen(name) == m_nLength && std::memcmp(m_pText, name, m_nLength) == 0;
+	}
 };
 
 bool EqualsNoCase(const SToken& token, const char* name) {
@@ -85,7 +87,7 @@ bool EqualsNoCase(const SToken& token, const char* name) {
 class CTokenStream {
 public:
 	CTokenStream(const uint8_t* data, size_t size, bool binary, bool doubles)
-		: m_pData(data), m_nSize(size), m_nPos(kHeaderBytes), m_bBinary(binary), m_bDoubles(doubles) {}
+	    : m_pData(data), m_nSize(size), m_nPos(kHeaderBytes), m_bBinary(binary), m_bDoubles(doubles) {}
 
 	const SToken& Peek() {
 		if (!m_bPeeked) {
@@ -132,7 +134,8 @@ public:
 		const uint8_t* const last = p + std::min<size_t>(m_nSize - m_nPos, kMaxPlainDigits + 1);
 		uint32_t value = 0;
 		const uint8_t* digit = p;
-		while (digit < last && static_cast<uint8_t>(*digit - '0') < 10) value = value * 10 + static_cast<uint8_t>(*digit++ - '0');
+		while (digit < last && static_cast<uint8_t>(*digit - '0') < 10)
+			value = value * 10 + static_cast<uint8_t>(*digit++ - '0');
 		const size_t digits = static_cast<size_t>(digit - p);
 		if (digits == 0 || digits > kMaxPlainDigits) return false;
 		if (m_nPos + digits < m_nSize && !IsDelimiter(*digit)) return false;
@@ -152,7 +155,9 @@ public:
 	}
 
 private:
-	static bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0; }
+	static bool IsSpace(uint8_t c) {
+		return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0;
+	}
 	// Separators that carry nothing: whitespace, commas, semicolons and the
 	// brackets of template declarations.
 	static bool IsSkipped(uint8_t c) { return kCharClasses.m_nClass[c] & CHAR_SKIPPED; }
@@ -202,7 +207,8 @@ private:
 			}
 		}
 		if (p < end && !IsDelimiter(*p)) return false;
-		if (mantissa > kMaxExactMantissa || fraction >= static_cast<int>(sizeof(kExactPowersOfTen) / sizeof(double))) return false;
+		if (mantissa > kMaxExactMantissa || fraction >= static_cast<int>(sizeof(kExactPowersOfTen) / sizeof(double)))
+			return false;
 		double value = static_cast<double>(mantissa);
 		if (fraction > 0) value /= kExactPowersOfTen[fraction];
 		*out = negative ? -value : value;
@@ -347,7 +353,7 @@ private:
 					m_nPos += 16;
 					token.m_nKind = TOKEN_GUID;
 					return token;
-				case 6:  // integer list
+				case 6:    // integer list
 				case 7: {  // float list
 					if (!Read32(&count)) return Truncated();
 					const size_t width = (code == 7 && m_bDoubles) ? 8 : 4;
@@ -546,7 +552,8 @@ private:
 		}
 		const SToken open = m_Tokens.Next();
 		if (open.m_nKind != TOKEN_OPEN) {
-			m_Tokens.Fail(open.m_nKind == TOKEN_END ? "the file ends inside an object" : "an opening brace was expected");
+			m_Tokens.Fail(open.m_nKind == TOKEN_END ? "the file ends inside an object"
+			                                        : "an opening brace was expected");
 			return false;
 		}
 		if (m_Tokens.Peek().m_nKind == TOKEN_GUID) m_Tokens.Next();
@@ -612,8 +619,8 @@ private:
 	bool ParseMaterialBody(CXMaterial* material) {
 		CMaterial& m = material->m_Material;
 		m = DefaultMaterial().m_Material;
-		float* fields[] = {&m.Diffuse.r, &m.Diffuse.g, &m.Diffuse.b, &m.Diffuse.a, &m.Power,
-		                   &m.Specular.r, &m.Specular.g, &m.Specular.b, &m.Emissive.r, &m.Emissive.g, &m.Emissive.b};
+		float* fields[] = {&m.Diffuse.r,  &m.Diffuse.g,  &m.Diffuse.b,  &m.Diffuse.a,  &m.Power,     &m.Specular.r,
+		                   &m.Specular.g, &m.Specular.b, &m.Emissive.r, &m.Emissive.g, &m.Emissive.b};
 		for (float* field : fields) {
 			if (!ReadFloat(field)) return false;
 		}
@@ -634,13 +641,15 @@ private:
 				continue;
 			}
 			if (!OpenObject(nullptr)) return false;
-			if (m_Tokens.Peek().m_nKind == TOKEN_STRING) material->m_TextureFile = UnescapeBackslashes(m_Tokens.Next().Text());
+			if (m_Tokens.Peek().m_nKind == TOKEN_STRING)
+				material->m_TextureFile = UnescapeBackslashes(m_Tokens.Next().Text());
 			SkipBody();
 		}
 		return false;
 	}
 
-	bool ReadFaces(uint32_t vertexLimit, const char* what, std::vector<uint32_t>* starts, std::vector<uint32_t>* corners) {
+	bool ReadFaces(uint32_t vertexLimit, const char* what, std::vector<uint32_t>* starts,
+	               std::vector<uint32_t>* corners) {
 		uint32_t faceCount;
 		if (!ReadCount(&faceCount, 1, "faces")) return false;
 		starts->reserve(static_cast<size_t>(faceCount) + 1);
@@ -740,7 +749,8 @@ private:
 			for (double& channel : rgba) {
 				if (!ReadNumber(&channel)) return false;
 			}
-			part->m_Colors[index] = (ColorByte(rgba[3]) << 24) | (ColorByte(rgba[0]) << 16) | (ColorByte(rgba[1]) << 8) | ColorByte(rgba[2]);
+			part->m_Colors[index] = (ColorByte(rgba[3]) << 24) | (ColorByte(rgba[0]) << 16) |
+			                        (ColorByte(rgba[1]) << 8) | ColorByte(rgba[2]);
 		}
 		SkipBody();
 		return !m_Tokens.Failed();
@@ -821,7 +831,8 @@ void AppendPart(const SMeshPart& part, const CMatrix& world, uint32_t materialBa
 			const uint32_t end = part.m_FaceStarts[f + 1];
 			for (uint32_t c = start + 1; c + 1 < end; ++c) {
 				const CVector3& v0 = part.m_Positions[part.m_Corners[start]];
-				const CVector3 n = Vec3Cross(part.m_Positions[part.m_Corners[c]] - v0, part.m_Positions[part.m_Corners[c + 1]] - v0);
+				const CVector3 n =
+				    Vec3Cross(part.m_Positions[part.m_Corners[c]] - v0, part.m_Positions[part.m_Corners[c + 1]] - v0);
 				smoothNormals[part.m_Corners[start]] += n;
 				smoothNormals[part.m_Corners[c]] += n;
 				smoothNormals[part.m_Corners[c + 1]] += n;
@@ -972,7 +983,8 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>* out, std
 		stream.next_out = out->data() + offset;
 		stream.avail_out = static_cast<uInt>(plain);
 		const int result = inflate(&stream, Z_FINISH);
-		const bool complete = stream.avail_out == 0 && (result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR);
+		const bool complete =
+		    stream.avail_out == 0 && (result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR);
 		inflateEnd(&stream);
 		if (!complete) {
 			*error = "a compressed block is damaged";

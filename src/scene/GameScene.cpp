@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "view/Camera.h"
 #include "data/TextReader.h"
 #include "data/Values.h"
 #include "platform/Console.h"
@@ -13,11 +12,12 @@
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"
-#include "resource/SoundPort.h"
 #include "resource/SoundManager.h"
+#include "resource/SoundPort.h"
 #include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr int kTokenScanLimit = 1 << 20;
 }  // namespace
 
 CGameScene::CGameScene(CDevice* device, CCamera* camera, CWindow** window, CSoundPort* sound)
-	: m_pSound(sound ? sound : GetDefaultSoundPort()) {
+    : m_pSound(sound ? sound : GetDefaultSoundPort()) {
 	m_pCamera = camera;
 	m_phWnd = window;
 	m_pDevice = device;
@@ -275,7 +275,7 @@ void CGameScene::Draw(CDevice* device) {
 	if (m_nState != STATE_CLEAR || m_bCameraMoving) return;
 	m_pSprite->Begin();
 	m_pSprite->SetTransform(
-		MatrixTranslation(static_cast<float>(m_ptClearPos.x), static_cast<float>(m_ptClearPos.y), 0.0f));
+	    MatrixTranslation(static_cast<float>(m_ptClearPos.x), static_cast<float>(m_ptClearPos.y), 0.0f));
 	const CRect source = m_nStageNo == kLastStage ? m_rcGameClear : m_rcStageClear;
 	const CVector3 centre;
 	m_pSprite->Draw(m_pLogoTex, &source, &centre, nullptr, 0xFFFFFFFF);

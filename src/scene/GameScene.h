@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "scene/SceneBase.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
+#include "scene/SceneBase.h"
 
 class CPlayer;
 class CSoundPort;

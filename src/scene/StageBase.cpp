@@ -1,7 +1,7 @@
 #include "scene/StageBase.h"
 
-#include "view/Camera.h"
 #include "gimmick/GimmickClasses.h"
+#include "view/Camera.h"
 
 StageBase::StageBase() : m_pObjects(std::make_unique<CObjectList>()) {}
 

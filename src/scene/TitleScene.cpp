@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "view/Camera.h"
 #include "data/TextReader.h"
 #include "data/Values.h"
 #include "object/Object.h"
@@ -14,6 +13,7 @@
 #include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -117,24 +117,24 @@ int CTitleScene::Update(const CFrameInput& input) {
 
 	CSoundManager* sound = GetSoundManager();
 	switch (m_nState) {
-	case STATE_START:
-		m_fWaterOffset -= kWaterSinkStep;
-		if (m_fWaterOffset < 0.0f) m_fWaterOffset = 0.0f;
-		break;
-	case STATE_EXIT:
-		m_fWaterOffset += kWaterSinkStep;
-		if (m_fWaterOffset > m_fWaterOffsetMax) m_fWaterOffset = m_fWaterOffsetMax;
-		break;
-	case STATE_FADE:
-		m_nFadeAlpha += kFadeStep;
-		if (m_nFadeAlpha > 255) {
-			m_nFadeAlpha = 255;
-			sound->ReleaseAll();
-			return SCENE_GAME;
-		}
-		break;
-	default:
-		break;
+		case STATE_START:
+			m_fWaterOffset -= kWaterSinkStep;
+			if (m_fWaterOffset < 0.0f) m_fWaterOffset = 0.0f;
+			break;
+		case STATE_EXIT:
+			m_fWaterOffset += kWaterSinkStep;
+			if (m_fWaterOffset > m_fWaterOffsetMax) m_fWaterOffset = m_fWaterOffsetMax;
+			break;
+		case STATE_FADE:
+			m_nFadeAlpha += kFadeStep;
+			if (m_nFadeAlpha > 255) {
+				m_nFadeAlpha = 255;
+				sound->ReleaseAll();
+				return SCENE_GAME;
+			}
+			break;
+		default:
+			break;
 	}
 
 	if (m_nState == STATE_FADE) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "scene/SceneBase.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
+#include "scene/SceneBase.h"
 
 class StageBase;
 struct CMeshData;

@@ -1,9 +1,9 @@
 #include "view/Graphics.h"
 
-#include "view/Camera.h"
 #include "platform/Device.h"
 #include "platform/Dialog.h"
 #include "platform/Window.h"
+#include "view/Camera.h"
 
 namespace {
 const char* const kErrorCaption = "ERROR";

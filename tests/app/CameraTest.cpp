@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "view/Camera.h"
 #include "support/FakeDevice.h"
+#include "view/Camera.h"
 
 namespace {
 

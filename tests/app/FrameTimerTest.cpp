@@ -98,7 +98,8 @@ TEST(FrameTimerTest, ALongUpdateDoesNotMakeTheFrameLateASlowDrawMakesTheNextOneL
 	clock.m_Sleeps.clear();
 	clock.m_nNow = endBeforeDraw + 30;
 	int draws = 0;
-	RunFrame(&timer, true, [] {}, [&] { ++draws; });
+	RunFrame(
+	    &timer, true, [] {}, [&] { ++draws; });
 	EXPECT_EQ(draws, 0);
 	EXPECT_TRUE(clock.m_Sleeps.empty());
 	// The late pass is the new reference: the one after it waits again.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "view/Camera.h"
 #include "support/FakeDevice.h"
+#include "view/Camera.h"
 #include "view/Graphics.h"
 
 namespace {
@@ -13,7 +13,8 @@ namespace {
 class CBareDevice : public CFakeDevice {
 public:
 	CBareDevice() {
-		for (ERenderState state : {RS_ZENABLE, RS_ZWRITEENABLE, RS_ALPHABLENDENABLE, RS_LIGHTING}) m_RenderStates[state] = 0;
+		for (ERenderState state : {RS_ZENABLE, RS_ZWRITEENABLE, RS_ALPHABLENDENABLE, RS_LIGHTING})
+			m_RenderStates[state] = 0;
 	}
 };
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "view/Camera.h"
-#include "view/Graphics.h"
-#include "scene/SceneBase.h"
 #include "app/SceneManager.h"
-#include "support/FakeDevice.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "resource/SpriteManager.h"
+#include "scene/SceneBase.h"
+#include "support/FakeDevice.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 
 namespace {
 

@@ -33,10 +33,10 @@ TEST(DoorContent, LeavesTurnAboutTheirHingeAndOpenInsideTheCorridor) {
 		float m_fReach;  // from the hinge towards the opening's middle
 	};
 	const SCase cases[] = {
-		{"Xfile/DoorLeafR.x", 1.7f, 90.0f, -1.0f},
-		{"Xfile/DoorLeafL.x", -1.7f, -90.0f, 1.0f},
-		{"Xfile/KeyDoor.x", 1.1f, 90.0f, -1.0f},
-		{"Xfile/KeyDoorOpen.x", 1.1f, 90.0f, -1.0f},
+	    {"Xfile/DoorLeafR.x", 1.7f, 90.0f, -1.0f},
+	    {"Xfile/DoorLeafL.x", -1.7f, -90.0f, 1.0f},
+	    {"Xfile/KeyDoor.x", 1.1f, 90.0f, -1.0f},
+	    {"Xfile/KeyDoorOpen.x", 1.1f, 90.0f, -1.0f},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pMesh);
@@ -108,7 +108,8 @@ TEST(DoorContent, EveryCellOfTheFlameSheetHoldsItsOwnFrame) {
 		int changed = 0;
 		for (size_t i = 0; i < a.size(); ++i) changed += std::abs(a[i] - b[i]) > 64;
 		EXPECT_GT(changed, 100) << "cells " << cell << " and " << (cell + 1) % 16;
-		EXPECT_LT(changed, kCell * kCell / 4) << "cells " << cell << " and " << (cell + 1) % 16 << " flow into each other";
+		EXPECT_LT(changed, kCell * kCell / 4)
+		    << "cells " << cell << " and " << (cell + 1) % 16 << " flow into each other";
 	}
 }
 

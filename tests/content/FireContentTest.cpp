@@ -72,13 +72,16 @@ TEST(FireContent, TheFlameSheetHoldsSixteenDifferentCellsWithClearRims) {
 		const std::vector<int>& b = alphas[static_cast<size_t>((cell + 1) % 16)];
 		int differ = 0;
 		for (size_t i = 0; i < a.size(); ++i) differ += std::abs(a[i] - b[i]) > 40 ? 1 : 0;
-		EXPECT_GT(differ, 300) << "cells " << cell << " and " << (cell + 1) % 16 << " look alike: the flame would not move";
-		EXPECT_LT(differ, 6000) << "cells " << cell << " and " << (cell + 1) % 16 << " jump: the flame would flicker apart";
+		EXPECT_GT(differ, 300) << "cells " << cell << " and " << (cell + 1) % 16
+		                       << " look alike: the flame would not move";
+		EXPECT_LT(differ, 6000) << "cells " << cell << " and " << (cell + 1) % 16
+		                        << " jump: the flame would flicker apart";
 	}
 }
 
 TEST(FireContent, HintBoardsAreTheSizeTheirBlocksAskFor) {
-	for (const char* name : {"Texture/BoardFire.png", "Texture/BoardButton.png", "Texture/BoardLever.png", "Texture/BoardPool.png"}) {
+	for (const char* name :
+	     {"Texture/BoardFire.png", "Texture/BoardButton.png", "Texture/BoardLever.png", "Texture/BoardPool.png"}) {
 		SCOPED_TRACE(name);
 		const CImage board = LoadPicture(name);
 		EXPECT_EQ(board.m_nWidth, 512);
@@ -89,8 +92,8 @@ TEST(FireContent, HintBoardsAreTheSizeTheirBlocksAskFor) {
 }
 
 TEST(FireContent, EveryMeshHasTexturedMaterials) {
-	for (const char* name : {"FireHearth.x", "FireHit.x", "ButtonBase.x", "ButtonTop.x", "ButtonHit.x", "LeverBase.x", "LeverArm.x",
-	                         "LeverHit.x", "BoardStand.x", "BoardHit.x"}) {
+	for (const char* name : {"FireHearth.x", "FireHit.x", "ButtonBase.x", "ButtonTop.x", "ButtonHit.x", "LeverBase.x",
+	                         "LeverArm.x", "LeverHit.x", "BoardStand.x", "BoardHit.x"}) {
 		SCOPED_TRACE(name);
 		CXFileMesh mesh;
 		std::string error;
@@ -127,7 +130,8 @@ TEST(FireContent, TheSwitchSoundsAreShortAndEndInSilence) {
 		ASSERT_FALSE(samples.empty());
 		EXPECT_LT(samples.size(), 44100u) << "an effect, not a tune";
 		EXPECT_EQ(samples.back(), 0);
-		const int peak = std::abs(*std::max_element(samples.begin(), samples.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
+		const int peak = std::abs(
+		    *std::max_element(samples.begin(), samples.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
 		EXPECT_GT(peak, 16000) << "loud enough to be heard";
 		EXPECT_LT(peak, 32000) << "no clipping";
 	}

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "view/Camera.h"
 #include "data/TextReader.h"
 #include "object/Collision.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
-#include "support/RecordingDevice.h"
 #include "resource/XFile.h"
 #include "scene/StageBase.h"
+#include "support/RecordingDevice.h"
+#include "view/Camera.h"
 
 // The generated meshes and the hand-written stage files, read the way the game
 // reads them: every mesh a data file names must load with faces and find its
@@ -29,7 +29,8 @@ namespace {
 const std::string kRoot = MG_CONTENT_DIR;
 const char* const kDataFiles[] = {"Data/Title.txt", "Data/Stage1.txt", "Data/Stage2.txt"};
 // Named by the game's own code rather than by a data file.
-const char* const kFixedMeshes[] = {"Xfile/PlayerBase.x", "Xfile/PlayerArm.x", "Xfile/PlayerLeg.x", "Xfile/Water.x", "Xfile/Water2.x"};
+const char* const kFixedMeshes[] = {"Xfile/PlayerBase.x", "Xfile/PlayerArm.x", "Xfile/PlayerLeg.x", "Xfile/Water.x",
+                                    "Xfile/Water2.x"};
 
 std::vector<std::string> Tokens(const std::string& relative) {
 	std::ifstream in(kRoot + "/" + relative);
@@ -118,7 +119,8 @@ TEST(GeneratedMeshTest, EveryBoardShowsAPictureOfTheSizeItsBlockAsksFor) {
 
 // Closed boxes: every face must look away from the middle, or the solid is inside out.
 TEST(GeneratedMeshTest, PlainBoxesFaceOutwards) {
-	for (const char* name : {"Xfile/S1Floor.x", "Xfile/S2Floor.x", "Xfile/GoalZone.x", "Xfile/ChestHit.x", "Xfile/KeyZone.x", "Xfile/LightMarker.x"}) {
+	for (const char* name : {"Xfile/S1Floor.x", "Xfile/S2Floor.x", "Xfile/GoalZone.x", "Xfile/ChestHit.x",
+	                         "Xfile/KeyZone.x", "Xfile/LightMarker.x"}) {
 		SCOPED_TRACE(name);
 		const CXFileMesh mesh = LoadMesh(name);
 		const CMeshGeometry& g = mesh.m_Geometry;

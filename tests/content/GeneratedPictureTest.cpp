@@ -19,8 +19,12 @@ struct CPiece {
 };
 
 const CPiece kTitlePieces[] = {
-    {"title", 0, 0, 600, 200},       {"start selected", 0, 220, 150, 280}, {"start unselected", 150, 220, 300, 280},
-    {"exit selected", 0, 300, 150, 360}, {"exit unselected", 150, 300, 300, 360}, {"version", 0, 400, 512, 448},
+    {"title", 0, 0, 600, 200},
+    {"start selected", 0, 220, 150, 280},
+    {"start unselected", 150, 220, 300, 280},
+    {"exit selected", 0, 300, 150, 360},
+    {"exit unselected", 150, 300, 300, 360},
+    {"version", 0, 400, 512, 448},
 };
 const CPiece kResultPieces[] = {
     {"stage clear", 0, 0, 512, 160},
@@ -30,7 +34,8 @@ const CPiece kResultPieces[] = {
 CImage Load(const char* relative) {
 	CImage image;
 	std::string error;
-	EXPECT_TRUE(LoadImageFile(std::string(MG_CONTENT_DIR) + "/" + relative, &image, &error)) << relative << ": " << error;
+	EXPECT_TRUE(LoadImageFile(std::string(MG_CONTENT_DIR) + "/" + relative, &image, &error))
+	    << relative << ": " << error;
 	return image;
 }
 
@@ -39,8 +44,8 @@ bool Inside(const CPiece& piece, int x, int y) {
 }
 
 struct CPieceStats {
-	int m_nSolid = 0;       // pixels with alpha above one half
-	int m_nRim = 0;         // pixels with any alpha on the piece's outermost pixel ring
+	int m_nSolid = 0;           // pixels with alpha above one half
+	int m_nRim = 0;             // pixels with any alpha on the piece's outermost pixel ring
 	double m_fLuminance = 0.0;  // mean luminance of the solid pixels
 };
 
@@ -50,7 +55,8 @@ CPieceStats Measure(const CImage& image, const CPiece& piece) {
 	for (int y = piece.m_nTop; y < piece.m_nBottom; ++y) {
 		for (int x = piece.m_nLeft; x < piece.m_nRight; ++x) {
 			const uint8_t* p = image.At(x, y);
-			const bool rim = x == piece.m_nLeft || y == piece.m_nTop || x == piece.m_nRight - 1 || y == piece.m_nBottom - 1;
+			const bool rim =
+			    x == piece.m_nLeft || y == piece.m_nTop || x == piece.m_nRight - 1 || y == piece.m_nBottom - 1;
 			if (rim && p[3] > 0) ++stats.m_nRim;
 			if (p[3] <= 128) continue;
 			++stats.m_nSolid;
@@ -73,7 +79,8 @@ void ExpectPiecesInPlace(const CImage& image, const CPiece (&pieces)[N]) {
 	for (int y = 0; y < image.m_nHeight; ++y) {
 		for (int x = 0; x < image.m_nWidth; ++x) {
 			if (image.At(x, y)[3] == 0) continue;
-			if (std::none_of(std::begin(pieces), std::end(pieces), [&](const CPiece& p) { return Inside(p, x, y); })) ++stray;
+			if (std::none_of(std::begin(pieces), std::end(pieces), [&](const CPiece& p) { return Inside(p, x, y); }))
+				++stray;
 		}
 	}
 	EXPECT_EQ(stray, 0) << "pixels outside every piece";

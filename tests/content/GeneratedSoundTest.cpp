@@ -137,9 +137,11 @@ TEST(GeneratedTitleMusic, HasNoClickAnywhere) {
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, GeneratedMusic,
-                         ::testing::Values(CMusicCase{"Sound/Title.wav"}, CMusicCase{"Sound/Game.wav"}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+INSTANTIATE_TEST_SUITE_P(
+    Loops, GeneratedMusic, ::testing::Values(CMusicCase{"Sound/Title.wav"}, CMusicCase{"Sound/Game.wav"}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6);
+    });
 
 struct CEffectCase {
 	const char* m_pName;
@@ -170,20 +172,28 @@ TEST_P(GeneratedEffect, IsShortMonoStartingAndEndingSilent) {
 	EXPECT_LT(std::fabs(Mean(x)), 0.002);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, GeneratedEffect,
-                         ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35},
-                                           CEffectCase{"Sound/DoorUnlock.wav", 0.05, 0.2}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+INSTANTIATE_TEST_SUITE_P(
+    Effects, GeneratedEffect,
+    ::testing::Values(CEffectCase{"Sound/Land.wav", 0.2, 0.45}, CEffectCase{"Sound/Shot.wav", 0.15, 0.35},
+                      CEffectCase{"Sound/DoorUnlock.wav", 0.05, 0.2}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6);
+    });
 
-INSTANTIATE_TEST_SUITE_P(MoverEffects, GeneratedEffect,
-                         ::testing::Values(CEffectCase{"Sound/KeyGet.wav", 0.5, 1.2}, CEffectCase{"Sound/ChestOpen.wav", 0.8, 1.6},
-                                           CEffectCase{"Sound/GoalFanfare.wav", 1.5, 3.0},
-                                           CEffectCase{"Sound/MoverRumble.wav", 0.6, 1.5}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+INSTANTIATE_TEST_SUITE_P(
+    MoverEffects, GeneratedEffect,
+    ::testing::Values(CEffectCase{"Sound/KeyGet.wav", 0.5, 1.2}, CEffectCase{"Sound/ChestOpen.wav", 0.8, 1.6},
+                      CEffectCase{"Sound/GoalFanfare.wav", 1.5, 3.0}, CEffectCase{"Sound/MoverRumble.wav", 0.6, 1.5}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6);
+    });
 
-INSTANTIATE_TEST_SUITE_P(WaterEffects, GeneratedEffect,
-                         ::testing::Values(CEffectCase{"Sound/Splash.wav", 0.4, 0.9}, CEffectCase{"Sound/Pour.wav", 1.2, 2.0}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+INSTANTIATE_TEST_SUITE_P(
+    WaterEffects, GeneratedEffect,
+    ::testing::Values(CEffectCase{"Sound/Splash.wav", 0.4, 0.9}, CEffectCase{"Sound/Pour.wav", 1.2, 2.0}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6);
+    });
 
 // The loops a gimmick keeps playing while it works run from their last sample into their first without a
 // kink or a step: mono, as every sound with a position, at the effects' level.
@@ -214,9 +224,11 @@ TEST_P(GeneratedLoop, IsMonoAndRunsFromItsEndIntoItsStartWithoutAStep) {
 	EXPECT_LE(std::abs(x[0] - x[x.size() - 1]), std::abs(x[1] - x[0]) + usual) << "no step where it wraps";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gimmicks, GeneratedLoop,
-                         ::testing::Values(CLoopCase{"Sound/DoorOpen.wav", 1.0, 4.0},
-                                           CLoopCase{"Sound/WheelCreak.wav", 1.5, 4.0}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6); });
+INSTANTIATE_TEST_SUITE_P(
+    Gimmicks, GeneratedLoop,
+    ::testing::Values(CLoopCase{"Sound/DoorOpen.wav", 1.0, 4.0}, CLoopCase{"Sound/WheelCreak.wav", 1.5, 4.0}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(6, std::string(param.param.m_pName).find('.') - 6);
+    });
 
 }  // namespace

@@ -59,9 +59,12 @@ TEST_P(WaterPicture, IsItsSizeAndRunsOnOverItsEdges) {
 	EXPECT_LE(highest, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pool, WaterPicture,
-                         ::testing::Values(SPictureCase{"Texture/PoolWater.png", 512, true},
-                                           SPictureCase{"Texture/UnderWater.png", 32, false}),
-                         [](const auto& param) { return std::string(param.param.m_pName).substr(8, std::string(param.param.m_pName).find('.') - 8); });
+INSTANTIATE_TEST_SUITE_P(
+    Pool, WaterPicture,
+    ::testing::Values(SPictureCase{"Texture/PoolWater.png", 512, true},
+                      SPictureCase{"Texture/UnderWater.png", 32, false}),
+    [](const auto& param) {
+	    return std::string(param.param.m_pName).substr(8, std::string(param.param.m_pName).find('.') - 8);
+    });
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		m_Dir = std::filesystem::temp_directory_path() /
-		        ("mg_fs_" + std::to_string(::getpid()) + "_" +
-		         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		m_Dir =
+		    std::filesystem::temp_directory_path() / ("mg_fs_" + std::to_string(::getpid()) + "_" +
+		                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
 		std::filesystem::create_directories(m_Dir / "Xfile" / "Sub");
 		std::ofstream(m_Dir / "Xfile" / "Stone.PNG") << "stone";
 		std::ofstream(m_Dir / "Xfile" / "Sub" / "door.x") << "door";
@@ -36,14 +36,10 @@ TEST_F(FileSystemTest, ResolvesSeparatorsAndLetterCase) {
 		const char* m_In;
 		const char* m_Out;
 	} cases[] = {
-		{"Xfile/Stone.PNG", "Xfile/Stone.PNG"},
-		{"xfile/stone.png", "Xfile/Stone.PNG"},
-		{"XFILE\\sub\\DOOR.X", "Xfile/Sub/door.x"},
-		{"./Xfile/./stone.png", "./Xfile/./Stone.PNG"},
-		{".\\xfile\\sub\\door.x", "./Xfile/Sub/door.x"},
-		{"Xfile\\missing.png", "Xfile/missing.png"},
-		{"nothere/Stone.PNG", "nothere/Stone.PNG"},
-		{"", ""},
+	    {"Xfile/Stone.PNG", "Xfile/Stone.PNG"},          {"xfile/stone.png", "Xfile/Stone.PNG"},
+	    {"XFILE\\sub\\DOOR.X", "Xfile/Sub/door.x"},      {"./Xfile/./stone.png", "./Xfile/./Stone.PNG"},
+	    {".\\xfile\\sub\\door.x", "./Xfile/Sub/door.x"}, {"Xfile\\missing.png", "Xfile/missing.png"},
+	    {"nothere/Stone.PNG", "nothere/Stone.PNG"},      {"", ""},
 	};
 	for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.m_In), c.m_Out) << c.m_In;
 	const std::string absolute = (m_Dir / "XFILE" / "STONE.png").string();
@@ -83,11 +79,11 @@ TEST_F(FileSystemTest, ContentBesideTheExecutableIsTheBuildFoldersThenTheInstall
 		const char* m_ExeDir;
 		const char* m_Found;  // relative to the test's directory; "" for none
 	} cases[] = {
-		{{"build/content"}, "build", "build/content"},
-		{{"usr/bin", "usr/share/morrowgate"}, "usr/bin", "usr/bin/../share/morrowgate"},
-		{{"usr/bin", "usr/bin/content", "usr/share/morrowgate"}, "usr/bin", "usr/bin/content"},
-		{{"opt/game/bin", "opt/share/morrowgate"}, "opt/game/bin", ""},
-		{{"bin", "share/games"}, "bin", ""},
+	    {{"build/content"}, "build", "build/content"},
+	    {{"usr/bin", "usr/share/morrowgate"}, "usr/bin", "usr/bin/../share/morrowgate"},
+	    {{"usr/bin", "usr/bin/content", "usr/share/morrowgate"}, "usr/bin", "usr/bin/content"},
+	    {{"opt/game/bin", "opt/share/morrowgate"}, "opt/game/bin", ""},
+	    {{"bin", "share/games"}, "bin", ""},
 	};
 	for (const auto& c : cases) {
 		const std::filesystem::path root = m_Dir / "case";

@@ -16,9 +16,9 @@ const char* const kNotFoundLine = "キーワードが見つかりませんでし
 class TextReaderTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		m_Dir = std::filesystem::temp_directory_path() /
-		        ("mg_text_" + std::to_string(::getpid()) + "_" +
-		         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		m_Dir =
+		    std::filesystem::temp_directory_path() / ("mg_text_" + std::to_string(::getpid()) + "_" +
+		                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
 		std::filesystem::create_directories(m_Dir);
 		SetConsoleCapture(&m_Console);
 	}
@@ -52,20 +52,20 @@ struct STokenCase {
 
 TEST_F(TextReaderTest, CutsValuesOutOfTheText) {
 	const STokenCase cases[] = {
-		{"Key{ a b c }", {"a", "b", "c", "}"}},
-		{"Key{\ta\r\nb\vc\fd", {"a", "b", "c", "d"}},
-		{"Key{ 1,2,3;4 x{y}", {"1,2,3;4", "x{y}"}},
-		{"Key{1 Key{ 2", {"2"}},
-		{"Key{ //note 7 }", {"7", "}"}},
-		{"Key{ 1.5//note 8", {"8", ""}},
-		{"Key{ //a //b ////c 9", {"9"}},
-		{"Key{ 2.0;; x", {"2.0", "x"}},
-		{"Key{ ;; x", {"", "x"}},
-		{"Key{ a;;b;;c", {"a"}},
-		{"Key{ \xE6\xB0\xB4\x80\xFF z", {"\xE6\xB0\xB4\x80\xFF", "z"}},
-		{"Key{ last", {"last", ""}},
-		{"Key{ last\n", {"last", ""}},
-		{"Key{", {"", ""}},
+	    {"Key{ a b c }", {"a", "b", "c", "}"}},
+	    {"Key{\ta\r\nb\vc\fd", {"a", "b", "c", "d"}},
+	    {"Key{ 1,2,3;4 x{y}", {"1,2,3;4", "x{y}"}},
+	    {"Key{1 Key{ 2", {"2"}},
+	    {"Key{ //note 7 }", {"7", "}"}},
+	    {"Key{ 1.5//note 8", {"8", ""}},
+	    {"Key{ //a //b ////c 9", {"9"}},
+	    {"Key{ 2.0;; x", {"2.0", "x"}},
+	    {"Key{ ;; x", {"", "x"}},
+	    {"Key{ a;;b;;c", {"a"}},
+	    {"Key{ \xE6\xB0\xB4\x80\xFF z", {"\xE6\xB0\xB4\x80\xFF", "z"}},
+	    {"Key{ last", {"last", ""}},
+	    {"Key{ last\n", {"last", ""}},
+	    {"Key{", {"", ""}},
 	};
 	for (const STokenCase& c : cases) {
 		const std::string file = Write("Data/t.txt", c.m_Text);
@@ -75,8 +75,8 @@ TEST_F(TextReaderTest, CutsValuesOutOfTheText) {
 }
 
 TEST_F(TextReaderTest, FindsOnlyTheWholeKeywordAndTheFirstOccurrence) {
-	const std::string file = Write("Data/k.txt",
-	                               "camera{ 1 }\nCamera { 2 }\nxCamera{ 3 }\nCamera{ 4 }\nCamera{ 5 }\n//Camera{ 6 }");
+	const std::string file =
+	    Write("Data/k.txt", "camera{ 1 }\nCamera { 2 }\nxCamera{ 3 }\nCamera{ 4 }\nCamera{ 5 }\n//Camera{ 6 }");
 	EXPECT_EQ(ReadAll(file, "Camera{", 1), std::vector<std::string>{"4"});
 	EXPECT_EQ(ReadAll(file, "//Camera{", 1), std::vector<std::string>{"6"});
 	EXPECT_EQ(m_Console, "");
@@ -135,8 +135,8 @@ TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteInARun) {
 	EXPECT_EQ(CTextReader::Find(other, "Camera{"), 0);
 	EXPECT_EQ(CTextReader::Find(damaged, "ClearPos{"), 0);
 	SetDesignerNoteCapture(nullptr);
-	EXPECT_EQ(notes, damaged + ": keyword \"BGM{\" not found\n" + damaged + ".missing: keyword \"BGM{\" not found\n" + other +
-	                     ": keyword \"Camera{\" not found\n");
+	EXPECT_EQ(notes, damaged + ": keyword \"BGM{\" not found\n" + damaged + ".missing: keyword \"BGM{\" not found\n" +
+	                     other + ": keyword \"Camera{\" not found\n");
 	// The game's own line stays one a keyword.
 	EXPECT_EQ(m_Console, std::string(kNotFoundLine) + kNotFoundLine + kNotFoundLine + kNotFoundLine + kNotFoundLine +
 	                         kNotFoundLine);
@@ -175,16 +175,10 @@ struct SVectorCase {
 
 TEST(ReadVectorTest, SplitsAtCommas) {
 	const SVectorCase cases[] = {
-		{"1,2,3", {1, 2, 3}},
-		{"5", {5, 5, 5}},
-		{"1,2", {1, 2, 2}},
-		{"1,2,3,4", {1, 2, 3}},
-		{";;", {0, 0, 0}},
-		{"-1.5,2e1,.25", {-1.5f, 20, 0.25f}},
-		{"1.5x,abc,3;", {1.5f, 0, 3}},
-		{",,7", {0, 0, 7}},
-		{"4,", {4, 0, 0}},
-		{"0.5;;", {0.5f, 0.5f, 0.5f}},
+	    {"1,2,3", {1, 2, 3}},          {"5", {5, 5, 5}},   {"1,2", {1, 2, 2}},
+	    {"1,2,3,4", {1, 2, 3}},        {";;", {0, 0, 0}},  {"-1.5,2e1,.25", {-1.5f, 20, 0.25f}},
+	    {"1.5x,abc,3;", {1.5f, 0, 3}}, {",,7", {0, 0, 7}}, {"4,", {4, 0, 0}},
+	    {"0.5;;", {0.5f, 0.5f, 0.5f}},
 	};
 	for (const SVectorCase& c : cases) {
 		ASSERT_EQ(CTextReader::FindInText("vector", std::string("V{ ") + c.m_Token, "V{"), 1);

@@ -4,34 +4,36 @@
 #include <string>
 #include <vector>
 
-#include "view/Camera.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "support/RecordingDevice.h"
 #include "platform/Window.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "scene/GameScene.h"
 #include "scene/StageBase.h"
+#include "support/RecordingDevice.h"
+#include "view/Camera.h"
 
 using namespace playerworld;
 
 namespace {
 
 const char* const kPlayerText =
-	"Position{ 0,0.5,0 } Rotate{ 0,0,0 } Size{ 0,0.5,0.4 } JumpPower{ 0.3 } Gravity{ 0.02 } MoovePower{ 0.1 }\n"
-	"MouseAng{ 5 } WaterPosition{ 0.25 0 0.55 } WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\n"
-	"Sound{ Sound/Land.wav Sound/Shot.wav }end\n";
+    "Position{ 0,0.5,0 } Rotate{ 0,0,0 } Size{ 0,0.5,0.4 } JumpPower{ 0.3 } Gravity{ 0.02 } MoovePower{ 0.1 }\n"
+    "MouseAng{ 5 } WaterPosition{ 0.25 0 0.55 } WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\n"
+    "Sound{ Sound/Land.wav Sound/Shot.wav }end\n";
 
 const char* const kGameText =
-	"BGM{ Sound/Game.wav }\nStageClear{ 0 0 512 160 }\nGameClear{ 0 192 512 352 }\nClearPos{ 64 160 }\n";
+    "BGM{ Sound/Game.wav }\nStageClear{ 0 0 512 160 }\nGameClear{ 0 192 512 352 }\nClearPos{ 64 160 }\n";
 
 // A floor, and a goal at `goal` with the yaw given (a goal of no sub-gimmick, silent, raising the clear flag).
 std::string StageText(const std::string& goal, const std::string& yaw) {
 	return "Gimmick{\n"
 	       "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\n"
-	       "CGoal{ SubGimmick{ None } Xfile/Cube.x " + goal + " 0," + yaw + ",0 1,1,1 0 1 0 }\n"
+	       "CGoal{ SubGimmick{ None } Xfile/Cube.x " +
+	       goal + " 0," + yaw +
+	       ",0 1,1,1 0 1 0 }\n"
 	       "}end\n";
 }
 
@@ -84,7 +86,8 @@ protected:
 	}
 	const SDeviceRecord* ClearPicture() const {
 		for (const SDeviceRecord* draw : m_Device.GetDraws()) {
-			if (draw->m_nCall == CALL_DRAW_SCREEN_QUAD && draw->m_Screen[0].x == 64.0f && draw->m_Screen[0].y == 160.0f) {
+			if (draw->m_nCall == CALL_DRAW_SCREEN_QUAD && draw->m_Screen[0].x == 64.0f &&
+			    draw->m_Screen[0].y == 160.0f) {
 				return draw;
 			}
 		}
@@ -233,7 +236,8 @@ TEST_F(GameScene, HiddenPlayerDuringTheClear) {
 		m_Device.ClearRecords();
 		Scene()->Draw(&m_Device);
 		for (const SDeviceRecord* draw : m_Device.GetDraws()) {
-			if (draw->m_nCall == CALL_DRAW_SUBSET && draw->m_State.m_matWorld == Scene()->m_pPlayer->m_matWorld) return true;
+			if (draw->m_nCall == CALL_DRAW_SUBSET && draw->m_State.m_matWorld == Scene()->m_pPlayer->m_matWorld)
+				return true;
 		}
 		return false;
 	};
@@ -294,7 +298,8 @@ TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 	EXPECT_EQ(toTitle, 1);
 	EXPECT_EQ(frames, 86);
 	size_t printed = 0;
-	for (size_t at = m_Console.find("GameClear\n"); at != std::string::npos; at = m_Console.find("GameClear\n", at + 1)) {
+	for (size_t at = m_Console.find("GameClear\n"); at != std::string::npos;
+	     at = m_Console.find("GameClear\n", at + 1)) {
 		++printed;
 	}
 	EXPECT_EQ(printed, 1u);

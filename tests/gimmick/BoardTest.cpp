@@ -29,9 +29,9 @@ TEST_F(CBoardStage, ThePictureStandsOnThePositionAndTheScaleOnlyGrowsTheCollisio
 		float m_fWidth, m_fHeight;
 	};
 	const SCase cases[] = {
-		{"0,0,0 0,0,0 1,1,1 2 3", {0, 0, 0}, {0, 0, 0}, 1.0f, 2.0f, 3.0f},
-		{"4,1,-2 0,90,0 5,5,5 2 3", {4, 1, -2}, {0, 90, 0}, 5.0f, 2.0f, 3.0f},
-		{"1,0,7 0,-30,0 2,2,2 3.5 1.25", {1, 0, 7}, {0, -30, 0}, 2.0f, 3.5f, 1.25f},
+	    {"0,0,0 0,0,0 1,1,1 2 3", {0, 0, 0}, {0, 0, 0}, 1.0f, 2.0f, 3.0f},
+	    {"4,1,-2 0,90,0 5,5,5 2 3", {4, 1, -2}, {0, 90, 0}, 5.0f, 2.0f, 3.0f},
+	    {"1,0,7 0,-30,0 2,2,2 3.5 1.25", {1, 0, 7}, {0, -30, 0}, 2.0f, 3.5f, 1.25f},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pValues);
@@ -75,10 +75,10 @@ TEST_F(CBoardStage, ThePictureIsAskedAtTheBlocksSizeOrNotAtAll) {
 		int m_nWidth, m_nHeight;
 	};
 	const SCase cases[] = {
-		{"Texture/Hint.png 64 32", true, 64, 32},
-		{"Texture/Hint.png 0 0", true, 64, 32},  // the file's own size, from the cache's first load
-		{"0 64 32", false, 0, 0},
-		{"Texture/Missing.png 64 32", false, 0, 0},
+	    {"Texture/Hint.png 64 32", true, 64, 32},
+	    {"Texture/Hint.png 0 0", true, 64, 32},  // the file's own size, from the cache's first load
+	    {"0 64 32", false, 0, 0},
+	    {"Texture/Missing.png 64 32", false, 0, 0},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pPicture);

@@ -34,11 +34,18 @@ TEST_F(CDoorStage, LeavesPivotOnBothSidesOfTheCentre) {
 		CVector3 m_vRot, m_vScale;
 	};
 	const SCase cases[] = {
-		{"CDoor{ 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 0 }", {6, 0, 5}, {4, 0, 5}, {0, 0, 0}, {1, 1, 1}},
-		// The offset is in the stage's axes: a door turned to stand along z is given an offset along z.
-		{"CDoor{ 0,0,1.75 Xfile/Box.x Xfile/Square.x -2.5,0,10 0,90,0 1,1,1 0 0 }", {-2.5f, 0, 11.75f},
-		 {-2.5f, 0, 8.25f}, {0, 90, 0}, {1, 1, 1}},
-		{"CDoor{ 2,1,0 Xfile/Box.x Xfile/Square.x 0,0,0 0,30,0 1,2,3 0 0 }", {2, 1, 0}, {-2, -1, 0}, {0, 30, 0}, {1, 2, 3}},
+	    {"CDoor{ 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 0 }", {6, 0, 5}, {4, 0, 5}, {0, 0, 0}, {1, 1, 1}},
+	    // The offset is in the stage's axes: a door turned to stand along z is given an offset along z.
+	    {"CDoor{ 0,0,1.75 Xfile/Box.x Xfile/Square.x -2.5,0,10 0,90,0 1,1,1 0 0 }",
+	     {-2.5f, 0, 11.75f},
+	     {-2.5f, 0, 8.25f},
+	     {0, 90, 0},
+	     {1, 1, 1}},
+	    {"CDoor{ 2,1,0 Xfile/Box.x Xfile/Square.x 0,0,0 0,30,0 1,2,3 0 0 }",
+	     {2, 1, 0},
+	     {-2, -1, 0},
+	     {0, 30, 0},
+	     {1, 2, 3}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pBlock);
@@ -68,9 +75,9 @@ TEST_F(CDoorStage, SoundIsPrimedToLoopAtTheSecondHingeOrMissing) {
 		const char* m_pConsole;
 	};
 	const SCase cases[] = {
-		{"Sound/Door.wav", true, true, ""},
-		{"Sound/Missing.wav", false, true, "DoorSoundLoadMiss\n"},
-		{"0", false, false, ""},
+	    {"Sound/Door.wav", true, true, ""},
+	    {"Sound/Missing.wav", false, true, "DoorSoundLoadMiss\n"},
+	    {"0", false, false, ""},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pSound);
@@ -190,10 +197,10 @@ TEST_F(CDoorStage, TheFactoryMakesEachClassByItsWholeKeyword) {
 		bool m_bDoor, m_bKeyDoor, m_bTorch;
 	};
 	const SCase cases[] = {
-		{kDoor, 2, true, false, false},
-		{"CKeyDoor{ 1,0,0 Xfile/Box.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 0 }", 1, true, true, false},
-		{"CTorch{ Xfile/Square.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 }", 1, false, false, true},
-		{"CDoor { 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 0 } CKeyDoor{{ CTorch", 0, false, false, false},
+	    {kDoor, 2, true, false, false},
+	    {"CKeyDoor{ 1,0,0 Xfile/Box.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 0 }", 1, true, true, false},
+	    {"CTorch{ Xfile/Square.x Xfile/Box.x 0,0,0 0,0,0 1,1,1 }", 1, false, false, true},
+	    {"CDoor { 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 0 } CKeyDoor{{ CTorch", 0, false, false, false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pBlocks);

@@ -19,7 +19,8 @@ using namespace gimmickworld;
 
 namespace {
 
-const char kButton[] = "CSwitch{ 1 0,-1,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,3 0,30,0 1,1,1 Sound/Click.wav }";
+const char kButton[] =
+    "CSwitch{ 1 0,-1,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,3 0,30,0 1,1,1 Sound/Click.wav }";
 const char kDoor[] = "CDoor{ 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 Sound/Door.wav 1 }";
 
 // Every class, each publisher with a subscriber under it; the goal first, so that it raises the clear.
@@ -30,14 +31,17 @@ const char kEveryMotion[] =
     "CDoor{ 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 Sound/Door.wav 1 }\n"
     "CSwitch{ 1 0,-1,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,3 0,30,0 1,1,1 Sound/Click.wav }\n"
     "CMoveObject{ 0 0,1,0 0.05 3 Xfile/Box.x 0,0,8 0,0,0 1,1,1 Sound/Rumble.wav 1 }\n"
-    "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 4,1,-2 0,180,0 1,1,1 Sound/Pull.wav Sound/Thud.wav }\n"
+    "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 4,1,-2 0,180,0 1,1,1 Sound/Pull.wav "
+    "Sound/Thud.wav }\n"
     "CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/Unlock.wav Sound/Open.wav 1 }\n"
-    "CKey{ 1,0.5,2 0,30,0 1 0.6,-0.4,3 0.5 0,0,-1 Xfile/Square.x Xfile/Box.x 1,0,2 0,0,0 1 Sound/KeyGet.wav 1 0.1 0.01 6 }\n"
+    "CKey{ 1,0.5,2 0,30,0 1 0.6,-0.4,3 0.5 0,0,-1 Xfile/Square.x Xfile/Box.x 1,0,2 0,0,0 1 Sound/KeyGet.wav 1 0.1 0.01 "
+    "6 }\n"
     "CRotObject{ 0,1.5,0 0 Xfile/Box.x -4,0,8 0,0,0 1,1,1 1 }\n"
     "CSwitch{ 1 0,-1,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 -4,0,6 0,0,0 1,1,1 Sound/Click.wav }\n"
     "CTreasureBox{ SubGimmick{ Lid } Xfile/Square.x Xfile/Box.x 2,0,3 0,0,0 1 Sound/ChestOpen.wav 1 }"
     " 1.6,0,0 50 Xfile/Box.x 0,1,0.5 0,0,0 1 0 }\n"
-    "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 6,1,-2 0,180,0 1,1,1 Sound/Pull.wav Sound/Thud.wav }\n"
+    "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 6,1,-2 0,180,0 1,1,1 Sound/Pull.wav "
+    "Sound/Thud.wav }\n"
     "CWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Box.x Xfile/Square.x 2,1,0 0,0,0 1,1,1 Sound/Creak.wav 1"
     " Sub1{ 2 0,1,0 0 3 Xfile/Box.x 0,0,5 0,0,0 1,1,1 Sound/GateEnd.wav 0 } }\n"
     "CSwitch{ 1 0,-1,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,1 0,0,0 1,1,1 Sound/Click.wav }\n"
@@ -57,7 +61,8 @@ class CDrivenStage : public CGimmickStage {
 protected:
 	// A frame in which the player stands at every object in turn and touches, walks into and waters it.
 	void Press(int frame) {
-		static const CVector3 kDirections[] = {CVector3(0, -1, 0), CVector3(0, 0, 1), CVector3(0, 0, -1), CVector3(1, 0, 0)};
+		static const CVector3 kDirections[] = {CVector3(0, -1, 0), CVector3(0, 0, 1), CVector3(0, 0, -1),
+		                                       CVector3(1, 0, 0)};
 		const CVector3 direction = kDirections[frame % 4];
 		for (size_t i = 0; i < m_Objects.size(); ++i) {
 			CObject* object = m_Objects[i];
@@ -164,17 +169,20 @@ TEST_F(HostileStage, BlocksGoneWrongLoadPlayAndLeaveNothingBehind) {
 	    {"a goal's chest that ends inside its own header", "CGoal{ SubGimmick{ CTreasureBox"},
 	    {"a chest's lid cut off after its header", "CTreasureBox{ SubGimmick{ Lid } Xfile/Square.x Xfile/Box.x 2,0,3"},
 	    {"a wheel whose mover block never comes", "CWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Box.x"},
-	    {"a pool whose float is a second pool", std::string("CWaterSurface{ SubGimmick{ CMoveObject } a.png b.png 4,1,4 0 ") +
-	                                                "0,0,0 0,0,0 Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 CWaterSurface{ 0 }"},
-	    {"two goals on one chest block", "CGoal{ SubGimmick{ CTreasureBox } CGoal{ SubGimmick{ CTreasureBox } Xfile/Box.x }"},
+	    {"a pool whose float is a second pool",
+	     std::string("CWaterSurface{ SubGimmick{ CMoveObject } a.png b.png 4,1,4 0 ") +
+	         "0,0,0 0,0,0 Xfile/Box.x 0,0,0 0,0,0 1,1,1 0 0 CWaterSurface{ 0 }"},
+	    {"two goals on one chest block",
+	     "CGoal{ SubGimmick{ CTreasureBox } CGoal{ SubGimmick{ CTreasureBox } Xfile/Box.x }"},
 	    {"a lid header inside a lid", "CTreasureBox{ SubGimmick{ Lid } SubGimmick{ Lid } SubGimmick{ Lid } }"},
-	    {"not-a-number everywhere", "CMoveObject{ nan nan,nan,nan nan nan Xfile/Box.x nan,nan,nan nan,nan,nan nan 0 1 }\n"
-	                                "CLeverSwitch{ nan,nan,nan Xfile/Square.x Xfile/Box.x Xfile/Box.x nan nan nan nan nan 0 0 }"},
+	    {"not-a-number everywhere",
+	     "CMoveObject{ nan nan,nan,nan nan nan Xfile/Box.x nan,nan,nan nan,nan,nan nan 0 1 }\n"
+	     "CLeverSwitch{ nan,nan,nan Xfile/Square.x Xfile/Box.x Xfile/Box.x nan nan nan nan nan 0 0 }"},
 	    {"numbers past any range",
-	     "CRotObject{ " + huge + " 3e38 Xfile/Box.x " + huge + " " + huge + " " + huge + " 1 }\n" +
-	         "CSwitch{ 0 " + huge + " Xfile/Square.x Xfile/Box.x Xfile/Box.x -3e38 " + huge + " " + huge + " " + huge + " 0 }\n" +
-	         "CWaterwheel{ 0 99999999999 -2147483648 Xfile/Box.x Xfile/Square.x " + huge + " " + huge + " " + huge + " 0 1 }\n" +
-	         "CFire{ a.png 3e38 -3e38 Xfile/Box.x " + huge + " 0,0,0 1,1,1 0 }"},
+	     "CRotObject{ " + huge + " 3e38 Xfile/Box.x " + huge + " " + huge + " " + huge + " 1 }\n" + "CSwitch{ 0 " +
+	         huge + " Xfile/Square.x Xfile/Box.x Xfile/Box.x -3e38 " + huge + " " + huge + " " + huge + " 0 }\n" +
+	         "CWaterwheel{ 0 99999999999 -2147483648 Xfile/Box.x Xfile/Square.x " + huge + " " + huge + " " + huge +
+	         " 0 1 }\n" + "CFire{ a.png 3e38 -3e38 Xfile/Box.x " + huge + " 0,0,0 1,1,1 0 }"},
 	    {"a door and a key door with nothing after their keywords", "CDoor{ CKeyDoor{ CKey{ CSwitch{ CBoard{ CTorch{"},
 	    {"a list that never ends", "CLightObject{ 1 1 0 0 10 5,5,5 1 Xfile/Box.x 1 CSwitch{ 1"},
 	};

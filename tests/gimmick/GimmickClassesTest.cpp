@@ -23,11 +23,9 @@ TEST(SubGimmick, HeaderCreatesTheAcceptedClassOfTheTable) {
 		bool m_bCreated;
 	};
 	const SCase cases[] = {
-		{"CCounted } after", "CCounted", true},
-		{"CCounted } after", "CMoveObject", false},
-		{"COther } after", "CCounted", false},
-		{"CNotInTheGame } after", "CNotInTheGame", false},
-		{"CUnknown } after", "CUnknown", false},
+	    {"CCounted } after", "CCounted", true},  {"CCounted } after", "CMoveObject", false},
+	    {"COther } after", "CCounted", false},   {"CNotInTheGame } after", "CNotInTheGame", false},
+	    {"CUnknown } after", "CUnknown", false},
 	};
 	CContentRoot root;
 	for (const SCase& c : cases) {
@@ -57,8 +55,9 @@ TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
 }
 
 TEST(GimmickClasses, StageKeywordsAreKnownInTheirOrder) {
-	const char* const kKeywords[] = {"CBoard{", "CDoor{", "CFire{", "CGoal{", "CKey{", "CKeyDoor{", "CLightObject{",
-	                                 "CMoveObject{", "CRotObject{", "CSwitch{", "CLeverSwitch{", "CTorch{",
+	const char* const kKeywords[] = {"CBoard{",       "CDoor{",         "CFire{",        "CGoal{",
+	                                 "CKey{",         "CKeyDoor{",      "CLightObject{", "CMoveObject{",
+	                                 "CRotObject{",   "CSwitch{",       "CLeverSwitch{", "CTorch{",
 	                                 "CTreasureBox{", "CWaterSurface{", "CWaterwheel{"};
 	ASSERT_EQ(StageClasses().size(), std::size(kKeywords));
 	for (size_t i = 0; i < std::size(kKeywords); ++i) EXPECT_STREQ(StageClasses()[i].m_pName, kKeywords[i]);

@@ -13,8 +13,8 @@ using namespace gimmickworld;
 namespace {
 
 const char kChestBlock[] =
-	" SubGimmick{ Lid }\n Xfile/Square.x Xfile/Box.x 0,0.6,8.4 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
-	" 1.6,0,0 50 Xfile/Box.x 0,1.35,8.95 0,0,0 1 0\n";
+    " SubGimmick{ Lid }\n Xfile/Square.x Xfile/Box.x 0,0.6,8.4 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
+    " 1.6,0,0 50 Xfile/Box.x 0,1.35,8.95 0,0,0 1 0\n";
 
 // A goal at (0, 0, 8) turned 180 degrees; its chest follows when `chest` is set.
 std::string GoalBlock(bool chest, const std::string& sound = "Sound/Fanfare.wav", const std::string& subscribe = "1") {
@@ -102,10 +102,10 @@ TEST_F(Goal, AGoalMissingAPartLoadsWithANoteAndSkipsThatPartOfTheTouch) {
 		bool m_bChest;
 	};
 	const SCase cases[] = {
-		{"no chest", GoalBlock(false), "SubGimmick{ CTreasureBox }", true, false},
-		{"a header naming another class", "CGoal{ SubGimmick{ Lid } Xfile/Box.x 0,0,8 0,0,0 1 0 1 0 }",
-		 "SubGimmick{ CTreasureBox }", true, false},
-		{"no subscription", GoalBlock(true, "Sound/Fanfare.wav", "0"), "raises no flag", false, true},
+	    {"no chest", GoalBlock(false), "SubGimmick{ CTreasureBox }", true, false},
+	    {"a header naming another class", "CGoal{ SubGimmick{ Lid } Xfile/Box.x 0,0,8 0,0,0 1 0 1 0 }",
+	     "SubGimmick{ CTreasureBox }", true, false},
+	    {"no subscription", GoalBlock(true, "Sound/Fanfare.wav", "0"), "raises no flag", false, true},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);

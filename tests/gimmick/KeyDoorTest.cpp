@@ -14,7 +14,8 @@ using CKeyDoorStage = CGimmickStage;
 using SCall = CRecordingSoundPort::SCall;
 
 // Offset, closed mesh, open mesh, position, rotation, scale, unlock sound, opening sound, publish.
-const char kKeyDoor[] = "CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/Unlock.wav Sound/Open.wav 1 }";
+const char kKeyDoor[] =
+    "CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/Unlock.wav Sound/Open.wav 1 }";
 
 class CArmedKeyDoor : public CKeyDoorStage {
 protected:
@@ -82,7 +83,9 @@ TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithBothSoundsPrimed) {
 TEST_F(CKeyDoorStage, EachSoundThatDoesNotLoadNamesItselfAndTheDoorStillWorks) {
 	std::string console;
 	SetConsoleCapture(&console);
-	Load("CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/MissingClick.wav Sound/MissingLoop.wav 0 }");
+	Load(
+	    "CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/MissingClick.wav Sound/MissingLoop.wav "
+	    "0 }");
 	SetConsoleCapture(nullptr);
 	EXPECT_EQ(console, "Sound/MissingClick.wav:LoadMiss\nSound/MissingLoop.wav:LoadMiss\n");
 	CKeyDoor* door = Find<CKeyDoor>();
@@ -103,10 +106,10 @@ TEST_F(CArmedKeyDoor, OnlyTheTouchOfAnArmedDoorUnlocksIt) {
 		bool m_bUnlocks;
 	};
 	const SCase cases[] = {
-		{"not armed, walked into", 0, HIT_TOUCH, false},
-		{"armed, struck by water", 1, HIT_WATER, false},
-		{"armed, never touched", 1, 0, false},
-		{"armed, walked into", 1, HIT_TOUCH, true},
+	    {"not armed, walked into", 0, HIT_TOUCH, false},
+	    {"armed, struck by water", 1, HIT_WATER, false},
+	    {"armed, never touched", 1, 0, false},
+	    {"armed, walked into", 1, HIT_TOUCH, true},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pWhat);

@@ -16,8 +16,8 @@ namespace {
 // A key shown as the square at (1, 0.5, 2), its zone the box at (1, 0, 2); held 0.6 right, 0.4 down and 3 ahead
 // of the camera's target, scaled 0.5, its light 1 unit towards the eye.
 const char kKey[] =
-	"CKey{ 1,0.5,2 0,30,0 1 0.6,-0.4,3 0.5 0,0,-1 Xfile/Square.x Xfile/Box.x 1,0,2 0,0,0 1 Sound/KeyGet.wav "
-	"1 0.1 0.01 6 }";
+    "CKey{ 1,0.5,2 0,30,0 1 0.6,-0.4,3 0.5 0,0,-1 Xfile/Square.x Xfile/Box.x 1,0,2 0,0,0 1 Sound/KeyGet.wav "
+    "1 0.1 0.01 6 }";
 // Publishes its flag, as a key door does.
 const char kPublisher[] = "CMoveObject{ 0 0,1,0 0 0 Xfile/Box.x 0,0,0 0,0,0 1 0 1 }";
 
@@ -50,11 +50,11 @@ TEST_F(Key, SubscribesToTheNearestPublisherAboveBeforeReadingAnything) {
 		int m_nPublisher;  // which mover's flag the key raises; -1: the clear flag
 	};
 	const SCase cases[] = {
-		{"first in the file: the clear flag", std::string(kKey), -1},
-		{"below a publisher: its flag", std::string(kPublisher) + "\n" + kKey, 0},
-		{"a publisher below the key changes nothing", std::string(kKey) + "\n" + kPublisher, -1},
-		{"the nearest of two", std::string(kPublisher) + "\n" + kPublisher + "\n" + kKey, 1},
-		{"a block cut short still subscribes", std::string(kPublisher) + "\nCKey{", 0},
+	    {"first in the file: the clear flag", std::string(kKey), -1},
+	    {"below a publisher: its flag", std::string(kPublisher) + "\n" + kKey, 0},
+	    {"a publisher below the key changes nothing", std::string(kKey) + "\n" + kPublisher, -1},
+	    {"the nearest of two", std::string(kPublisher) + "\n" + kPublisher + "\n" + kKey, 1},
+	    {"a block cut short still subscribes", std::string(kPublisher) + "\nCKey{", 0},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -157,10 +157,10 @@ TEST_F(Key, FloatsInFrontOfTheCameraTurnedAndLitThroughZoomAndTurns) {
 		CVector3 m_vTarget;
 	};
 	const SCase cases[] = {
-		{30, 0, -5, {0, 1, 0}},
-		{30, 0, -9, {0, 1, 0}},
-		{10, 120, -5, {4, 1, -3}},
-		{-20, 275, -2, {0, 3, 7}},
+	    {30, 0, -5, {0, 1, 0}},
+	    {30, 0, -9, {0, 1, 0}},
+	    {10, 120, -5, {4, 1, -3}},
+	    {-20, 275, -2, {0, 3, 7}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fYaw);
@@ -172,8 +172,8 @@ TEST_F(Key, FloatsInFrontOfTheCameraTurnedAndLitThroughZoomAndTurns) {
 		Frame();
 		// In the eye's own space the key always stands at the same place, turned 45 degrees, scaled 0.5.
 		const CMatrix inView = key->m_matWorld * m_Camera.m_matView;
-		const CMatrix want = MatrixRotationY(0.7853982f) * MatrixScaling(0.5f, 0.5f, 0.5f) *
-		                     MatrixTranslation(0.6f, -0.4f, 3.0f + 5.0f);
+		const CMatrix want =
+		    MatrixRotationY(0.7853982f) * MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0.6f, -0.4f, 3.0f + 5.0f);
 		for (int i = 0; i < 4; ++i) {
 			for (int j = 0; j < 4; ++j) EXPECT_NEAR(inView.m[i][j], want.m[i][j], 1e-4f);
 		}
@@ -202,7 +202,7 @@ TEST_F(Key, LightIsSetOffWhenLoadedAndKeepsClearOfTheStageLights) {
 	Find<CMoveObject>()->m_bOn = 0;
 	Frame();
 	EXPECT_TRUE(m_Device.GetLights()[static_cast<size_t>(lamp->m_Light.m_nIndex)].m_bEnabled)
-		<< "using the key must not put the lamp out";
+	    << "using the key must not put the lamp out";
 }
 
 TEST_F(Key, WithEveryLightInUseItWorksWithoutItsLight) {

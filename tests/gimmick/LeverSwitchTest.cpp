@@ -10,8 +10,8 @@ using namespace gimmickworld;
 namespace {
 
 std::string LeverBlock(const std::string& pull = "Sound/Pull.wav", const std::string& thud = "Sound/Thud.wav") {
-	return "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 4,1,-2 0,180,0 1,1,1 " + pull + " " +
-	       thud + " }";
+	return "CLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x -3 3 4,1,-2 0,180,0 1,1,1 " + pull + " " + thud +
+	       " }";
 }
 
 using CLeverStage = CGimmickStage;
@@ -84,9 +84,9 @@ TEST_F(CLeverStage, EachSoundThatDoesNotLoadIsNamed) {
 		const char* m_pConsole;
 	};
 	const SCase cases[] = {
-		{"Sound/MissingPull.wav", "Sound/Thud.wav", "Sound/MissingPull.wav:LoadMiss\n"},
-		{"Sound/Pull.wav", "Sound/MissingThud.wav", "Sound/MissingThud.wav:LoadMiss\n"},
-		{"Sound/MissingA.wav", "Sound/MissingB.wav", "Sound/MissingA.wav:LoadMiss\nSound/MissingB.wav:LoadMiss\n"},
+	    {"Sound/MissingPull.wav", "Sound/Thud.wav", "Sound/MissingPull.wav:LoadMiss\n"},
+	    {"Sound/Pull.wav", "Sound/MissingThud.wav", "Sound/MissingThud.wav:LoadMiss\n"},
+	    {"Sound/MissingA.wav", "Sound/MissingB.wav", "Sound/MissingA.wav:LoadMiss\nSound/MissingB.wav:LoadMiss\n"},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pConsole);

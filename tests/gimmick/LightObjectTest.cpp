@@ -38,10 +38,15 @@ TEST_F(CLightLoad, DirectionalAndPointBlocks) {
 		float m_fRange;
 	};
 	const SCase cases[] = {
-		{"0 0.5,-1,0.25 1 Xfile/LightMarker.x 0 }", LIGHT_DIRECTIONAL, 0, {0.5f, -1, 0.25f}, {0, 0, 0}, {0, 0, 0}, 0},
-		{"1 0.3 0.05 0.002 25 1,3,-2 1 Xfile/LightMarker.x 0 }", LIGHT_POINT, 1, {0, 0, 0}, {1, 3, -2},
-		 {0.3f, 0.05f, 0.002f}, 25},
-		{"5 1 0 0 10 0,2,0 1 Xfile/LightMarker.x 0 }", LIGHT_POINT, 1, {0, 0, 0}, {0, 2, 0}, {1, 0, 0}, 10},
+	    {"0 0.5,-1,0.25 1 Xfile/LightMarker.x 0 }", LIGHT_DIRECTIONAL, 0, {0.5f, -1, 0.25f}, {0, 0, 0}, {0, 0, 0}, 0},
+	    {"1 0.3 0.05 0.002 25 1,3,-2 1 Xfile/LightMarker.x 0 }",
+	     LIGHT_POINT,
+	     1,
+	     {0, 0, 0},
+	     {1, 3, -2},
+	     {0.3f, 0.05f, 0.002f},
+	     25},
+	    {"5 1 0 0 10 0,2,0 1 Xfile/LightMarker.x 0 }", LIGHT_POINT, 1, {0, 0, 0}, {0, 2, 0}, {1, 0, 0}, 10},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pBlock);

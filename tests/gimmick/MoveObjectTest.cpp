@@ -42,17 +42,23 @@ TEST_F(MoveObject, SlidesWhileOnAndEndsOnItsOvershoot) {
 		float m_fTravelled;
 	};
 	const SCase cases[] = {
-		{"speed 3 over 10 moves 3, 3, 3 and the overshoot 2", Mover("0", "0,1,0", "3", "10"), 4, {0, 11, 0}, 12},
-		{"nothing moves once the distance is covered", Mover("0", "0,1,0", "3", "10"), 40, {0, 11, 0}, 12},
-		{"speed 2 over 10 ends with a step of 0", Mover("0", "0,1,0", "2", "10"), 30, {0, 8, 0}, 10},
-		{"the direction is made a unit", Mover("0", "0,5,0", "1", "2"), 1, {0, 1, 0}, 1},
-		{"the direction turns with the loaded rotation",
-		 Mover("0", "1,0,0", "1", "5", "4,0,0 0,90,0 1 Sound/Rumble.wav 0 }"), 2, {4, 0, -2}, 2},
-		{"the slide is in the object's own scale", Mover("0", "0,1,0", "1", "5", "0,0,0 0,0,0 2 0 0 }"), 1,
-		 {0, 2, 0}, 1},
-		{"a zero direction does not slide", Mover("0", "0,0,0", "3", "10"), 10, {0, 0, 0}, 0},
-		{"a direction that is not a number does not slide", Mover("0", "nan,0,0", "3", "10"), 10, {0, 0, 0}, 0},
-		{"a finished mover still slides", Mover("-1", "0,0,1", "1", "3"), 5, {0, 0, 2}, 3},
+	    {"speed 3 over 10 moves 3, 3, 3 and the overshoot 2", Mover("0", "0,1,0", "3", "10"), 4, {0, 11, 0}, 12},
+	    {"nothing moves once the distance is covered", Mover("0", "0,1,0", "3", "10"), 40, {0, 11, 0}, 12},
+	    {"speed 2 over 10 ends with a step of 0", Mover("0", "0,1,0", "2", "10"), 30, {0, 8, 0}, 10},
+	    {"the direction is made a unit", Mover("0", "0,5,0", "1", "2"), 1, {0, 1, 0}, 1},
+	    {"the direction turns with the loaded rotation",
+	     Mover("0", "1,0,0", "1", "5", "4,0,0 0,90,0 1 Sound/Rumble.wav 0 }"),
+	     2,
+	     {4, 0, -2},
+	     2},
+	    {"the slide is in the object's own scale",
+	     Mover("0", "0,1,0", "1", "5", "0,0,0 0,0,0 2 0 0 }"),
+	     1,
+	     {0, 2, 0},
+	     1},
+	    {"a zero direction does not slide", Mover("0", "0,0,0", "3", "10"), 10, {0, 0, 0}, 0},
+	    {"a direction that is not a number does not slide", Mover("0", "nan,0,0", "3", "10"), 10, {0, 0, 0}, 0},
+	    {"a finished mover still slides", Mover("-1", "0,0,1", "1", "3"), 5, {0, 0, 2}, 3},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -143,11 +149,11 @@ TEST_F(MoveObject, LevelPlacesItUpItsOwnAxisFromWhereItWasLoaded) {
 	};
 	const std::string upright = "1,2,3 0,0,0 1 Sound/Rumble.wav 0 }";
 	const SCase cases[] = {
-		{150.0f, upright, {1, 3.5f, 3}, 0},
-		{250.0f, upright, {1, 4, 3}, 3},
-		{200.0f, upright, {1, 4, 3}, 0},
-		{-50.0f, upright, {1, 2, 3}, 0},
-		{100.0f, "1,2,3 90,0,0 1 Sound/Rumble.wav 0 }", {1, 2, 4}, 0},
+	    {150.0f, upright, {1, 3.5f, 3}, 0},
+	    {250.0f, upright, {1, 4, 3}, 3},
+	    {200.0f, upright, {1, 4, 3}, 0},
+	    {-50.0f, upright, {1, 2, 3}, 0},
+	    {100.0f, "1,2,3 90,0,0 1 Sound/Rumble.wav 0 }", {1, 2, 4}, 0},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fLevel);
@@ -170,8 +176,8 @@ TEST_F(MoveObject, LevelSoundLoopsBetweenTheEndsInStateThree) {
 		int m_nStops;
 	};
 	const SCase cases[] = {
-		{"3", 50.0f, 1, 0}, {"3", 0.0f, 0, 1}, {"3", 200.0f, 0, 1}, {"3", 900.0f, 0, 1},
-		{"3", -10.0f, 0, 1}, {"0", 50.0f, 0, 0}, {"2", 50.0f, 0, 0},
+	    {"3", 50.0f, 1, 0},  {"3", 0.0f, 0, 1},  {"3", 200.0f, 0, 1}, {"3", 900.0f, 0, 1},
+	    {"3", -10.0f, 0, 1}, {"0", 50.0f, 0, 0}, {"2", 50.0f, 0, 0},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(std::string(c.m_pState) + " at " + std::to_string(c.m_fLevel));
@@ -197,11 +203,11 @@ TEST_F(MoveObject, LoadsItsSoundDisplayMeshAndPublication) {
 		bool m_bPublishes;
 	};
 	const SCase cases[] = {
-		{"0,0,0 0,0,0 1 Sound/Rumble.wav 0 }", false, false},
-		{"0,0,0 0,0,0 1 Sound/Rumble.wav 1 }", false, true},
-		{"0,0,0 0,0,0 1 Sound/Rumble.wav Xfile/Plank.x 1 }", true, true},
-		{"0,0,0 0,0,0 1 Sound/Rumble.wav Xfile/Plank.x 0 }", true, false},
-		{"0,0,0 0,0,0 1 Sound/Rumble.wav }", false, false},
+	    {"0,0,0 0,0,0 1 Sound/Rumble.wav 0 }", false, false},
+	    {"0,0,0 0,0,0 1 Sound/Rumble.wav 1 }", false, true},
+	    {"0,0,0 0,0,0 1 Sound/Rumble.wav Xfile/Plank.x 1 }", true, true},
+	    {"0,0,0 0,0,0 1 Sound/Rumble.wav Xfile/Plank.x 0 }", true, false},
+	    {"0,0,0 0,0,0 1 Sound/Rumble.wav }", false, false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pTail);

@@ -35,16 +35,20 @@ TEST_F(RotObject, TurnsAboutItsOwnOriginUpToItsFrameLimit) {
 		int m_nRotFrame;
 	};
 	const SCase cases[] = {
-		{"2 degrees of yaw for 45 frames is a quarter turn", "0,2,0 45", {3, 1, -2}, {}, {1, 1, 1}, 45, {0, 90, 0}, 45},
-		{"and then it stops", "0,2,0 45", {3, 1, -2}, {}, {1, 1, 1}, 80, {0, 90, 0}, 45},
-		{"a limit of 0 turns for as long as it is on", "0,2,0 0", {3, 1, -2}, {}, {1, 1, 1}, 100, {0, 200, 0}, 100},
-		{"a lid pitches about its hinge inside its loaded turn and scale", "1.6,0,0 50", {0, 1.35f, 5}, {0, 90, 0},
-		 {2, 1, 1}, 50, {80, 0, 0}, 50},
-		{"a negative limit never turns", "0,2,0 -3", {}, {}, {1, 1, 1}, 10, {0, 0, 0}, 0},
+	    {"2 degrees of yaw for 45 frames is a quarter turn", "0,2,0 45", {3, 1, -2}, {}, {1, 1, 1}, 45, {0, 90, 0}, 45},
+	    {"and then it stops", "0,2,0 45", {3, 1, -2}, {}, {1, 1, 1}, 80, {0, 90, 0}, 45},
+	    {"a limit of 0 turns for as long as it is on", "0,2,0 0", {3, 1, -2}, {}, {1, 1, 1}, 100, {0, 200, 0}, 100},
+	    {"a lid pitches about its hinge inside its loaded turn and scale",
+	     "1.6,0,0 50",
+	     {0, 1.35f, 5},
+	     {0, 90, 0},
+	     {2, 1, 1},
+	     50,
+	     {80, 0, 0},
+	     50},
+	    {"a negative limit never turns", "0,2,0 -3", {}, {}, {1, 1, 1}, 10, {0, 0, 0}, 0},
 	};
-	auto text = [](CVector3 v) {
-		return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
-	};
+	auto text = [](CVector3 v) { return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z); };
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
 		Load(std::string("CRotObject{ ") + c.m_pStepAndLimit + " Xfile/Box.x " + text(c.m_vPos) + " " + text(c.m_vRot) +

@@ -14,7 +14,8 @@ namespace {
 
 // A floor button at (2, 0, 3), top 0.05 down when pressed, pressed from the given direction.
 std::string ButtonBlock(const std::string& pressDir = "0,-1,0", const std::string& sound = "Sound/Click.wav") {
-	return "CSwitch{ 1 " + pressDir + " Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,3 0,30,0 1,1,1 " + sound + " }";
+	return "CSwitch{ 1 " + pressDir + " Xfile/Square.x Xfile/Box.x Xfile/Box.x -0.05 2,0,3 0,30,0 1,1,1 " + sound +
+	       " }";
 }
 std::string LeverBlock(const std::string& start, const std::string& end) {
 	return "CSwitch{ 0 0,0,0 Xfile/Square.x Xfile/Box.x Xfile/Box.x " + start + " " + end +
@@ -32,7 +33,8 @@ protected:
 
 void ExpectMatrixNear(const CMatrix& actual, const CMatrix& expected) {
 	for (int r = 0; r < 4; ++r)
-		for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual.m[r][c], expected.m[r][c], 1e-4f) << "row " << r << " column " << c;
+		for (int c = 0; c < 4; ++c)
+			EXPECT_NEAR(actual.m[r][c], expected.m[r][c], 1e-4f) << "row " << r << " column " << c;
 }
 
 TEST_F(CSwitchStage, APressCountsOnlyFromThePressDirectionAndOnlyFromThePlayersBody) {
@@ -43,22 +45,22 @@ TEST_F(CSwitchStage, APressCountsOnlyFromThePressDirectionAndOnlyFromThePlayersB
 		bool m_bPressed;
 	};
 	const SCase cases[] = {
-		{"1,0,0", {1.0f, 0.0f, 0.0f}, HIT_TOUCH, true},
-		{"1,0,0", {0.8f, 0.0f, 0.6f}, HIT_TOUCH, true},    // mainly along +x
-		{"1,0,0", {0.6f, 0.0f, 0.8f}, HIT_TOUCH, false},   // mainly along +z
-		{"1,0,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, false},  // standing on it
-		{"1,0,0", {-1.0f, 0.0f, 0.0f}, HIT_TOUCH, false},
-		{"1,0,0", {1.0f, 0.0f, 0.0f}, HIT_WATER, false},
-		{"0,-1,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, true},
-		{"0,-1,0", {0.9f, -0.1f, 0.0f}, HIT_TOUCH, true},  // any downward part counts first
-		{"0,-1,0", {0.0f, 0.0f, 1.0f}, HIT_TOUCH, false},
-		{"0,-1,0", {0.0f, -1.0f, 0.0f}, HIT_WATER, false},
-		{"0,0,0", {0.6f, 0.0f, 0.8f}, HIT_TOUCH, true},
-		{"0,0,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, true},
-		{"0,0,0", {0.0f, -1.0f, 0.0f}, HIT_WATER, false},
-		{"0,0,1", {0.5f, 0.0f, 0.5f}, HIT_TOUCH, true},   // a tie goes to z
-		{"0,0,1", {0.0f, 0.0f, 0.0f}, HIT_TOUCH, true},   // no direction reads as +z
-		{"0,0,-1", {0.0f, 0.0f, 0.0f}, HIT_TOUCH, false},
+	    {"1,0,0", {1.0f, 0.0f, 0.0f}, HIT_TOUCH, true},
+	    {"1,0,0", {0.8f, 0.0f, 0.6f}, HIT_TOUCH, true},    // mainly along +x
+	    {"1,0,0", {0.6f, 0.0f, 0.8f}, HIT_TOUCH, false},   // mainly along +z
+	    {"1,0,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, false},  // standing on it
+	    {"1,0,0", {-1.0f, 0.0f, 0.0f}, HIT_TOUCH, false},
+	    {"1,0,0", {1.0f, 0.0f, 0.0f}, HIT_WATER, false},
+	    {"0,-1,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, true},
+	    {"0,-1,0", {0.9f, -0.1f, 0.0f}, HIT_TOUCH, true},  // any downward part counts first
+	    {"0,-1,0", {0.0f, 0.0f, 1.0f}, HIT_TOUCH, false},
+	    {"0,-1,0", {0.0f, -1.0f, 0.0f}, HIT_WATER, false},
+	    {"0,0,0", {0.6f, 0.0f, 0.8f}, HIT_TOUCH, true},
+	    {"0,0,0", {0.0f, -1.0f, 0.0f}, HIT_TOUCH, true},
+	    {"0,0,0", {0.0f, -1.0f, 0.0f}, HIT_WATER, false},
+	    {"0,0,1", {0.5f, 0.0f, 0.5f}, HIT_TOUCH, true},  // a tie goes to z
+	    {"0,0,1", {0.0f, 0.0f, 0.0f}, HIT_TOUCH, true},  // no direction reads as +z
+	    {"0,0,-1", {0.0f, 0.0f, 0.0f}, HIT_TOUCH, false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(std::string(c.m_pPressDir) + " kind " + std::to_string(c.m_nKind) + " from " +
@@ -132,11 +134,11 @@ TEST_F(CSwitchStage, ALeverTurnsOneAndAHalfDegreesAFrameAndFiresOnceAtItsEnd) {
 		float m_fArmTurned;
 	};
 	const SCase cases[] = {
-		{"0 45", 0.0f, 31, 45.0f, 45.0f},
-		{"0 40", 0.0f, 28, 40.0f, 40.5f},  // the 27th step is held to 40, the arm turns it whole
-		{"-30 30", -30.0f, 41, 30.0f, 60.0f},
-		{"45 45", 45.0f, 1, 45.0f, 0.0f},  // already at its end: fires when pressed
-		{"50 45", 50.0f, 1, 50.0f, 0.0f},
+	    {"0 45", 0.0f, 31, 45.0f, 45.0f},
+	    {"0 40", 0.0f, 28, 40.0f, 40.5f},  // the 27th step is held to 40, the arm turns it whole
+	    {"-30 30", -30.0f, 41, 30.0f, 60.0f},
+	    {"45 45", 45.0f, 1, 45.0f, 0.0f},  // already at its end: fires when pressed
+	    {"50 45", 50.0f, 1, 50.0f, 0.0f},
 	};
 	const char* const kClasses[] = {"CSwitch{ 0 ", "CLeverSwitch{ "};
 	for (const char* opening : kClasses) {
@@ -305,8 +307,9 @@ TEST_F(CSwitchStage, ItsSoundIsStoppedAndReleasedWithTheStage) {
 namespace {
 
 TEST_F(CSwitchStage, TheFactoryMakesEachClassOfItsOwnKeywordOnly) {
-	Load(ButtonBlock() + "\nCLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x 0 3 0,0,0 0,0,0 1,1,1 "
-	                     "Sound/Pull.wav Sound/Thud.wav }\nCSwitch { 1 }");
+	Load(ButtonBlock() +
+	     "\nCLeverSwitch{ 0,0,1 Xfile/Square.x Xfile/Box.x Xfile/Box.x 0 3 0,0,0 0,0,0 1,1,1 "
+	     "Sound/Pull.wav Sound/Thud.wav }\nCSwitch { 1 }");
 	ASSERT_EQ(m_Objects.size(), 2u);
 	EXPECT_EQ(dynamic_cast<CLeverSwitch*>(m_Objects[0]), nullptr) << "CSwitch{ makes a plain switch";
 	EXPECT_NE(dynamic_cast<CSwitch*>(m_Objects[0]), nullptr);

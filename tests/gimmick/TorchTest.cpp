@@ -46,12 +46,12 @@ TEST_F(CTorchStage, TheFlameStandsAtTheEndOfTheBodysArm) {
 		CVector3 m_vFlame;
 	};
 	const SCase cases[] = {
-		{"2,3,4 0,0,0 1,1,1", {3, 2.8f, 4}},
-		// The arm is as long as the largest scale and is then scaled with the body again.
-		{"2,3,4 0,0,0 2,1,1", {6, 2.8f, 4}},
-		{"2,3,4 0,0,0 1,1,2", {4, 2.8f, 4}},
-		{"2,3,4 0,90,0 1,1,1", {2, 2.8f, 3}},
-		{"2,3,4 0,180,0 1,1,1", {1, 2.8f, 4}},
+	    {"2,3,4 0,0,0 1,1,1", {3, 2.8f, 4}},
+	    // The arm is as long as the largest scale and is then scaled with the body again.
+	    {"2,3,4 0,0,0 2,1,1", {6, 2.8f, 4}},
+	    {"2,3,4 0,0,0 1,1,2", {4, 2.8f, 4}},
+	    {"2,3,4 0,90,0 1,1,1", {2, 2.8f, 3}},
+	    {"2,3,4 0,180,0 1,1,1", {1, 2.8f, 4}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pPlacement);
@@ -106,8 +106,8 @@ TEST_F(CTorchStage, TheFlameSheetIsReadRowByRowFiveFramesACell) {
 		float m_fU, m_fV;
 	};
 	const SCase cases[] = {
-		{79, 0, 0.0f, 0.0f},     {3, 4, 0.0f, 0.0f},      {4, 5, 0.25f, 0.0f},    {18, 19, 0.75f, 0.0f},
-		{19, 20, 0.0f, 0.25f},   {44, 45, 0.25f, 0.5f},   {78, 79, 0.75f, 0.75f},
+	    {79, 0, 0.0f, 0.0f},   {3, 4, 0.0f, 0.0f},    {4, 5, 0.25f, 0.0f},    {18, 19, 0.75f, 0.0f},
+	    {19, 20, 0.0f, 0.25f}, {44, 45, 0.25f, 0.5f}, {78, 79, 0.75f, 0.75f},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_nFrameBefore);
@@ -140,7 +140,8 @@ TEST_F(CTorchStage, TwoDropsPutItOutAndAThirdDoesNothing) {
 	EXPECT_GT(height, 0.0f);
 	EXPECT_LE(height, 0.25f) << "a low flicker of what it was";
 	Frames(10);
-	EXPECT_FLOAT_EQ(Vec3Length(Vec3TransformNormal(CVector3(0, 1, 0), torch->m_matWorld)), height) << "it stays that low";
+	EXPECT_FLOAT_EQ(Vec3Length(Vec3TransformNormal(CVector3(0, 1, 0), torch->m_matWorld)), height)
+	    << "it stays that low";
 
 	ASSERT_TRUE(ShootDrop(&m_Objects, from, along)) << "the collapsed flame still takes a drop";
 	Frame();

@@ -16,7 +16,7 @@ std::string Chest(const std::string& lidLimit, const std::string& publish = "0",
                   const std::string& sound = "Sound/ChestOpen.wav", const std::string& lidPublish = "0") {
 	const std::string header = lidLimit.empty() ? "0" : "SubGimmick{ Lid }";
 	const std::string lid =
-		lidLimit.empty() ? "" : " 1.6,0,0 " + lidLimit + " Xfile/Box.x 0,1,0.5 0,0,0 1 " + lidPublish;
+	    lidLimit.empty() ? "" : " 1.6,0,0 " + lidLimit + " Xfile/Box.x 0,1,0.5 0,0,0 1 " + lidPublish;
 	return "CTreasureBox{ " + header + " Xfile/Square.x Xfile/Box.x 2,0,3 0,0,0 1 " + sound + " " + publish + " }" +
 	       lid + " }";
 }
@@ -40,12 +40,9 @@ TEST_F(TreasureBox, TurnsItsLidFiftyFramesThenSoundsOnce) {
 		int m_nLidTurned;
 	};
 	const SCase cases[] = {
-		{"50", 51, 50},
-		{"0", 51, 50},    // a lid without a limit is stopped by the chest
-		{"200", 51, 50},
-		{"30", 31, 30},   // a lid that stops short is finished too: the chest does not wait for good
-		{"-1", 1, 0},
-		{"", 1, 0},       // no lid: the chest counts as open at once
+	    {"50", 51, 50},  {"0", 51, 50},   // a lid without a limit is stopped by the chest
+	    {"200", 51, 50}, {"30", 31, 30},  // a lid that stops short is finished too: the chest does not wait for good
+	    {"-1", 1, 0},    {"", 1, 0},      // no lid: the chest counts as open at once
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(std::string("lid limit \"") + c.m_pLimit + "\"");

@@ -31,8 +31,9 @@ struct SPool {
 
 // A pool block; with the float header its mover's block follows as a designer writes it.
 std::string PoolBlock(const SPool& pool) {
-	std::string text = "CWaterSurface{ " + pool.m_Header + " Texture/PoolWater.png Texture/UnderWater.png " + pool.m_Extent +
-	                   " " + pool.m_Level + " 0,0,0 0,0,0 Xfile/Box.x " + pool.m_Pos + " 0,0,0 1,1,1 " + pool.m_Sounds;
+	std::string text = "CWaterSurface{ " + pool.m_Header + " Texture/PoolWater.png Texture/UnderWater.png " +
+	                   pool.m_Extent + " " + pool.m_Level + " 0,0,0 0,0,0 Xfile/Box.x " + pool.m_Pos + " 0,0,0 1,1,1 " +
+	                   pool.m_Sounds;
 	if (pool.m_Header == kFloatHeader) {
 		return text + " Float{ 0 0,1,0 0 0 Xfile/Box.x 0," + pool.m_Float + ",0 0,0,0 1,1,1 0 0 } }";
 	}
@@ -86,13 +87,13 @@ TEST_F(WaterSurface, EachFrameOfWaterHitsRaisesTheLevelOneStepUpToItsHighest) {
 		float m_fLevel;
 	};
 	const SCase cases[] = {
-		{"fifty frames of hits raise it by 0.5", "4,1,4", "0", std::string(50, 'W'), 1, 0.5f},
-		{"it stays where the hits left it", "4,1,4", "0", std::string(50, 'W') + std::string(200, '.'), 1, 0.5f},
-		{"it starts from the block's level", "4,1,4", "0.25", std::string(20, 'W'), 1, 0.45f},
-		{"it never rises above the highest level", "4,0.3,4", "0", std::string(50, 'W'), 1, 0.3f},
-		{"many drops in one frame raise it once", "4,1,4", "0", std::string(10, 'W'), 5, 0.1f},
-		{"walking into it raises nothing", "4,1,4", "0.1", std::string(50, 'T'), 1, 0.1f},
-		{"hits in some frames only", "4,1,4", "0", "W.W.W.W.W.", 1, 0.05f},
+	    {"fifty frames of hits raise it by 0.5", "4,1,4", "0", std::string(50, 'W'), 1, 0.5f},
+	    {"it stays where the hits left it", "4,1,4", "0", std::string(50, 'W') + std::string(200, '.'), 1, 0.5f},
+	    {"it starts from the block's level", "4,1,4", "0.25", std::string(20, 'W'), 1, 0.45f},
+	    {"it never rises above the highest level", "4,0.3,4", "0", std::string(50, 'W'), 1, 0.3f},
+	    {"many drops in one frame raise it once", "4,1,4", "0", std::string(10, 'W'), 5, 0.1f},
+	    {"walking into it raises nothing", "4,1,4", "0.1", std::string(50, 'T'), 1, 0.1f},
+	    {"hits in some frames only", "4,1,4", "0", "W.W.W.W.W.", 1, 0.05f},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -102,7 +103,8 @@ TEST_F(WaterSurface, EachFrameOfWaterHitsRaisesTheLevelOneStepUpToItsHighest) {
 		CWaterSurface* surface = LoadPool(pool);
 		ASSERT_NE(surface, nullptr);
 		for (char f : c.m_Pattern) {
-			for (int i = 1; i < c.m_nHitsPerFrame && f == 'W'; ++i) surface->ReceiveHit(HIT_WATER, CVector3(), CVector3());
+			for (int i = 1; i < c.m_nHitsPerFrame && f == 'W'; ++i)
+				surface->ReceiveHit(HIT_WATER, CVector3(), CVector3());
 			Play(surface, std::string(1, f));
 		}
 		EXPECT_NEAR(surface->m_fLevel, c.m_fLevel, 1e-4f);
@@ -182,11 +184,11 @@ TEST_F(WaterSurface, TheFloatClimbsAStepAFrameToTheLevelAndBobsOnIt) {
 	auto climbing = [](int n) { return 0.5f + 0.01f * n + std::sin(static_cast<float>(n - 1) * kDegree) / 5.0f; };
 	auto floating = [](int n) { return 2.0f + std::sin(static_cast<float>(n - 1) * kDegree) / 5.0f; };
 	const SCase cases[] = {
-		{"one step up on the first frame, with no bob yet", "2", "0.5", 1, 0.51f},
-		{"a step a frame and the bob", "2", "0.5", 60, climbing(60)},
-		{"on the level once it got there", "2", "0.5", 300, floating(300)},
-		{"a float above the water never moves", "0.3", "0.5", 500, 0.5f},
-		{"a float exactly at the water never moves", "0.5", "0.5", 500, 0.5f},
+	    {"one step up on the first frame, with no bob yet", "2", "0.5", 1, 0.51f},
+	    {"a step a frame and the bob", "2", "0.5", 60, climbing(60)},
+	    {"on the level once it got there", "2", "0.5", 300, floating(300)},
+	    {"a float above the water never moves", "0.3", "0.5", 500, 0.5f},
+	    {"a float exactly at the water never moves", "0.5", "0.5", 500, 0.5f},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -238,7 +240,8 @@ TEST_F(WaterSurface, FillingThePoolLiftsItsFloatOnlyOnceTheWaterPassesIt) {
 	EXPECT_NEAR(surface->m_fLevel, 1.49f, 1e-4f);
 	EXPECT_GT(raft->m_matWorld._42, 1.2f);
 	Play(surface, std::string(400, '.'));
-	EXPECT_NEAR(raft->m_matWorld._42 - surface->m_fBob, 1.49f, 2e-4f) << "it floats on the water where the filling stopped";
+	EXPECT_NEAR(raft->m_matWorld._42 - surface->m_fBob, 1.49f, 2e-4f)
+	    << "it floats on the water where the filling stopped";
 }
 
 TEST_F(WaterSurface, ThePoolWithoutAFloatHeaderReadsItsBlockAndHasNone) {
@@ -269,14 +272,14 @@ TEST_F(WaterSurface, TheTintShowsOnlyWithTheEyeUnderTheWaterInsideTheExtent) {
 	};
 	// The pool at (10, 0, 0), 4 by 4 with its water 1 up (and its wave of at most 0.05).
 	const SCase cases[] = {
-		{"eye below the water in the middle", {10.0f, 0.5f, 0.0f}, 0.0f, 0, true},
-		{"eye above the water", {10.0f, 1.2f, 0.0f}, 0.0f, 0, false},
-		{"looking up from above the water puts the eye under it", {10.0f, 1.2f, 0.0f}, -30.0f, 0, true},
-		{"looking down from the same place does not", {10.0f, 1.2f, 0.0f}, 30.0f, 0, false},
-		{"inside the extent beside the drawn plane", {13.9f, 0.5f, 3.9f}, 0.0f, 0, true},
-		{"past the extent along x", {14.1f, 0.5f, 0.0f}, 0.0f, 0, false},
-		{"past the extent along z", {10.0f, 0.5f, -4.1f}, 0.0f, 0, false},
-		{"the water filled up over the eye", {10.0f, 1.3f, 0.0f}, 0.0f, 50, true},
+	    {"eye below the water in the middle", {10.0f, 0.5f, 0.0f}, 0.0f, 0, true},
+	    {"eye above the water", {10.0f, 1.2f, 0.0f}, 0.0f, 0, false},
+	    {"looking up from above the water puts the eye under it", {10.0f, 1.2f, 0.0f}, -30.0f, 0, true},
+	    {"looking down from the same place does not", {10.0f, 1.2f, 0.0f}, 30.0f, 0, false},
+	    {"inside the extent beside the drawn plane", {13.9f, 0.5f, 3.9f}, 0.0f, 0, true},
+	    {"past the extent along x", {14.1f, 0.5f, 0.0f}, 0.0f, 0, false},
+	    {"past the extent along z", {10.0f, 0.5f, -4.1f}, 0.0f, 0, false},
+	    {"the water filled up over the eye", {10.0f, 1.3f, 0.0f}, 0.0f, 50, true},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -331,11 +334,15 @@ TEST_F(WaterSurface, WalkingInSplashesOnceAndAgainOnlyAfterElevenFramesOut) {
 		std::vector<int> m_Splashes;
 	};
 	const SCase cases[] = {
-		{"standing in the water splashes once", std::string(200, 'T'), {0}},
-		{"back in after ten frames out", "T" + std::string(10, '.') + "T", {0, 11}},
-		{"back in after nine frames out stays silent", "T" + std::string(9, '.') + "T" + std::string(11, '.') + "T", {0, 22}},
-		{"the touch after water hits stays silent, the next one sounds", "TWWW" + std::string(20, '.') + "T.T", {0, 26}},
-		{"water alone never splashes", std::string(40, 'W'), {}},
+	    {"standing in the water splashes once", std::string(200, 'T'), {0}},
+	    {"back in after ten frames out", "T" + std::string(10, '.') + "T", {0, 11}},
+	    {"back in after nine frames out stays silent",
+	     "T" + std::string(9, '.') + "T" + std::string(11, '.') + "T",
+	     {0, 22}},
+	    {"the touch after water hits stays silent, the next one sounds",
+	     "TWWW" + std::string(20, '.') + "T.T",
+	     {0, 26}},
+	    {"water alone never splashes", std::string(40, 'W'), {}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -407,9 +414,9 @@ TEST_F(WaterSurface, WithoutSoundsItSaysSoOnceForEachNameAndWorksSilently) {
 		int m_nLines;
 	};
 	const SCase cases[] = {
-		{"no audio device", true, kSounds, 2},
-		{"both files missing", false, "Sound/Missing.wav Sound/MissingToo.wav", 2},
-		{"only the pouring missing", false, "Sound/Splash.wav Sound/Missing.wav", 1},
+	    {"no audio device", true, kSounds, 2},
+	    {"both files missing", false, "Sound/Missing.wav Sound/MissingToo.wav", 2},
+	    {"only the pouring missing", false, "Sound/Splash.wav Sound/Missing.wav", 1},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);

@@ -36,8 +36,8 @@ struct SWheel {
 };
 
 std::string WheelBlock(const SWheel& w) {
-	return "CWaterwheel{ " + w.m_Header + " " + w.m_Dir + " " + w.m_On + " Xfile/Box.x Xfile/Square.x 2,1,0 " + w.m_Rot +
-	       " 1,1,1 " + w.m_Sound + " " + w.m_Publish + " " + w.m_Tail + " }";
+	return "CWaterwheel{ " + w.m_Header + " " + w.m_Dir + " " + w.m_On + " Xfile/Box.x Xfile/Square.x 2,1,0 " +
+	       w.m_Rot + " 1,1,1 " + w.m_Sound + " " + w.m_Publish + " " + w.m_Tail + " }";
 }
 
 class Waterwheel : public CGimmickStage {
@@ -66,23 +66,24 @@ TEST_F(Waterwheel, AWaterHitPushesItByTheSideOfTheAxleAndTheWaysTheWaterRuns) {
 		const char* m_pName;
 		std::string m_Dir;
 		std::string m_Rot;
-		float m_fSide;   // where the water strikes, along world x from the axle
-		float m_fSense;  // which way along z it runs
-		float m_fTurned; // the turn before the hit
-		float m_fSpeed;  // after the update: the push less one step of friction
-		float m_fTurn;   // the turn it made
+		float m_fSide;    // where the water strikes, along world x from the axle
+		float m_fSense;   // which way along z it runs
+		float m_fTurned;  // the turn before the hit
+		float m_fSpeed;   // after the update: the push less one step of friction
+		float m_fTurn;    // the turn it made
 	};
 	const SCase cases[] = {
-		{"right of the axle, running along +z: the working direction", "1", "0,0,0", 1, 1, 0, kPush - kFriction, kPush},
-		{"left of the axle: the other way, taken while the turn is not below 0", "1", "0,0,0", -1, 1, 0, -kPush + kFriction, -kPush},
-		{"running along -z: the other way", "1", "0,0,0", 1, -1, 0, -kPush + kFriction, -kPush},
-		{"left of the axle and along -z: the working direction", "1", "0,0,0", -1, -1, 0, kPush - kFriction, kPush},
-		{"a working direction of -1 counts the other sense", "-3", "0,0,0", -1, 1, 0, -kPush + kFriction, kPush},
-		{"a direction of 0 works as -1", "0", "0,0,0", -1, 1, 0, -kPush + kFriction, kPush},
-		{"a wheel turned round reads the sides mirrored", "1", "0,180,0", 1, 1, 0, -kPush + kFriction, -kPush},
-		{"its roll in the block is left out of the sides", "1", "0,0,90", 1, 1, 0, kPush - kFriction, kPush},
-		{"below 0 a push back stops it dead", "1", "0,0,0", -1, 1, -0.5f, 0, 0},
-		{"below 0 a push forward is taken", "1", "0,0,0", 1, 1, -0.5f, kPush - kFriction, kPush},
+	    {"right of the axle, running along +z: the working direction", "1", "0,0,0", 1, 1, 0, kPush - kFriction, kPush},
+	    {"left of the axle: the other way, taken while the turn is not below 0", "1", "0,0,0", -1, 1, 0,
+	     -kPush + kFriction, -kPush},
+	    {"running along -z: the other way", "1", "0,0,0", 1, -1, 0, -kPush + kFriction, -kPush},
+	    {"left of the axle and along -z: the working direction", "1", "0,0,0", -1, -1, 0, kPush - kFriction, kPush},
+	    {"a working direction of -1 counts the other sense", "-3", "0,0,0", -1, 1, 0, -kPush + kFriction, kPush},
+	    {"a direction of 0 works as -1", "0", "0,0,0", -1, 1, 0, -kPush + kFriction, kPush},
+	    {"a wheel turned round reads the sides mirrored", "1", "0,180,0", 1, 1, 0, -kPush + kFriction, -kPush},
+	    {"its roll in the block is left out of the sides", "1", "0,0,90", 1, 1, 0, kPush - kFriction, kPush},
+	    {"below 0 a push back stops it dead", "1", "0,0,0", -1, 1, -0.5f, 0, 0},
+	    {"below 0 a push forward is taken", "1", "0,0,0", 1, 1, -0.5f, kPush - kFriction, kPush},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -100,7 +101,8 @@ TEST_F(Waterwheel, AWaterHitPushesItByTheSideOfTheAxleAndTheWaysTheWaterRuns) {
 		EXPECT_EQ(wheel->m_bHit, 0);
 		// The turn is a roll about the wheel's own axle by the speed before friction.
 		CMatrix expected = before;
-		const float rolled = c.m_fSpeed == 0.0f ? 0.0f : (c.m_fSpeed > 0.0f ? c.m_fSpeed + kFriction : c.m_fSpeed - kFriction);
+		const float rolled =
+		    c.m_fSpeed == 0.0f ? 0.0f : (c.m_fSpeed > 0.0f ? c.m_fSpeed + kFriction : c.m_fSpeed - kFriction);
 		PreRotate(&expected, 0.0f, 0.0f, rolled);
 		for (int i = 0; i < 4; ++i) {
 			for (int j = 0; j < 4; ++j) EXPECT_NEAR(wheel->m_matWorld.m[i][j], expected.m[i][j], 1e-6f);
@@ -214,7 +216,7 @@ TEST_F(Waterwheel, ItLiftsItsGateByAHundredthOfItsTurnAndStopsForGoodWhenTheGate
 	EXPECT_EQ(plays[0].m_nID, gate->m_pSoundID[0]) << "the gate's end, not another creak";
 	const auto stops = m_Sound.Take(CRecordingSoundPort::OP_STOP);
 	EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return s.m_nID == CreakID(wheel); }))
-		<< "a wheel that stands does not creak on";
+	    << "a wheel that stands does not creak on";
 
 	// From now on water does nothing to it.
 	const CMatrix stood = wheel->m_matWorld;
@@ -238,12 +240,12 @@ TEST_F(Waterwheel, ItsMoverIsMadeOnlyWhenTheHeaderNamesItAndItsBlockFollows) {
 		bool m_bMover;
 	};
 	const SCase cases[] = {
-		{"header and block", kMoverHeader, "Sub1{ " + Gate(), true},
-		{"a block without the header", "", "Sub1{ " + Gate(), false},
-		{"the header without the block", kMoverHeader, "}", false},
-		{"the header without the block, a value in its place", kMoverHeader, "7 " + Gate(), false},
-		{"another class in the header", "SubGimmick{ CRotObject }", "Sub1{ " + Gate(), false},
-		{"neither", "", "}", false},
+	    {"header and block", kMoverHeader, "Sub1{ " + Gate(), true},
+	    {"a block without the header", "", "Sub1{ " + Gate(), false},
+	    {"the header without the block", kMoverHeader, "}", false},
+	    {"the header without the block, a value in its place", kMoverHeader, "7 " + Gate(), false},
+	    {"another class in the header", "SubGimmick{ CRotObject }", "Sub1{ " + Gate(), false},
+	    {"neither", "", "}", false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -293,10 +295,10 @@ TEST_F(Waterwheel, ItsSoundIsOptionalAndItsFlagCanBePublished) {
 		bool m_bPublished;
 	};
 	const SCase cases[] = {
-		{"a sound", "Sound/Creak.wav", "0", true, "", false},
-		{"\"0\" is no sound and no message", "0", "0", false, "", false},
-		{"a sound that does not load says so", "Sound/Missing.wav", "0", false, "Sound/Missing.wav:LoadMiss\n", false},
-		{"a nonzero flag publishes", "Sound/Creak.wav", "3", true, "", true},
+	    {"a sound", "Sound/Creak.wav", "0", true, "", false},
+	    {"\"0\" is no sound and no message", "0", "0", false, "", false},
+	    {"a sound that does not load says so", "Sound/Missing.wav", "0", false, "Sound/Missing.wav:LoadMiss\n", false},
+	    {"a nonzero flag publishes", "Sound/Creak.wav", "3", true, "", true},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -358,7 +360,8 @@ TEST_F(Waterwheel, ItDrawsItsWheelMeshWhereItTurnsAndReleasesItsSound) {
 	m_Device.m_Subsets.clear();
 	wheel->Draw(&m_Device);
 	ASSERT_FALSE(m_Device.m_Subsets.empty());
-	EXPECT_EQ(m_Device.m_Subsets[0].m_pMesh, wheel->m_pWheelMesh->m_pXMesh.get()) << "the drawn mesh, not the collision one";
+	EXPECT_EQ(m_Device.m_Subsets[0].m_pMesh, wheel->m_pWheelMesh->m_pXMesh.get())
+	    << "the drawn mesh, not the collision one";
 	EXPECT_EQ(m_Device.m_Subsets[0].m_matWorld.m[0][1], wheel->m_matWorld.m[0][1]);
 	EXPECT_NE(wheel->m_pMesh, wheel->m_pWheelMesh);
 

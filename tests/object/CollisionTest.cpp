@@ -21,9 +21,7 @@ protected:
 		m_pSquare = GetMeshManager()->GetMesh(nullptr, "Xfile/RaySquare.x");
 		m_pWedge = GetMeshManager()->GetMesh(nullptr, "Xfile/RayWedge.x");
 	}
-	void TearDown() override {
-		SetRayBoundCheck(true);
-	}
+	void TearDown() override { SetRayBoundCheck(true); }
 
 	// Placed like a stage object: bound size from the radius and the largest scale.
 	CObject* Add(CMeshData* mesh, CVector3 position, CVector3 rotation = {0, 0, 0}, CVector3 scale = {1, 1, 1}) {
@@ -63,10 +61,10 @@ TEST_F(CCollision, BoundSizeDecidesWhetherTheMeshIsTested) {
 	};
 	// The ray starts exactly 3 from the cube's centre and reaches its face after 2.5.
 	const SCase cases[] = {
-		{"origin beyond the bound", 2.999f, 0.0f},
-		{"origin exactly on the bound", 3.0f, 2.5f},
-		{"bound 0 is never skipped", 0.0f, 2.5f},
-		{"origin inside the bound", 10.0f, 2.5f},
+	    {"origin beyond the bound", 2.999f, 0.0f},
+	    {"origin exactly on the bound", 3.0f, 2.5f},
+	    {"bound 0 is never skipped", 0.0f, 2.5f},
+	    {"origin inside the bound", 10.0f, 2.5f},
 	};
 	CObject* cube = Add(m_pCube, {0, 0, 0});
 	const CVector3 origin(0, 0, -3);
@@ -99,10 +97,10 @@ TEST_F(CCollision, DistanceIsTheWorldRayParameter) {
 		float m_fExpected;
 	};
 	const SCase cases[] = {
-		{"scale 2 gives the world distance", {0, 0, 0}, {2, 2, 2}, {0, 0, 1}, 2.0f},
-		{"a longer direction gives a smaller t", {0, 0, 0}, {2, 2, 2}, {0, 0, 2}, 1.0f},
-		{"moved object", {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, 3.5f},
-		{"squashed along the ray", {0, 0, 0}, {1, 1, 0.5f}, {0, 0, 1}, 2.75f},
+	    {"scale 2 gives the world distance", {0, 0, 0}, {2, 2, 2}, {0, 0, 1}, 2.0f},
+	    {"a longer direction gives a smaller t", {0, 0, 0}, {2, 2, 2}, {0, 0, 2}, 1.0f},
+	    {"moved object", {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, 3.5f},
+	    {"squashed along the ray", {0, 0, 0}, {1, 1, 0.5f}, {0, 0, 1}, 2.75f},
 	};
 	const CVector3 origin(0, 0, -3);
 	for (const SCase& c : cases) {
@@ -127,12 +125,12 @@ TEST_F(CCollision, NormalsAreInWorldSpace) {
 	const float k = 1.0f / std::sqrt(2.0f);
 	const float l = 1.0f / std::sqrt(5.0f);
 	const SCase cases[] = {
-		{"square as built", &m_pSquare, {0, 0, 0}, {1, 1, 1}, {0, 0, -3}, {0, 0, 1}, 3.0f, {0, 0, -1}},
-		{"square turned 90 about Y", &m_pSquare, {0, 90, 0}, {1, 1, 1}, {-3, 0, 0}, {1, 0, 0}, 3.0f, {-1, 0, 0}},
-		{"square pitched 90 about X", &m_pSquare, {90, 0, 0}, {1, 1, 1}, {0, 3, 0}, {0, -1, 0}, 3.0f, {0, 1, 0}},
-		{"leaning face", &m_pWedge, {0, 0, 0}, {1, 1, 1}, {3, 0.5f, 0}, {-1, 0, 0}, 2.5f, {k, k, 0}},
-		// The world matrix itself carries the normal: it leans with the stretched face direction.
-		{"leaning face stretched", &m_pWedge, {0, 0, 0}, {2, 1, 1}, {3, 0.5f, 0}, {-1, 0, 0}, 2.0f, {2 * l, l, 0}},
+	    {"square as built", &m_pSquare, {0, 0, 0}, {1, 1, 1}, {0, 0, -3}, {0, 0, 1}, 3.0f, {0, 0, -1}},
+	    {"square turned 90 about Y", &m_pSquare, {0, 90, 0}, {1, 1, 1}, {-3, 0, 0}, {1, 0, 0}, 3.0f, {-1, 0, 0}},
+	    {"square pitched 90 about X", &m_pSquare, {90, 0, 0}, {1, 1, 1}, {0, 3, 0}, {0, -1, 0}, 3.0f, {0, 1, 0}},
+	    {"leaning face", &m_pWedge, {0, 0, 0}, {1, 1, 1}, {3, 0.5f, 0}, {-1, 0, 0}, 2.5f, {k, k, 0}},
+	    // The world matrix itself carries the normal: it leans with the stretched face direction.
+	    {"leaning face stretched", &m_pWedge, {0, 0, 0}, {2, 1, 1}, {3, 0.5f, 0}, {-1, 0, 0}, 2.0f, {2 * l, l, 0}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -209,9 +207,9 @@ TEST_F(CCollision, ObjectFlattenedToNothingIsNeverHit) {
 		CVector3 m_vScale;
 	};
 	const SCase cases[] = {
-		{"no scale at all", {0, 0, 0}},
-		{"flat in y", {1, 0, 1}},
-		{"flat along the ray", {1, 1, 0}},
+	    {"no scale at all", {0, 0, 0}},
+	    {"flat in y", {1, 0, 1}},
+	    {"flat along the ray", {1, 1, 0}},
 	};
 	// The cube stands at (5, 0, 0); the rays pass through the world's origin and through the cube's place.
 	const CVector3 throughOrigin(0, 0, -3);

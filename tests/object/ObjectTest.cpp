@@ -3,8 +3,8 @@
 
 #include "object/Object.h"
 #include "object/TestWorld.h"
-#include "support/CountedGimmick.h"
 #include "resource/MeshManager.h"
+#include "support/CountedGimmick.h"
 
 using namespace testworld;
 
@@ -21,13 +21,13 @@ struct SPointCase {
 
 // Left-handed: a yaw of 90 turns +x to -z, a pitch of 90 turns +y to +z, a roll of 90 turns +x to +y.
 const SPointCase kWorldCases[] = {
-	{"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
-	{"translation", {10, -2, 5}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {11, -2, 5}},
-	{"yaw about Y", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -1}},
-	{"pitch about X", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
-	{"roll about Z", {0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
-	{"scale before rotation before translation", {10, 0, 0}, {0, 90, 0}, {2, 1, 1}, {1, 0, 0}, {10, 0, -2}},
-	{"non-uniform scale turned", {0, 5, 0}, {0, 90, 0}, {1, 3, 2}, {0, 1, 1}, {2, 8, 0}},
+    {"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
+    {"translation", {10, -2, 5}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {11, -2, 5}},
+    {"yaw about Y", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -1}},
+    {"pitch about X", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
+    {"roll about Z", {0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
+    {"scale before rotation before translation", {10, 0, 0}, {0, 90, 0}, {2, 1, 1}, {1, 0, 0}, {10, 0, -2}},
+    {"non-uniform scale turned", {0, 5, 0}, {0, 90, 0}, {1, 3, 2}, {0, 1, 1}, {2, 8, 0}},
 };
 
 TEST(WorldMatrix, ScalesThenRotatesThenTranslates) {
@@ -77,16 +77,15 @@ struct SBlockCase {
 };
 
 const SBlockCase kBlockCases[] = {
-	{"mesh and vectors only", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 2.0f * std::sqrt(0.75f), "next"},
-	{"invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 0 } next", 0, false, 2.0f * std::sqrt(0.75f), "}"},
-	{"display mesh", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x } next", 1, true, 2.0f * std::sqrt(0.75f),
-	 "next"},
-	{"display mesh and invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x 0 } next", 0, true,
-	 2.0f * std::sqrt(0.75f), "}"},
-	{"visibility not a number", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 on } next", 0, false, 2.0f * std::sqrt(0.75f),
-	 "}"},
-	{"bound from the largest scale", "Xfile/ObjRadius2.x 0,0,0 0,0,0 1,3,2 } next", 1, false, 12.0f, "next"},
-	{"missing mesh has no size", "Xfile/NoSuchMesh.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 0.0f, "next"},
+    {"mesh and vectors only", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 2.0f * std::sqrt(0.75f), "next"},
+    {"invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 0 } next", 0, false, 2.0f * std::sqrt(0.75f), "}"},
+    {"display mesh", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x } next", 1, true, 2.0f * std::sqrt(0.75f),
+     "next"},
+    {"display mesh and invisible", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 Xfile/ObjShow.x 0 } next", 0, true,
+     2.0f * std::sqrt(0.75f), "}"},
+    {"visibility not a number", "Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 on } next", 0, false, 2.0f * std::sqrt(0.75f), "}"},
+    {"bound from the largest scale", "Xfile/ObjRadius2.x 0,0,0 0,0,0 1,3,2 } next", 1, false, 12.0f, "next"},
+    {"missing mesh has no size", "Xfile/NoSuchMesh.x 0,0,0 0,0,0 1,1,1 } next", 1, false, 0.0f, "next"},
 };
 
 TEST_F(CObjectLoad, ReadsItsBlock) {

@@ -48,12 +48,12 @@ inline std::string CubeText(float side) {
 	const std::vector<CVector3> v = {{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h},
 	                                 {-h, -h, h},  {-h, h, h},  {h, h, h},  {h, -h, h}};
 	const std::vector<int> i = {
-		0, 1, 2, 0, 2, 3,  // -z
-		7, 6, 5, 7, 5, 4,  // +z
-		4, 5, 1, 4, 1, 0,  // -x
-		3, 2, 6, 3, 6, 7,  // +x
-		1, 5, 6, 1, 6, 2,  // +y
-		4, 0, 3, 4, 3, 7,  // -y
+	    0, 1, 2, 0, 2, 3,  // -z
+	    7, 6, 5, 7, 5, 4,  // +z
+	    4, 5, 1, 4, 1, 0,  // -x
+	    3, 2, 6, 3, 6, 7,  // +x
+	    1, 5, 6, 1, 6, 2,  // +y
+	    4, 0, 3, 4, 3, 7,  // -y
 	};
 	return MeshText(v, i);
 }

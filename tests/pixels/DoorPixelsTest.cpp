@@ -17,8 +17,9 @@ bool IsSky(const SRgb& c) { return Near(c, RgbOf(kSky)); }
 TEST_F(CDoorPixelTest, TheLeavesStandOpenAfterTheOpening) {
 	UseContent({"Xfile/DoorLeafR.x", "Xfile/DoorLeafL.x", "Xfile/S1DoorWall.x", "Xfile/wood.png", "Xfile/stone.png",
 	            "Xfile/slate.png"});
-	LoadStage("CObject{ Xfile/S1DoorWall.x 0,0,0 0,0,0 1,1,1 }\n"
-	          "CDoor{ 1.7,0,0 Xfile/DoorLeafR.x Xfile/DoorLeafL.x 0,0,0 0,0,0 1,1,1 0 0 }");
+	LoadStage(
+	    "CObject{ Xfile/S1DoorWall.x 0,0,0 0,0,0 1,1,1 }\n"
+	    "CDoor{ 1.7,0,0 Xfile/DoorLeafR.x Xfile/DoorLeafL.x 0,0,0 0,0,0 1,1,1 0 0 }");
 	CDoor* door = nullptr;
 	for (CObject* object : m_Objects) {
 		if (!door) door = dynamic_cast<CDoor*>(object);
@@ -33,7 +34,8 @@ TEST_F(CDoorPixelTest, TheLeavesStandOpenAfterTheOpening) {
 	// In the opening while closed, beside the opening when open (each leaf's inner face, beyond the wall).
 	// Between the iron straps (0.45, 1.7 and 2.95 up), where the leaves show their planks.
 	const CVector3 inOpening[] = {{-0.3f, 2.3f, -0.07f}, {-0.9f, 1.0f, -0.07f}, {0.9f, 2.6f, -0.07f}};
-	const CVector3 openLeaves[] = {{-1.63f, 2.3f, 1.0f}, {1.63f, 2.3f, 1.0f}, {-1.63f, 1.2f, 1.3f}, {1.63f, 1.2f, 1.3f}};
+	const CVector3 openLeaves[] = {
+	    {-1.63f, 2.3f, 1.0f}, {1.63f, 2.3f, 1.0f}, {-1.63f, 1.2f, 1.3f}, {1.63f, 1.2f, 1.3f}};
 
 	const CImage& closed = DrawStage("closed", kSky);
 	for (const CVector3& point : inOpening) {
@@ -58,9 +60,11 @@ TEST_F(CDoorPixelTest, TheLeavesStandOpenAfterTheOpening) {
 // The key door: the padlock hangs on its near face while it is locked; unlocked, the leaf swings clear of the
 // opening and shows its open mesh, without the padlock.
 TEST_F(CDoorPixelTest, TheKeyDoorLosesItsPadlockAndSwingsClear) {
-	UseContent({"Xfile/KeyDoor.x", "Xfile/KeyDoorOpen.x", "Xfile/S2KeyDoorWall.x", "Xfile/wood.png", "Xfile/sandbrick.png"});
-	LoadStage("CObject{ Xfile/S2KeyDoorWall.x 0,0,0 0,0,0 1,1,1 }\n"
-	          "CKeyDoor{ 1.1,0,0 Xfile/KeyDoor.x Xfile/KeyDoorOpen.x 0,0,0 0,0,0 1,1,1 0 0 0 }");
+	UseContent(
+	    {"Xfile/KeyDoor.x", "Xfile/KeyDoorOpen.x", "Xfile/S2KeyDoorWall.x", "Xfile/wood.png", "Xfile/sandbrick.png"});
+	LoadStage(
+	    "CObject{ Xfile/S2KeyDoorWall.x 0,0,0 0,0,0 1,1,1 }\n"
+	    "CKeyDoor{ 1.1,0,0 Xfile/KeyDoor.x Xfile/KeyDoorOpen.x 0,0,0 0,0,0 1,1,1 0 0 0 }");
 	ASSERT_EQ(m_Objects.size(), 2u);
 	CKeyDoor* door = dynamic_cast<CKeyDoor*>(m_Objects[1]);
 	ASSERT_NE(door, nullptr);
@@ -83,7 +87,8 @@ TEST_F(CDoorPixelTest, TheKeyDoorLosesItsPadlockAndSwingsClear) {
 	Frames(182);
 	ASSERT_EQ(door->m_fOpenAngle, 90.0f);
 	const CImage& open = DrawStage("open", kSky);
-	for (const CVector3& point : {CVector3(-0.51f, 0.94f, 0.6f), CVector3(0.0f, 2.2f, 0.6f), CVector3(-0.8f, 2.8f, 0.6f)}) {
+	for (const CVector3& point :
+	     {CVector3(-0.51f, 0.94f, 0.6f), CVector3(0.0f, 2.2f, 0.6f), CVector3(-0.8f, 2.8f, 0.6f)}) {
 		const SRgb c = PixelOf(open, ProjectToPixel(point));
 		EXPECT_TRUE(IsSky(c)) << "through the opening at " << point.x << "," << point.y << ": " << c;
 	}

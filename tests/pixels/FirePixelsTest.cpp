@@ -60,8 +60,7 @@ TEST_F(CGimmickPixelTest, AFiresFlameLowersAsItIsHitAndVanishesWhenOut) {
 	const uint32_t orange = 0xFFFF8000;
 	const uint32_t sheet[4] = {orange, orange, orange, orange};
 	WriteQuadrants(m_ContentDir / "Texture/Flame.png", 512, 512, sheet);
-	WriteFile("Xfile/Hit.x",
-	          "xof 0303txt 0032\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
+	WriteFile("Xfile/Hit.x", "xof 0303txt 0032\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
 	LoadStage("CFire{ Texture/Flame.png 0.4 0.5 Xfile/Hit.x 0,-1.5,0 0,0,0 1,1,1 Sound/None.wav }");
 	CFire* fire = m_Objects.empty() ? nullptr : dynamic_cast<CFire*>(m_Objects[0]);
 	ASSERT_NE(fire, nullptr);
@@ -73,7 +72,7 @@ TEST_F(CGimmickPixelTest, AFiresFlameLowersAsItIsHitAndVanishesWhenOut) {
 
 	struct SStep {
 		const char* m_pName;
-		int m_nDrops;  // more drops before this frame
+		int m_nDrops;    // more drops before this frame
 		float m_fShown;  // share of the full height still burning
 	};
 	const SStep steps[] = {{"full", 0, 1.0f}, {"half", 50, 0.5f}, {"tenth", 40, 0.1f}, {"out", 11, 0.0f}};
@@ -87,27 +86,29 @@ TEST_F(CGimmickPixelTest, AFiresFlameLowersAsItIsHitAndVanishesWhenOut) {
 		const CImage& frame = DrawFrame(step.m_pName);
 		for (float share : {0.05f, 0.3f, 0.45f, 0.7f, 0.95f}) {
 			const bool burning = share < step.m_fShown - 0.02f;
-			EXPECT_TRUE(Near(PixelOf(frame, at(share)), burning ? flame : background)) << "at " << share << " of the height";
+			EXPECT_TRUE(Near(PixelOf(frame, at(share)), burning ? flame : background))
+			    << "at " << share << " of the height";
 		}
 		// Beside the flame there is never any.
-		EXPECT_TRUE(Near(PixelOf(frame, ProjectToPixel(base + CVector3(fire->m_fFlameHalfWidth + 0.2f, full * 0.05f, 0.0f))),
-		                 background));
+		EXPECT_TRUE(
+		    Near(PixelOf(frame, ProjectToPixel(base + CVector3(fire->m_fFlameHalfWidth + 0.2f, full * 0.05f, 0.0f))),
+		         background));
 	}
 	EXPECT_EQ(fire->m_bOn, 0);
 }
 
 TEST_F(CGimmickPixelTest, ABoardShowsItsPictureTheRightWayRound) {
-	const uint32_t corners[4] = {0xFFE02020, 0xFF20C020, 0xFF2040E0, 0xFFE0E020};  // top left, top right, bottom left, bottom right
+	const uint32_t corners[4] = {0xFFE02020, 0xFF20C020, 0xFF2040E0,
+	                             0xFFE0E020};  // top left, top right, bottom left, bottom right
 	WriteQuadrants(m_ContentDir / "Texture/Sign.png", 64, 32, corners);
-	WriteFile("Xfile/Hit.x",
-	          "xof 0303txt 0032\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
+	WriteFile("Xfile/Hit.x", "xof 0303txt 0032\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
 	LoadStage("CBoard{ Texture/Sign.png 64 32 Xfile/Hit.x 0,-1,0 0,0,0 3,3,3 4 2 }");
 	ASSERT_EQ(m_Objects.size(), 1u);
 	const CImage& frame = DrawFrame("board");
 	const struct {
 		CVector3 m_vAt;
 		uint32_t m_nColour;
-	} samples[] = {{{-1.0f, 0.5f, 0.0f}, corners[0]}, {{1.0f, 0.5f, 0.0f}, corners[1]},
+	} samples[] = {{{-1.0f, 0.5f, 0.0f}, corners[0]},  {{1.0f, 0.5f, 0.0f}, corners[1]},
 	               {{-1.0f, -0.5f, 0.0f}, corners[2]}, {{1.0f, -0.5f, 0.0f}, corners[3]},
 	               {{0.0f, 1.3f, 0.0f}, kBackground},  {{2.3f, 0.0f, 0.0f}, kBackground}};
 	for (const auto& s : samples) {

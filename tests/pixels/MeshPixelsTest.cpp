@@ -21,7 +21,9 @@ std::string ThreeQuadsX(const std::string& materials, const std::string& faceMat
 	       " 4;0,1,2,3;, 4;4,5,6,7;, 4;8,9,10,11;;\n"
 	       " MeshNormals { 1; 0;0;-1;; 3; 4;0,0,0,0;, 4;0,0,0,0;, 4;0,0,0,0;; }\n"
 	       " MeshTextureCoords { 12; 0;0;, 1;0;, 1;1;, 0;1;, 0;0;, 1;0;, 1;1;, 0;1;, 0;0;, 1;0;, 1;1;, 0;1;; }\n"
-	       " MeshMaterialList { 3; 3; " + faceMaterials + ";;\n" + materials + " }\n"
+	       " MeshMaterialList { 3; 3; " +
+	       faceMaterials + ";;\n" + materials +
+	       " }\n"
 	       "}\n";
 }
 
@@ -43,8 +45,8 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 	// The textured material comes first in the list: a texture left bound
 	// would turn the green quad drawn after it black.
 	WriteImage("Xfile/paint.png", 0xFFFF00FF);
-	WriteFile("Xfile/quads.x", ThreeQuadsX(MaterialX(1, 1, 1, 1, "paint.png") + MaterialX(0, 1, 0, 1) + MaterialX(0, 0, 1, 1),
-	                                       "1,2,0"));
+	WriteFile("Xfile/quads.x",
+	          ThreeQuadsX(MaterialX(1, 1, 1, 1, "paint.png") + MaterialX(0, 1, 0, 1) + MaterialX(0, 0, 1, 1), "1,2,0"));
 	CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, "Xfile/quads.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 3u);
 	ASSERT_NE(mesh->m_ppTextures[0], nullptr);
@@ -63,7 +65,8 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 			EXPECT_TRUE(Near(PixelOf(frame, at), expected[q])) << "quad " << q << " at " << at.x << "," << at.y;
 		}
 	}
-	const CVector3 outside[] = {CVector3(-3.3f, 0, 0), CVector3(3.3f, 0, 0), CVector3(0, 1.3f, 0), CVector3(0, -1.3f, 0)};
+	const CVector3 outside[] = {CVector3(-3.3f, 0, 0), CVector3(3.3f, 0, 0), CVector3(0, 1.3f, 0),
+	                            CVector3(0, -1.3f, 0)};
 	for (const CVector3& point : outside) {
 		const SPixel at = ProjectToPixel(point);
 		EXPECT_TRUE(Near(PixelOf(frame, at), background)) << "outside at " << at.x << "," << at.y;
@@ -71,8 +74,8 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 }
 
 TEST_F(CMeshPixelTest, DrawMeshAlphaOverridesEveryMaterialOnlyForThatDraw) {
-	WriteFile("Xfile/fade.x", ThreeQuadsX(MaterialX(1, 0, 0, 0.5f) + MaterialX(0, 1, 0, 0.25f) + MaterialX(1, 1, 1, 1),
-	                                      "0,1,2"));
+	WriteFile("Xfile/fade.x",
+	          ThreeQuadsX(MaterialX(1, 0, 0, 0.5f) + MaterialX(0, 1, 0, 0.25f) + MaterialX(1, 1, 1, 1), "0,1,2"));
 	CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, "Xfile/fade.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 3u);
 	const uint32_t kBackground = 0xFF000080;
@@ -115,7 +118,8 @@ TEST_F(CMeshPixelTest, DrawMeshAlphaOverridesEveryMaterialOnlyForThatDraw) {
 	const CImage& frame = drawFrame("own_alpha", nullptr);
 	for (int q = 0; q < 3; ++q) {
 		const SPixel at = ProjectToPixel(kQuadCentres[q]);
-		EXPECT_TRUE(Near(PixelOf(frame, at), BlendOver(background, colours[q], ownAlpha[q]))) << "own alpha, quad " << q;
+		EXPECT_TRUE(Near(PixelOf(frame, at), BlendOver(background, colours[q], ownAlpha[q])))
+		    << "own alpha, quad " << q;
 	}
 }
 

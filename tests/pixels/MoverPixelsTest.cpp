@@ -21,11 +21,11 @@ namespace {
 
 // A white 1 x 1 square in the x-y plane facing -z, unlit but by the lights of the stage.
 const char kSquare[] =
-	"xof 0303txt 0032\n"
-	"Mesh Square {\n 4;\n -0.5;0.5;0;, 0.5;0.5;0;, 0.5;-0.5;0;, -0.5;-0.5;0;;\n 1;\n 4;0,1,2,3;;\n"
-	" MeshNormals { 1; 0;0;-1;; 1; 4;0,0,0,0;; }\n"
-	" MeshTextureCoords { 4; 0;0;, 1;0;, 1;1;, 0;1;; }\n"
-	" MeshMaterialList { 1; 1; 0;;\n  Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n }\n}\n";
+    "xof 0303txt 0032\n"
+    "Mesh Square {\n 4;\n -0.5;0.5;0;, 0.5;0.5;0;, 0.5;-0.5;0;, -0.5;-0.5;0;;\n 1;\n 4;0,1,2,3;;\n"
+    " MeshNormals { 1; 0;0;-1;; 1; 4;0,0,0,0;; }\n"
+    " MeshTextureCoords { 4; 0;0;, 1;0;, 1;1;, 0;1;; }\n"
+    " MeshMaterialList { 1; 1; 0;;\n  Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n }\n}\n";
 
 class CMoverPixelTest : public CPixelTest {
 protected:
@@ -92,8 +92,9 @@ protected:
 TEST_F(CMoverPixelTest, TakenKeyFloatsBeforeTheCameraTurnedAndLitByItsOwnLight) {
 	WriteFile("Xfile/Square.x", kSquare);
 	// Lying 3 below the target; held 6 towards the eye (4 before it) and lit from 1 unit nearer the eye.
-	LoadStage("CMoveObject{ 0 0,1,0 0 0 Xfile/Square.x 0,100,0 0,0,0 1 0 1 }\n"
-	          "CKey{ 0,-3,0 0,0,0 1 0,0,-6 1 0,0,-1 Xfile/Square.x Xfile/Square.x 0,-3,0 0,0,0 1 0 1 0 0 5 }");
+	LoadStage(
+	    "CMoveObject{ 0 0,1,0 0 0 Xfile/Square.x 0,100,0 0,0,0 1 0 1 }\n"
+	    "CKey{ 0,-3,0 0,0,0 1 0,0,-6 1 0,0,-1 Xfile/Square.x Xfile/Square.x 0,-3,0 0,0,0 1 0 1 0 0 5 }");
 	CKey* key = nullptr;
 	for (CObject* object : m_Objects) {
 		if (auto* found = dynamic_cast<CKey*>(object)) key = found;
@@ -116,8 +117,8 @@ TEST_F(CMoverPixelTest, TakenKeyFloatsBeforeTheCameraTurnedAndLitByItsOwnLight) 
 	ASSERT_GT(e.m_nCount, 1000);
 	// Where the square's corners land through the key's matrix: centred in the view 4 units before the eye.
 	SExtent want;
-	for (const CVector3& corner : {CVector3(-0.5f, 0.5f, 0), CVector3(0.5f, 0.5f, 0), CVector3(0.5f, -0.5f, 0),
-	                               CVector3(-0.5f, -0.5f, 0)}) {
+	for (const CVector3& corner :
+	     {CVector3(-0.5f, 0.5f, 0), CVector3(0.5f, 0.5f, 0), CVector3(0.5f, -0.5f, 0), CVector3(-0.5f, -0.5f, 0)}) {
 		const SPixel at = ProjectToPixel(Vec3TransformCoord(corner, key->m_matWorld));
 		want.m_nLeft = std::min(want.m_nLeft, at.x);
 		want.m_nRight = std::max(want.m_nRight, at.x);
@@ -151,8 +152,9 @@ TEST_F(CMoverPixelTest, TakenKeyFloatsBeforeTheCameraTurnedAndLitByItsOwnLight) 
 TEST_F(CMoverPixelTest, ChestLidStandsOpenAfterItsFiftyFrames) {
 	for (const char* mesh : {"Xfile/Chest.x", "Xfile/ChestLid.x", "Xfile/ChestHit.x"}) UseGenerated(mesh);
 	UseGeneratedMetalsAndWood();
-	LoadStage("CTreasureBox{ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,-1,0 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
-	          " 1.6,0,0 50 Xfile/ChestLid.x 0,-0.25,0.55 0,0,0 1 0 }");
+	LoadStage(
+	    "CTreasureBox{ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,-1,0 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
+	    " 1.6,0,0 50 Xfile/ChestLid.x 0,-0.25,0.55 0,0,0 1 0 }");
 	CTreasureBox* chest = dynamic_cast<CTreasureBox*>(m_Objects[0]);
 	ASSERT_NE(chest, nullptr);
 	ASSERT_NE(chest->m_pLid, nullptr);
@@ -183,9 +185,12 @@ TEST_F(CMoverPixelTest, EachMeshOfTheFamilyShowsLitAndTextured) {
 		CVector3 m_vTarget;
 	};
 	const SCase cases[] = {
-		{"Xfile/Key.x", -1.6f, {0, 0, 0}},          {"Xfile/Chest.x", -4.0f, {0, 0.4f, 0}},
-		{"Xfile/ChestLid.x", -4.0f, {0, 0.2f, -0.5f}}, {"Xfile/SlidePlatform.x", -7.0f, {0, 0.2f, 0}},
-		{"Xfile/SlideGate.x", -9.0f, {0, 2.4f, 0}},  {"Xfile/Turnstile.x", -8.0f, {0, 0.8f, 0}},
+	    {"Xfile/Key.x", -1.6f, {0, 0, 0}},
+	    {"Xfile/Chest.x", -4.0f, {0, 0.4f, 0}},
+	    {"Xfile/ChestLid.x", -4.0f, {0, 0.2f, -0.5f}},
+	    {"Xfile/SlidePlatform.x", -7.0f, {0, 0.2f, 0}},
+	    {"Xfile/SlideGate.x", -9.0f, {0, 2.4f, 0}},
+	    {"Xfile/Turnstile.x", -8.0f, {0, 0.8f, 0}},
 	};
 	UseGeneratedMetalsAndWood();
 	const SRgb background = RgbOf(0xFF102030);
@@ -194,7 +199,8 @@ TEST_F(CMoverPixelTest, EachMeshOfTheFamilyShowsLitAndTextured) {
 		UseGenerated(c.m_pMesh);
 		CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, c.m_pMesh);
 		ASSERT_NE(mesh, nullptr);
-		for (uint32_t i = 0; i < mesh->m_dwNumMaterials; ++i) EXPECT_NE(mesh->m_ppTextures[i], nullptr) << "material " << i;
+		for (uint32_t i = 0; i < mesh->m_dwNumMaterials; ++i)
+			EXPECT_NE(mesh->m_ppTextures[i], nullptr) << "material " << i;
 		m_pCamera->m_fPitch = 20.0f;
 		m_pCamera->m_fYaw = -35.0f;
 		m_pCamera->m_fDistance = c.m_fDistance;

@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "view/Camera.h"
-#include "view/Graphics.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "resource/SpriteManager.h"
+#include "view/Camera.h"
+#include "view/Graphics.h"
 
 // Frames drawn through the game's own window and OpenGL device and read back as
 // the player would see them. They need an X server (tests/program/pixels.sh
@@ -218,8 +218,7 @@ private:
 		for (char& c : name) {
 			if (c == '/') c = '_';
 		}
-		m_ContentDir = std::filesystem::path(::testing::TempDir()) /
-		               ("mg_pixels_" + std::to_string(::getpid())) / name;
+		m_ContentDir = std::filesystem::path(::testing::TempDir()) / ("mg_pixels_" + std::to_string(::getpid())) / name;
 		std::filesystem::remove_all(m_ContentDir);
 		std::filesystem::create_directories(m_ContentDir / "Xfile");
 		m_OldDir = std::filesystem::current_path();
@@ -231,8 +230,7 @@ private:
 			int w = 0, h = 0;
 			s_pWindow->GetDrawableSize(&w, &h);
 			if (w == kFrameWidth && h == kFrameHeight) return;
-			while (s_pWindow->HandleNextEvent()) {
-			}
+			while (s_pWindow->HandleNextEvent()) {}
 			usleep(10000);
 		}
 	}

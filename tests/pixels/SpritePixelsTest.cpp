@@ -18,11 +18,14 @@ std::string SquareX(float half, float r, float g, float b) {
 	const std::string n = "-" + h;
 	return "xof 0303txt 0032\n"
 	       "Mesh Square {\n"
-	       " 4; " + n + ";" + h + ";0;, " + h + ";" + h + ";0;, " + h + ";" + n + ";0;, " + n + ";" + n + ";0;;\n"
+	       " 4; " +
+	       n + ";" + h + ";0;, " + h + ";" + h + ";0;, " + h + ";" + n + ";0;, " + n + ";" + n +
+	       ";0;;\n"
 	       " 1; 4;0,1,2,3;;\n"
 	       " MeshNormals { 1; 0;0;-1;; 1; 4;0,0,0,0;; }\n"
-	       " MeshMaterialList { 1; 1; 0;; Material { " + std::to_string(r) + ";" + std::to_string(g) + ";" +
-	       std::to_string(b) + ";1;; 1; 0;0;0;; 0;0;0;; } }\n"
+	       " MeshMaterialList { 1; 1; 0;; Material { " +
+	       std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
+	       ";1;; 1; 0;0;0;; 0;0;0;; } }\n"
 	       "}\n";
 }
 
@@ -103,8 +106,10 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 	// centre; and just inside the far quad's corners, which only a quad that
 	// faces the camera fills.
 	const CRect far = boxOf(farToNear[0]);
-	std::vector<SPixel> samples = {{far.left + 5, far.top + 5}, {far.right - 5, far.top + 5},
-	                               {far.right - 5, far.bottom - 5}, {far.left + 5, far.bottom - 5}};
+	std::vector<SPixel> samples = {{far.left + 5, far.top + 5},
+	                               {far.right - 5, far.top + 5},
+	                               {far.right - 5, far.bottom - 5},
+	                               {far.left + 5, far.bottom - 5}};
 	for (int offset : {0, 42, 88, 150}) {
 		samples.push_back(SPixel{centre.x + offset, centre.y});
 		samples.push_back(SPixel{centre.x, centre.y + offset});
@@ -212,7 +217,8 @@ TEST_F(CScreenFadeTest, FadeLevelsOverTheWholeClientArea) {
 			SRgb seen, wanted;
 			for (int y = 0; y < frame.m_nHeight; ++y) {
 				for (int x = 0; x < frame.m_nWidth; ++x) {
-					const SRgb expected = BlendOver(PixelOf(reference, {x, y}), SRgb{0, 0, 0}, static_cast<float>(alpha) / 255.0f);
+					const SRgb expected =
+					    BlendOver(PixelOf(reference, {x, y}), SRgb{0, 0, 0}, static_cast<float>(alpha) / 255.0f);
 					const SRgb actual = PixelOf(frame, {x, y});
 					if (ColorDistance(actual, expected) <= (alpha == 128 ? kTolerance : 1)) continue;
 					if (wrong++ == 0) {

@@ -17,23 +17,25 @@ constexpr uint32_t kWaterColor = 0x6464FFFF;  // the plane's corners and the tin
 
 // A floor square for the pool to collide with; never drawn.
 const char kFloorX[] =
-	"xof 0303txt 0032\n"
-	"Mesh Floor {\n"
-	" 4; -4;0;-4;, 4;0;-4;, 4;0;4;, -4;0;4;;\n"
-	" 2; 3;0,2,1;, 3;0,3,2;;\n"
-	" MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; }\n"
-	" MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } }\n"
-	"}\n";
+    "xof 0303txt 0032\n"
+    "Mesh Floor {\n"
+    " 4; -4;0;-4;, 4;0;-4;, 4;0;4;, -4;0;4;;\n"
+    " 2; 3;0,2,1;, 3;0,3,2;;\n"
+    " MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; }\n"
+    " MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } }\n"
+    "}\n";
 
 class CWaterPixelTest : public CPixelTest {
 protected:
 	// Plain white pictures, so that the water shows its own colour; every test names its own.
-	CWaterSurface* LoadPool(const std::string& tag, const std::string& extent, const std::string& level, const std::string& pos) {
+	CWaterSurface* LoadPool(const std::string& tag, const std::string& extent, const std::string& level,
+	                        const std::string& pos) {
 		WriteFile("Xfile/Floor.x", kFloorX);
 		WriteImage("Texture/" + tag + "Plane.png", 0xFFFFFFFF, 512);
 		WriteImage("Texture/" + tag + "Tint.png", 0xFFFFFFFF, 32);
-		WriteFile("Data/Pool.txt", "Gimmick{ CWaterSurface{ 0 Texture/" + tag + "Plane.png Texture/" + tag + "Tint.png " + extent + " " +
-		                               level + " 0,0,0 0,0,0 Xfile/Floor.x " + pos + " 0,0,0 1,1,1 0 0 } }end");
+		WriteFile("Data/Pool.txt", "Gimmick{ CWaterSurface{ 0 Texture/" + tag + "Plane.png Texture/" + tag +
+		                               "Tint.png " + extent + " " + level + " 0,0,0 0,0,0 Xfile/Floor.x " + pos +
+		                               " 0,0,0 1,1,1 0 0 } }end");
 		DeleteObjects(&m_Objects);
 		LoadStageObjects(m_pDevice, &m_Objects, "Data/Pool.txt", nullptr, m_pCamera);
 		EXPECT_EQ(m_Objects.size(), 1u);
@@ -94,7 +96,8 @@ TEST_F(CWaterPixelTest, ThePoolsPlaneRisesWithTheWaterPouredIntoIt) {
 		const SPixel far = ProjectToPixel(CVector3(0.0f, height, 4.0f));
 		edges[s] = TopWaterRow(frame, far.x);
 		EXPECT_NEAR(edges[s], far.y, 2) << stage.m_pName;
-		EXPECT_TRUE(Near(PixelOf(frame, {far.x, far.y - 4}), RgbOf(kBackground))) << "beyond the plane, " << stage.m_pName;
+		EXPECT_TRUE(Near(PixelOf(frame, {far.x, far.y - 4}), RgbOf(kBackground)))
+		    << "beyond the plane, " << stage.m_pName;
 	}
 	EXPECT_LT(edges[1], edges[0] - 20) << "the plane rose on screen";
 }

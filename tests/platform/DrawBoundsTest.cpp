@@ -32,16 +32,16 @@ TEST(DrawBounds, ALightIsLeftOutOnlyWhenItsRangeMissesTheBox) {
 	directional.Type = LIGHT_DIRECTIONAL;
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	const SCase cases[] = {
-		{"inside the box", PointAt({0, 0, 0}, 0.5f), true},
-		{"range ends on the face", PointAt({3, 0, 0}, 2.0f), true},
-		{"range just short of the face", PointAt({3, 0, 0}, 1.9f), false},
-		// Beside a corner the distance is the diagonal, not the distance along one axis.
-		{"near a corner along the diagonal", PointAt({2, 2, 0}, 1.3f), false},
-		{"near a corner, range past the diagonal", PointAt({2, 2, 0}, 1.5f), true},
-		{"spot lights reach as far as points", PointAt({0, 10, 0}, 5.0f, LIGHT_SPOT), false},
-		{"directional lights reach everything", directional, true},
-		{"a range that is not a number is never exceeded", PointAt({50, 0, 0}, nan), true},
-		{"a position that is not a number is kept", PointAt({nan, 0, 0}, 1.0f), true},
+	    {"inside the box", PointAt({0, 0, 0}, 0.5f), true},
+	    {"range ends on the face", PointAt({3, 0, 0}, 2.0f), true},
+	    {"range just short of the face", PointAt({3, 0, 0}, 1.9f), false},
+	    // Beside a corner the distance is the diagonal, not the distance along one axis.
+	    {"near a corner along the diagonal", PointAt({2, 2, 0}, 1.3f), false},
+	    {"near a corner, range past the diagonal", PointAt({2, 2, 0}, 1.5f), true},
+	    {"spot lights reach as far as points", PointAt({0, 10, 0}, 5.0f, LIGHT_SPOT), false},
+	    {"directional lights reach everything", directional, true},
+	    {"a range that is not a number is never exceeded", PointAt({50, 0, 0}, nan), true},
+	    {"a position that is not a number is kept", PointAt({nan, 0, 0}, 1.0f), true},
 	};
 	const SBounds box = Box({-1, -1, -1}, {1, 1, 1});
 	for (const SCase& c : cases) EXPECT_EQ(LightReaches(c.m_Light, box), c.m_bReaches) << c.m_pName;
@@ -60,12 +60,12 @@ TEST(DrawBounds, ABoxCoversTheRectangleItsCornersProjectTo) {
 		float m_Ndc[4];
 	};
 	const SCase cases[] = {
-		{"ahead", Box({-1, -1, 4}, {1, 1, 4}), true, {-0.25f, -0.25f, 0.25f, 0.25f}},
-		// The near corners spread wider than the far ones.
-		{"deep", Box({1, 1, 2}, {2, 2, 4}), true, {0.25f, 0.25f, 1.0f, 1.0f}},
-		{"off to the side it is still told", Box({8, -1, 4}, {9, 1, 4}), true, {2.0f, -0.25f, 2.25f, 0.25f}},
-		{"reaching behind the eye", Box({-1, -1, -1}, {1, 1, 4}), false, {}},
-		{"a corner that is not a number", Box({nan, -1, 4}, {1, 1, 4}), false, {}},
+	    {"ahead", Box({-1, -1, 4}, {1, 1, 4}), true, {-0.25f, -0.25f, 0.25f, 0.25f}},
+	    // The near corners spread wider than the far ones.
+	    {"deep", Box({1, 1, 2}, {2, 2, 4}), true, {0.25f, 0.25f, 1.0f, 1.0f}},
+	    {"off to the side it is still told", Box({8, -1, 4}, {9, 1, 4}), true, {2.0f, -0.25f, 2.25f, 0.25f}},
+	    {"reaching behind the eye", Box({-1, -1, -1}, {1, 1, 4}), false, {}},
+	    {"a corner that is not a number", Box({nan, -1, 4}, {1, 1, 4}), false, {}},
 	};
 	for (const SCase& c : cases) {
 		float ndc[4];
@@ -105,14 +105,14 @@ TEST(DrawBounds, OnlyBoxesWhollyBeyondOneSideOfTheViewAreUnseen) {
 		bool m_bOutside;
 	};
 	const SCase cases[] = {
-		{"straight ahead", Box({-1, -1, 9}, {1, 1, 11}), false},
-		{"behind the eye", Box({-1, -1, -11}, {1, 1, -9}), true},
-		{"far to the left", Box({-40, -1, 9}, {-30, 1, 11}), true},
-		{"over a side edge", Box({-12, -1, 9}, {-3, 1, 11}), false},
-		{"well beyond the far plane", Box({-1, -1, 2000}, {1, 1, 2100}), true},
-		{"across the near plane, around the eye", Box({-300, -300, -300}, {300, 300, 300}), false},
-		{"above the top", Box({-1, 20, 9}, {1, 30, 11}), true},
-		{"nothing", SBounds(), true},
+	    {"straight ahead", Box({-1, -1, 9}, {1, 1, 11}), false},
+	    {"behind the eye", Box({-1, -1, -11}, {1, 1, -9}), true},
+	    {"far to the left", Box({-40, -1, 9}, {-30, 1, 11}), true},
+	    {"over a side edge", Box({-12, -1, 9}, {-3, 1, 11}), false},
+	    {"well beyond the far plane", Box({-1, -1, 2000}, {1, 1, 2100}), true},
+	    {"across the near plane, around the eye", Box({-300, -300, -300}, {300, 300, 300}), false},
+	    {"above the top", Box({-1, 20, 9}, {1, 30, 11}), true},
+	    {"nothing", SBounds(), true},
 	};
 	const CMatrix proj = MatrixPerspectiveFovLH(3.14159265f / 4, 4.0f / 3.0f, 1.0f, 1000.0f);
 	for (const SCase& c : cases) EXPECT_EQ(BoundsOutsideView(c.m_Box, proj), c.m_bOutside) << c.m_pName;
@@ -130,11 +130,11 @@ TEST(DrawBounds, LightsAddNothingOnlyToBlackAmbientAndUnusedOrBlackDiffuse) {
 	const CColorValue black{0, 0, 0, 1};
 	const CColorValue grey{0.5f, 0.5f, 0.5f, 1};
 	const SCase cases[] = {
-		{"a glowing sky: black diffuse and ambient", black, black, true, false, true},
-		{"a lit wall", grey, grey, true, false, false},
-		{"black diffuse but an ambient", black, grey, true, false, false},
-		{"vertex colours give the diffuse", black, black, true, true, false},
-		{"quads without normals use only the ambient", grey, black, false, true, true},
+	    {"a glowing sky: black diffuse and ambient", black, black, true, false, true},
+	    {"a lit wall", grey, grey, true, false, false},
+	    {"black diffuse but an ambient", black, grey, true, false, false},
+	    {"vertex colours give the diffuse", black, black, true, true, false},
+	    {"quads without normals use only the ambient", grey, black, false, true, true},
 	};
 	for (const SCase& c : cases) {
 		CMaterial m;

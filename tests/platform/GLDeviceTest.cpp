@@ -81,8 +81,7 @@ protected:
 			int dw = 0, dh = 0;
 			g_pWindow->GetDrawableSize(&dw, &dh);
 			if (dw == width && dh == height) break;
-			while (g_pWindow->HandleNextEvent()) {
-			}
+			while (g_pWindow->HandleNextEvent()) {}
 			SDL_Delay(10);
 		}
 		// Software drivers take the new size at the next swap.
@@ -110,7 +109,9 @@ protected:
 	// A square facing the camera at depth z, its corners clockwise on screen
 	// unless reversed.
 	void DrawSquare(float z, uint32_t argb, bool reversed = false, float half = 1.0f) {
-		CVertex v[4] = {{-half, half, z, argb, 0, 0}, {half, half, z, argb, 1, 0}, {half, -half, z, argb, 1, 1},
+		CVertex v[4] = {{-half, half, z, argb, 0, 0},
+		                {half, half, z, argb, 1, 0},
+		                {half, -half, z, argb, 1, 1},
 		                {-half, -half, z, argb, 0, 1}};
 		if (reversed) std::swap(v[1], v[3]);
 		m_pDevice->DrawQuadFan(v);
@@ -175,8 +176,8 @@ TEST_P(CGLDeviceTest, CullingFollowsTheWindingOnScreen) {
 		bool m_bVisible;
 	};
 	const SCase cases[] = {
-		{CULL_CCW, false, true}, {CULL_CCW, true, false}, {CULL_CW, false, false},
-		{CULL_CW, true, true},   {CULL_NONE, false, true}, {CULL_NONE, true, true},
+	    {CULL_CCW, false, true}, {CULL_CCW, true, false},  {CULL_CW, false, false},
+	    {CULL_CW, true, true},   {CULL_NONE, false, true}, {CULL_NONE, true, true},
 	};
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
 	for (const SCase& c : cases) {
@@ -191,8 +192,10 @@ TEST_P(CGLDeviceTest, CullingFollowsTheWindingOnScreen) {
 
 TEST_P(CGLDeviceTest, DefaultStateShowsClockwiseAndCullsCounterClockwise) {
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
-	CVertex left[4] = {{-3, 1, 10, 0xFF00FF00}, {-1, 1, 10, 0xFF00FF00}, {-1, -1, 10, 0xFF00FF00}, {-3, -1, 10, 0xFF00FF00}};
-	CVertex right[4] = {{1, 1, 10, 0xFF0000FF}, {1, -1, 10, 0xFF0000FF}, {3, -1, 10, 0xFF0000FF}, {3, 1, 10, 0xFF0000FF}};
+	CVertex left[4] = {
+	    {-3, 1, 10, 0xFF00FF00}, {-1, 1, 10, 0xFF00FF00}, {-1, -1, 10, 0xFF00FF00}, {-3, -1, 10, 0xFF00FF00}};
+	CVertex right[4] = {
+	    {1, 1, 10, 0xFF0000FF}, {1, -1, 10, 0xFF0000FF}, {3, -1, 10, 0xFF0000FF}, {3, 1, 10, 0xFF0000FF}};
 	m_pDevice->DrawQuadFan(left);
 	m_pDevice->DrawQuadFan(right);
 	Frame();
@@ -210,11 +213,11 @@ TEST_P(CGLDeviceTest, DepthTestIsLessOrEqualAndWritesFollowTheState) {
 		SRgb m_Expected;
 	};
 	const SCase cases[] = {
-		{"same depth draws again", 1, 1, 10.0f, {0, 255, 0}},
-		{"behind is hidden", 1, 1, 12.0f, {255, 0, 0}},
-		{"in front is drawn", 1, 1, 8.0f, {0, 255, 0}},
-		{"no depth writes leave the behind visible", 1, 0, 12.0f, {0, 255, 0}},
-		{"no depth test draws over", 0, 1, 12.0f, {0, 255, 0}},
+	    {"same depth draws again", 1, 1, 10.0f, {0, 255, 0}},
+	    {"behind is hidden", 1, 1, 12.0f, {255, 0, 0}},
+	    {"in front is drawn", 1, 1, 8.0f, {0, 255, 0}},
+	    {"no depth writes leave the behind visible", 1, 0, 12.0f, {0, 255, 0}},
+	    {"no depth test draws over", 0, 1, 12.0f, {0, 255, 0}},
 	};
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
 	for (const SCase& c : cases) {
@@ -289,13 +292,13 @@ TEST_P(CGLDeviceTest, TextureMatrixOffsetsTheCoordinatesOnlyWhenEnabled) {
 	CMatrix swapAndShift = swapUV;
 	swapAndShift._31 = 0.5f;
 	const SCase cases[] = {
-		{TTF_DISABLE, shiftU, {255, 0, 0}},
-		{TTF_COUNT2, CMatrix(), {255, 0, 0}},
-		{TTF_COUNT2, shiftU, {0, 255, 0}},
-		// u' = v: the quad's v runs 0.1..0.4, red.
-		{TTF_COUNT2, swapUV, {255, 0, 0}},
-		// u' = v + 0.5: green.
-		{TTF_COUNT2, swapAndShift, {0, 255, 0}},
+	    {TTF_DISABLE, shiftU, {255, 0, 0}},
+	    {TTF_COUNT2, CMatrix(), {255, 0, 0}},
+	    {TTF_COUNT2, shiftU, {0, 255, 0}},
+	    // u' = v: the quad's v runs 0.1..0.4, red.
+	    {TTF_COUNT2, swapUV, {255, 0, 0}},
+	    // u' = v + 0.5: green.
+	    {TTF_COUNT2, swapAndShift, {0, 255, 0}},
 	};
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
 	m_pDevice->SetTexture(0, &texture);
@@ -303,8 +306,10 @@ TEST_P(CGLDeviceTest, TextureMatrixOffsetsTheCoordinatesOnlyWhenEnabled) {
 		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 		m_pDevice->SetTextureTransformFlags(c.m_nFlags);
 		m_pDevice->SetTransform(TS_TEXTURE0, c.m_matTexture);
-		CVertex v[4] = {{-1, 1, 10, 0xFFFFFFFF, 0.1f, 0.1f}, {1, 1, 10, 0xFFFFFFFF, 0.4f, 0.1f},
-		                {1, -1, 10, 0xFFFFFFFF, 0.4f, 0.4f}, {-1, -1, 10, 0xFFFFFFFF, 0.1f, 0.4f}};
+		CVertex v[4] = {{-1, 1, 10, 0xFFFFFFFF, 0.1f, 0.1f},
+		                {1, 1, 10, 0xFFFFFFFF, 0.4f, 0.1f},
+		                {1, -1, 10, 0xFFFFFFFF, 0.4f, 0.4f},
+		                {-1, -1, 10, 0xFFFFFFFF, 0.1f, 0.4f}};
 		m_pDevice->DrawQuadFan(v);
 		Frame();
 		EXPECT_TRUE(Near(Centre(), c.m_Expected, 1)) << "flags " << c.m_nFlags << " offset " << c.m_matTexture._31;
@@ -377,31 +382,35 @@ TEST_P(CGLDeviceTest, MeshLightingFollowsTheClassicModel) {
 	const float s60 = std::sin(60.0f * kPi / 180.0f);
 	const float c30 = std::cos(30.0f * kPi / 180.0f);
 	const float s30 = std::sin(30.0f * kPi / 180.0f);
-	const float between = (c30 - std::cos(40.0f * kPi / 180.0f)) / (std::cos(10.0f * kPi / 180.0f) - std::cos(40.0f * kPi / 180.0f));
+	const float between =
+	    (c30 - std::cos(40.0f * kPi / 180.0f)) / (std::cos(10.0f * kPi / 180.0f) - std::cos(40.0f * kPi / 180.0f));
 	auto Grey = [](float level) {
 		const uint8_t v = static_cast<uint8_t>(std::lround(level * 255.0f));
 		return SRgb{v, v, v};
 	};
 	const SLightCase cases[] = {
-		{"directional straight on", Directional({0, 0, 1}, {1.0f, 0.5f, 0.25f, 0}), 0.0f, {255, 128, 64}},
-		{"directional at sixty degrees", Directional({s60, 0, c60}, {1, 1, 1, 0}), 0.0f, {128, 128, 128}},
-		{"directional from behind", Directional({0, 0, -1}, {1, 1, 1, 0}), 0.0f, {0, 0, 0}},
-		{"emissive adds to the light", Directional({0, 0, 1}, {0.5f, 0.5f, 0.5f, 0}), 0.2f, {179, 179, 179}},
-		// Five units from the surface: 1 / (1 + 0.04 * 25) = 0.5.
-		{"point light attenuated", Point({0, 0, 5}, 1.0f, 0.0f, 0.04f, 20.0f), 0.0f, {128, 128, 128}},
-		// 1 / (0.5 + 0.1 * 5) = 1.
-		{"point light linear attenuation", Point({0, 0, 5}, 0.5f, 0.1f, 0.0f, 20.0f), 0.0f, {255, 255, 255}},
-		{"point light out of range", Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 4.0f), 0.1f, {26, 26, 26}},
-		{"ambient light lights a face turned away", WithAmbient(Directional({0, 0, -1}, {1, 1, 1, 0}), 0.3f), 0.0f,
-		 {77, 77, 77}},
-		{"ambient light is attenuated", WithAmbient(Point({0, 0, 5}, 2.0f, 0.0f, 0.0f, 20.0f), 0.4f), 0.0f,
-		 {179, 179, 179}},
-		{"spot light along its axis", Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f), 0.0f, {255, 255, 255}},
-		// The surface 30 degrees off the axis, between the cones of 10 and 40 degrees either side.
-		{"spot light between its cones", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 1.0f), 0.0f,
-		 Grey(between)},
-		{"spot light falloff", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 2.0f), 0.0f, Grey(between * between)},
-		{"spot light outside its cone", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 50.0f, 1.0f), 0.1f, {26, 26, 26}},
+	    {"directional straight on", Directional({0, 0, 1}, {1.0f, 0.5f, 0.25f, 0}), 0.0f, {255, 128, 64}},
+	    {"directional at sixty degrees", Directional({s60, 0, c60}, {1, 1, 1, 0}), 0.0f, {128, 128, 128}},
+	    {"directional from behind", Directional({0, 0, -1}, {1, 1, 1, 0}), 0.0f, {0, 0, 0}},
+	    {"emissive adds to the light", Directional({0, 0, 1}, {0.5f, 0.5f, 0.5f, 0}), 0.2f, {179, 179, 179}},
+	    // Five units from the surface: 1 / (1 + 0.04 * 25) = 0.5.
+	    {"point light attenuated", Point({0, 0, 5}, 1.0f, 0.0f, 0.04f, 20.0f), 0.0f, {128, 128, 128}},
+	    // 1 / (0.5 + 0.1 * 5) = 1.
+	    {"point light linear attenuation", Point({0, 0, 5}, 0.5f, 0.1f, 0.0f, 20.0f), 0.0f, {255, 255, 255}},
+	    {"point light out of range", Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 4.0f), 0.1f, {26, 26, 26}},
+	    {"ambient light lights a face turned away",
+	     WithAmbient(Directional({0, 0, -1}, {1, 1, 1, 0}), 0.3f),
+	     0.0f,
+	     {77, 77, 77}},
+	    {"ambient light is attenuated",
+	     WithAmbient(Point({0, 0, 5}, 2.0f, 0.0f, 0.0f, 20.0f), 0.4f),
+	     0.0f,
+	     {179, 179, 179}},
+	    {"spot light along its axis", Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f), 0.0f, {255, 255, 255}},
+	    // The surface 30 degrees off the axis, between the cones of 10 and 40 degrees either side.
+	    {"spot light between its cones", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 1.0f), 0.0f, Grey(between)},
+	    {"spot light falloff", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 80.0f, 2.0f), 0.0f, Grey(between * between)},
+	    {"spot light outside its cone", Spot({0, 0, 5}, {s30, 0, c30}, 20.0f, 50.0f, 1.0f), 0.1f, {26, 26, 26}},
 	};
 	const CMeshGeometry mesh = MakeSquareMesh(10.0f, 2.0f);
 	m_pDevice->SetRenderState(RS_NORMALIZENORMALS, 1);
@@ -474,10 +483,14 @@ TEST_P(CGLDeviceTest, EightLightsShineAtOnceTheFirstEightInIndexOrder) {
 TEST_P(CGLDeviceTest, EightLightsOfEveryKindWithAmbientLightAddUp) {
 	// Each light gives 0.06 diffuse and 0.04 ambient at the centre of the square.
 	const CLight lights[] = {
-		Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),  Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
-		Directional({0, 0, 1}, {1, 1, 1, 0}),            Spot({0, 0, 4}, {0, 0, 1}, 30.0f, 60.0f, 2.0f),
-		Point({0, 0, 4}, 0.0f, 1.0f / 6.0f, 0.0f, 20.0f), Directional({0, 0, 1}, {1, 1, 1, 0}),
-		Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),  Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
+	    Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),
+	    Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
+	    Directional({0, 0, 1}, {1, 1, 1, 0}),
+	    Spot({0, 0, 4}, {0, 0, 1}, 30.0f, 60.0f, 2.0f),
+	    Point({0, 0, 4}, 0.0f, 1.0f / 6.0f, 0.0f, 20.0f),
+	    Directional({0, 0, 1}, {1, 1, 1, 0}),
+	    Spot({0, 0, 5}, {0, 0, 1}, 20.0f, 80.0f, 1.0f),
+	    Point({0, 0, 5}, 1.0f, 0.0f, 0.0f, 20.0f),
 	};
 	const CMeshGeometry mesh = MakeSquareMesh(10.0f, 2.0f);
 	m_pDevice->SetMaterial(WhiteMaterial());
@@ -505,11 +518,11 @@ TEST_P(CGLDeviceTest, NormalsFollowTheWorldMatrix) {
 		SRgb m_Expected;
 	};
 	const SCase cases[] = {
-		{MatrixTranslation(0, 0, 10), {0, 0, 0}},
-		// Turned 60 degrees about y, the normal (0, 0, -1) becomes (-sin 60, 0, -cos 60): N.L = sin 60.
-		{MatrixRotationY(kPi / 3) * MatrixTranslation(0, 0, 10), {221, 221, 221}},
-		// Scale does not change the direction (normalised).
-		{MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixRotationY(kPi / 3) * MatrixTranslation(0, 0, 10), {221, 221, 221}},
+	    {MatrixTranslation(0, 0, 10), {0, 0, 0}},
+	    // Turned 60 degrees about y, the normal (0, 0, -1) becomes (-sin 60, 0, -cos 60): N.L = sin 60.
+	    {MatrixRotationY(kPi / 3) * MatrixTranslation(0, 0, 10), {221, 221, 221}},
+	    // Scale does not change the direction (normalised).
+	    {MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixRotationY(kPi / 3) * MatrixTranslation(0, 0, 10), {221, 221, 221}},
 	};
 	for (const SCase& c : cases) {
 		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
@@ -562,8 +575,8 @@ TEST_P(CGLDeviceTest, ScreenQuadsDrawInFramePixelsOverTheSceneWithoutTouchingIt)
 	// A half-transparent white square over the top-left corner, with a fully
 	// red texture.
 	const CTexture red = MakeTexture(4, 4, false, [](int, int) { return std::array<uint8_t, 4>{255, 0, 0, 255}; });
-	CScreenVertex corner[4] = {{0, 0, 0, 0, 0x80FFFFFF}, {100, 0, 1, 0, 0x80FFFFFF}, {100, 50, 1, 1, 0x80FFFFFF},
-	                           {0, 50, 0, 1, 0x80FFFFFF}};
+	CScreenVertex corner[4] = {
+	    {0, 0, 0, 0, 0x80FFFFFF}, {100, 0, 1, 0, 0x80FFFFFF}, {100, 50, 1, 1, 0x80FFFFFF}, {0, 50, 0, 1, 0x80FFFFFF}};
 	m_pDevice->Clear(CLEAR_TARGET, 0xFF0000FF, 1.0f);
 	m_pDevice->DrawScreenQuad(&red, corner);
 	// The 3D state is as before: depth test on, counter-clockwise culled.
@@ -584,8 +597,8 @@ TEST_P(CGLDeviceTest, WideDrawableIsLetterboxedIn4By3) {
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
 	m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f);
 	DrawSquare(10.0f, 0xFF00FF00);
-	CScreenVertex whole[4] = {{0, 0, 0, 0, 0xFFFF0000}, {320, 0, 1, 0, 0xFFFF0000}, {320, 240, 1, 1, 0xFFFF0000},
-	                          {0, 240, 0, 1, 0xFFFF0000}};
+	CScreenVertex whole[4] = {
+	    {0, 0, 0, 0, 0xFFFF0000}, {320, 0, 1, 0, 0xFFFF0000}, {320, 240, 1, 1, 0xFFFF0000}, {0, 240, 0, 1, 0xFFFF0000}};
 	m_pDevice->DrawScreenQuad(nullptr, whole);
 	const CImage& frame = Frame();
 	SetDrawableSize(640, 480);
@@ -624,8 +637,8 @@ TEST_P(CGLDeviceTest, ReadFrameGivesTheLastCapturedFrame) {
 	m_pDevice->Clear(CLEAR_TARGET, 0xFF405060, 1.0f);
 	m_pDevice->SetRenderState(RS_LIGHTING, 0);
 	// A 2D marker in the top-left pixel tells rows apart.
-	CScreenVertex marker[4] = {{0, 0, 0, 0, 0xFFFFFFFF}, {1, 0, 1, 0, 0xFFFFFFFF}, {1, 1, 1, 1, 0xFFFFFFFF},
-	                           {0, 1, 0, 1, 0xFFFFFFFF}};
+	CScreenVertex marker[4] = {
+	    {0, 0, 0, 0, 0xFFFFFFFF}, {1, 0, 1, 0, 0xFFFFFFFF}, {1, 1, 1, 1, 0xFFFFFFFF}, {0, 1, 0, 1, 0xFFFFFFFF}};
 	m_pDevice->DrawScreenQuad(nullptr, marker);
 	ASSERT_TRUE(m_pDevice->Present());
 	m_pDevice->SetFrameCapture(false);
@@ -684,10 +697,10 @@ TEST_P(CGLDeviceTest, SeeThroughDrawsBlendOverTheOpaqueDrawsBeforeThem) {
 		SRgb m_Expected;
 	};
 	const SCase cases[] = {
-		{"half-clear material", 0.5f, 255, 0xFFFFFFFF, true, {128, 128, 0}},
-		{"half-clear texture", 1.0f, 128, 0xFFFFFFFF, true, {128, 128, 0}},
-		{"half-clear vertex colours, unlit", 1.0f, 255, 0x8000FF00, false, {128, 128, 0}},
-		{"all opaque: the near square hides the far one", 1.0f, 255, 0xFF00FF00, true, {0, 255, 0}},
+	    {"half-clear material", 0.5f, 255, 0xFFFFFFFF, true, {128, 128, 0}},
+	    {"half-clear texture", 1.0f, 128, 0xFFFFFFFF, true, {128, 128, 0}},
+	    {"half-clear vertex colours, unlit", 1.0f, 255, 0x8000FF00, false, {128, 128, 0}},
+	    {"all opaque: the near square hides the far one", 1.0f, 255, 0xFF00FF00, true, {0, 255, 0}},
 	};
 	const CMeshGeometry far = MakeSquareMesh(20.0f, 8.0f);
 	for (const SCase& c : cases) {
@@ -777,7 +790,9 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 		d.SetTransform(TS_WORLD, CMatrix());
 	};
 	auto overlay = [](CDevice& d, float x) {
-		CScreenVertex v[4] = {{x, 10, 0, 0, 0x80FF0000}, {x + 60, 10, 1, 0, 0x80FF0000}, {x + 60, 40, 1, 1, 0x80FF0000},
+		CScreenVertex v[4] = {{x, 10, 0, 0, 0x80FF0000},
+		                      {x + 60, 10, 1, 0, 0x80FF0000},
+		                      {x + 60, 40, 1, 1, 0x80FF0000},
 		                      {x, 40, 0, 1, 0x80FF0000}};
 		d.DrawScreenQuad(nullptr, v);
 	};
@@ -792,64 +807,87 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 		bool m_bKeeps;  // some frame shows a kept picture
 	};
 	const SCase cases[] = {
-		{"nothing moves", [&](CDevice& d, int) { begin(d); seeThrough(d, 0); overlay(d, 10); }, true},
-		{"the last draws move",
-		 [&](CDevice& d, int f) { begin(d); seeThrough(d, -2.0f + 0.5f * f); overlay(d, 10.0f * f); }, true},
-		{"only the 2D moves", [&](CDevice& d, int f) { begin(d); seeThrough(d, 0); overlay(d, 10.0f * f); }, true},
-		{"the first draw changes once, later",
-		 [&](CDevice& d, int f) {
-			 begin(d);
-			 if (f == 11) d.SetMaterial(material(1, 0, 0, 1));
-			 d.DrawSubset(square, 0);
-			 seeThrough(d, 0);
-			 overlay(d, 10);
-		 },
-		 true},
-		{"a frame ends early, inside what was kept",
-		 [&](CDevice& d, int f) {
-			 begin(d);
-			 if (f == 11) return;
-			 seeThrough(d, 0);
-			 overlay(d, 10);
-		 },
-		 true},
-		{"an opaque mesh between still ones moves",
-		 [&](CDevice& d, int f) {
-			 begin(d);
-			 d.SetTransform(TS_WORLD, MatrixTranslation(-3.0f + 0.3f * f, 1, -1));
-			 d.DrawSubset(square, 0);
-			 seeThrough(d, 0);
-			 overlay(d, 10);
-		 },
-		 true},
-		// Drawn again over the kept picture of the first commands: the depth
-		// it shows must be theirs, not that of the last frame.
-		{"a see-through mesh moves away behind a still one",
-		 [&](CDevice& d, int f) {
-			 begin(d);
-			 d.SetTransform(TS_WORLD, MatrixTranslation(-0.5f, 0, 0));
-			 d.DrawSubset(square, 0);
-			 d.SetTransform(TS_WORLD, MatrixTranslation(0.5f, 0, 2.0f + 0.2f * f));
-			 d.SetMaterial(material(0, 1, 0, 0.5f));
-			 d.DrawSubset(square, 0);
-			 d.SetTransform(TS_WORLD, CMatrix());
-		 },
-		 true},
-		{"a fade over everything changes", [&](CDevice& d, int f) { begin(d); seeThrough(d, 0); fade(d, f); }, true},
-		// Showing a kept picture costs more than clearing.
-		{"only clears", [](CDevice& d, int) { d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f); }, false},
-		// Too much changes for drawing only what changed, and where the frames
-		// part an opaque mesh waits: nothing can be kept.
-		{"an opaque draw that changes follows, level with a still one",
-		 [&](CDevice& d, int f) {
-			 begin(d);
-			 d.SetMaterial(material(1, 0, 0, 1));
-			 d.DrawSubset(deepSquare, 0);
-			 d.SetMaterial(material(0, 0, 1.0f - 0.05f * f, 1));
-			 d.DrawSubset(square, 0);
-			 fade(d, f);
-		 },
-		 false},
+	    {"nothing moves",
+	     [&](CDevice& d, int) {
+		     begin(d);
+		     seeThrough(d, 0);
+		     overlay(d, 10);
+	     },
+	     true},
+	    {"the last draws move",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     seeThrough(d, -2.0f + 0.5f * f);
+		     overlay(d, 10.0f * f);
+	     },
+	     true},
+	    {"only the 2D moves",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     seeThrough(d, 0);
+		     overlay(d, 10.0f * f);
+	     },
+	     true},
+	    {"the first draw changes once, later",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     if (f == 11) d.SetMaterial(material(1, 0, 0, 1));
+		     d.DrawSubset(square, 0);
+		     seeThrough(d, 0);
+		     overlay(d, 10);
+	     },
+	     true},
+	    {"a frame ends early, inside what was kept",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     if (f == 11) return;
+		     seeThrough(d, 0);
+		     overlay(d, 10);
+	     },
+	     true},
+	    {"an opaque mesh between still ones moves",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     d.SetTransform(TS_WORLD, MatrixTranslation(-3.0f + 0.3f * f, 1, -1));
+		     d.DrawSubset(square, 0);
+		     seeThrough(d, 0);
+		     overlay(d, 10);
+	     },
+	     true},
+	    // Drawn again over the kept picture of the first commands: the depth
+	    // it shows must be theirs, not that of the last frame.
+	    {"a see-through mesh moves away behind a still one",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     d.SetTransform(TS_WORLD, MatrixTranslation(-0.5f, 0, 0));
+		     d.DrawSubset(square, 0);
+		     d.SetTransform(TS_WORLD, MatrixTranslation(0.5f, 0, 2.0f + 0.2f * f));
+		     d.SetMaterial(material(0, 1, 0, 0.5f));
+		     d.DrawSubset(square, 0);
+		     d.SetTransform(TS_WORLD, CMatrix());
+	     },
+	     true},
+	    {"a fade over everything changes",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     seeThrough(d, 0);
+		     fade(d, f);
+	     },
+	     true},
+	    // Showing a kept picture costs more than clearing.
+	    {"only clears", [](CDevice& d, int) { d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040, 1.0f); }, false},
+	    // Too much changes for drawing only what changed, and where the frames
+	    // part an opaque mesh waits: nothing can be kept.
+	    {"an opaque draw that changes follows, level with a still one",
+	     [&](CDevice& d, int f) {
+		     begin(d);
+		     d.SetMaterial(material(1, 0, 0, 1));
+		     d.DrawSubset(deepSquare, 0);
+		     d.SetMaterial(material(0, 0, 1.0f - 0.05f * f, 1));
+		     d.DrawSubset(square, 0);
+		     fade(d, f);
+	     },
+	     false},
 	};
 	constexpr int kFrames = 14;  // pictures are kept once eight frames have shared them
 	// Drawing everything; keeping, showing each frame by a swap; keeping,

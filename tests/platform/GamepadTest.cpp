@@ -24,8 +24,8 @@ std::string KeysHeld(const CPadState& pad) {
 	bool keys[kKeyCount] = {};
 	AddPadKeys(pad, keys);
 	std::string held;
-	const std::pair<int, const char*> names[] = {{KEY_W, "W"},           {KEY_A, "A"},         {KEY_S, "S"},
-	                                             {KEY_D, "D"},           {KEY_SPACE, "Space"}, {KEY_Q, "Q"},
+	const std::pair<int, const char*> names[] = {{KEY_W, "W"},           {KEY_A, "A"},          {KEY_S, "S"},
+	                                             {KEY_D, "D"},           {KEY_SPACE, "Space"},  {KEY_Q, "Q"},
 	                                             {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}};
 	int count = 0;
 	for (int k = 0; k < kKeyCount; ++k) count += keys[k] ? 1 : 0;
@@ -44,27 +44,27 @@ TEST(PadKeys, EachControlHoldsTheKeyItStandsFor) {
 		CPadState m_Pad;
 		const char* m_Keys;
 	} cases[] = {
-		{Pad({}), ""},
-		{Pad({}, 0.0f, -1.0f), "W"},
-		{Pad({}, 0.0f, 1.0f), "S"},
-		{Pad({}, -1.0f, 0.0f), "A"},
-		{Pad({}, 1.0f, 0.0f), "D"},
-		{Pad({}, 0.7f, -0.7f), "W D"},
-		// A stick resting off centre, or pushed less than half way, walks nowhere.
-		{Pad({}, 0.3f, -0.45f), ""},
-		{Pad({}, 0.5f, -0.5f), ""},
-		{Pad({PAD_DPAD_UP}), "W"},
-		{Pad({PAD_DPAD_DOWN, PAD_DPAD_LEFT}), "A S"},
-		{Pad({PAD_DPAD_RIGHT}), "D"},
-		{Pad({PAD_A}), "Space"},
-		{Pad({PAD_START}), "Return"},
-		{Pad({PAD_BACK}), "Escape"},
-		{Pad({PAD_RIGHT_SHOULDER}), "Q"},
-		{Pad({}, 0.0f, 0.0f, 1.0f), "Q"},
-		{Pad({}, 0.0f, 0.0f, 0.4f), ""},
-		// Buttons the game gives no meaning hold nothing.
-		{Pad({PAD_B, PAD_X, PAD_Y, PAD_LEFT_SHOULDER}), ""},
-		{Pad({PAD_A, PAD_RIGHT_SHOULDER}, 0.0f, -1.0f), "W Space Q"},
+	    {Pad({}), ""},
+	    {Pad({}, 0.0f, -1.0f), "W"},
+	    {Pad({}, 0.0f, 1.0f), "S"},
+	    {Pad({}, -1.0f, 0.0f), "A"},
+	    {Pad({}, 1.0f, 0.0f), "D"},
+	    {Pad({}, 0.7f, -0.7f), "W D"},
+	    // A stick resting off centre, or pushed less than half way, walks nowhere.
+	    {Pad({}, 0.3f, -0.45f), ""},
+	    {Pad({}, 0.5f, -0.5f), ""},
+	    {Pad({PAD_DPAD_UP}), "W"},
+	    {Pad({PAD_DPAD_DOWN, PAD_DPAD_LEFT}), "A S"},
+	    {Pad({PAD_DPAD_RIGHT}), "D"},
+	    {Pad({PAD_A}), "Space"},
+	    {Pad({PAD_START}), "Return"},
+	    {Pad({PAD_BACK}), "Escape"},
+	    {Pad({PAD_RIGHT_SHOULDER}), "Q"},
+	    {Pad({}, 0.0f, 0.0f, 1.0f), "Q"},
+	    {Pad({}, 0.0f, 0.0f, 0.4f), ""},
+	    // Buttons the game gives no meaning hold nothing.
+	    {Pad({PAD_B, PAD_X, PAD_Y, PAD_LEFT_SHOULDER}), ""},
+	    {Pad({PAD_A, PAD_RIGHT_SHOULDER}, 0.0f, -1.0f), "W Space Q"},
 	};
 	for (const auto& c : cases) EXPECT_EQ(KeysHeld(c.m_Pad), c.m_Keys) << c.m_Keys;
 }
@@ -84,14 +84,14 @@ TEST(PadLook, TheRightStickLooksBeyondItsDeadZoneAndAFullPushIsOne) {
 		float m_fX, m_fY;
 		float m_fLookX, m_fLookY;
 	} cases[] = {
-		{0.0f, 0.0f, 0.0f, 0.0f},
-		{0.15f, -0.1f, 0.0f, 0.0f},  // a worn stick at rest
-		{1.0f, 0.0f, 1.0f, 0.0f},
-		{-1.0f, 0.0f, -1.0f, 0.0f},
-		{0.0f, 1.0f, 0.0f, 1.0f},
-		{0.6f, 0.0f, 0.25f, 0.0f},    // half way past the dead zone: a quarter of the speed
-		{0.6f, 0.8f, 0.6f, 0.8f},     // a full push keeps its direction
-		{0.9f, 0.9f, 0.70710677f, 0.70710677f},  // the corners of a square gate are a full push
+	    {0.0f, 0.0f, 0.0f, 0.0f},
+	    {0.15f, -0.1f, 0.0f, 0.0f},  // a worn stick at rest
+	    {1.0f, 0.0f, 1.0f, 0.0f},
+	    {-1.0f, 0.0f, -1.0f, 0.0f},
+	    {0.0f, 1.0f, 0.0f, 1.0f},
+	    {0.6f, 0.0f, 0.25f, 0.0f},               // half way past the dead zone: a quarter of the speed
+	    {0.6f, 0.8f, 0.6f, 0.8f},                // a full push keeps its direction
+	    {0.9f, 0.9f, 0.70710677f, 0.70710677f},  // the corners of a square gate are a full push
 	};
 	for (const auto& c : cases) {
 		float x = 9.0f, y = 9.0f;
@@ -206,8 +206,7 @@ TEST_F(CPadDevices, PadsAlreadyPluggedInAtStartAreOpened) {
 TEST_F(CPadDevices, TheWindowsRecordsHoldThePadsKeysPressedOnceBesideTheKeyboardsAndItsLook) {
 	CWindow window;  // never opened: its events and records work all the same
 	auto pump = [&window] {
-		while (window.HandleNextEvent()) {
-		}
+		while (window.HandleNextEvent()) {}
 	};
 	CVirtualPad pad;
 	ASSERT_TRUE(pad.Plug());

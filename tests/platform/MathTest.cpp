@@ -21,8 +21,8 @@ constexpr float kEps = 1e-5f;
 	for (int r = 0; r < 4; ++r) {
 		for (int c = 0; c < 4; ++c) {
 			if (std::fabs(a.m[r][c] - b.m[r][c]) > eps) {
-				return ::testing::AssertionFailure() << "element _" << r + 1 << c + 1 << ": " << a.m[r][c] << " vs "
-				                                     << b.m[r][c];
+				return ::testing::AssertionFailure()
+				       << "element _" << r + 1 << c + 1 << ": " << a.m[r][c] << " vs " << b.m[r][c];
 			}
 		}
 	}
@@ -40,24 +40,27 @@ struct STransformCase {
 TEST(Math, BuildersMovePointsAndDirectionsAsInALeftHandedWorld) {
 	const float h = kPi / 2;
 	const STransformCase cases[] = {
-		{"translation moves points, not directions", MatrixTranslation(1, 2, 3), {1, 1, 1}, {2, 3, 4}, {1, 1, 1}},
-		{"scaling", MatrixScaling(2, 3, 4), {1, 1, 1}, {2, 3, 4}, {2, 3, 4}},
-		// Yaw right: forward (+z) turns to the right (+x), right turns to the back.
-		{"yaw turns forward to the right", MatrixRotationY(h), {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
-		{"yaw turns right to the back", MatrixRotationY(h), {1, 0, 0}, {0, 0, -1}, {0, 0, -1}},
-		// Pitch down: forward turns down, up turns forward.
-		{"pitch turns forward down", MatrixRotationX(h), {0, 0, 1}, {0, -1, 0}, {0, -1, 0}},
-		{"pitch turns up forward", MatrixRotationX(h), {0, 1, 0}, {0, 0, 1}, {0, 0, 1}},
-		{"roll turns right to up", MatrixRotationZ(h), {1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
-		// Roll first, then pitch, then yaw.
-		{"pitch before yaw", MatrixRotationYawPitchRoll(h, h, 0), {0, 0, 1}, {0, -1, 0}, {0, -1, 0}},
-		{"roll before pitch", MatrixRotationYawPitchRoll(0, h, h), {1, 0, 0}, {0, 0, 1}, {0, 0, 1}},
-		{"roll, pitch, yaw together", MatrixRotationYawPitchRoll(h, h, h), {1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-		// Row vectors: the left matrix acts first.
-		{"translate then scale", MatrixTranslation(1, 0, 0) * MatrixScaling(2, 2, 2), {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},
-		{"scale then translate", MatrixScaling(2, 2, 2) * MatrixTranslation(1, 0, 0), {0, 0, 0}, {1, 0, 0}, {0, 0, 0}},
-		{"multiply is the operator", MatrixMultiply(MatrixRotationY(h), MatrixTranslation(0, 0, 5)), {0, 0, 1},
-		 {1, 0, 5}, {1, 0, 0}},
+	    {"translation moves points, not directions", MatrixTranslation(1, 2, 3), {1, 1, 1}, {2, 3, 4}, {1, 1, 1}},
+	    {"scaling", MatrixScaling(2, 3, 4), {1, 1, 1}, {2, 3, 4}, {2, 3, 4}},
+	    // Yaw right: forward (+z) turns to the right (+x), right turns to the back.
+	    {"yaw turns forward to the right", MatrixRotationY(h), {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+	    {"yaw turns right to the back", MatrixRotationY(h), {1, 0, 0}, {0, 0, -1}, {0, 0, -1}},
+	    // Pitch down: forward turns down, up turns forward.
+	    {"pitch turns forward down", MatrixRotationX(h), {0, 0, 1}, {0, -1, 0}, {0, -1, 0}},
+	    {"pitch turns up forward", MatrixRotationX(h), {0, 1, 0}, {0, 0, 1}, {0, 0, 1}},
+	    {"roll turns right to up", MatrixRotationZ(h), {1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+	    // Roll first, then pitch, then yaw.
+	    {"pitch before yaw", MatrixRotationYawPitchRoll(h, h, 0), {0, 0, 1}, {0, -1, 0}, {0, -1, 0}},
+	    {"roll before pitch", MatrixRotationYawPitchRoll(0, h, h), {1, 0, 0}, {0, 0, 1}, {0, 0, 1}},
+	    {"roll, pitch, yaw together", MatrixRotationYawPitchRoll(h, h, h), {1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+	    // Row vectors: the left matrix acts first.
+	    {"translate then scale", MatrixTranslation(1, 0, 0) * MatrixScaling(2, 2, 2), {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},
+	    {"scale then translate", MatrixScaling(2, 2, 2) * MatrixTranslation(1, 0, 0), {0, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+	    {"multiply is the operator",
+	     MatrixMultiply(MatrixRotationY(h), MatrixTranslation(0, 0, 5)),
+	     {0, 0, 1},
+	     {1, 0, 5},
+	     {1, 0, 0}},
 	};
 	for (const STransformCase& c : cases) {
 		EXPECT_TRUE(Near(Vec3TransformCoord(c.m_vIn, c.m_mat), c.m_vCoord)) << c.m_pName;
@@ -72,7 +75,8 @@ TEST(Math, YawPitchRollIsRollThenPitchThenYawForAnyAngles) {
 }
 
 TEST(Math, InverseUndoesAndSingularMatricesAreRefused) {
-	const CMatrix m = MatrixScaling(2, 0.5f, 3) * MatrixRotationYawPitchRoll(0.3f, 1.1f, -0.6f) * MatrixTranslation(4, -2, 7);
+	const CMatrix m =
+	    MatrixScaling(2, 0.5f, 3) * MatrixRotationYawPitchRoll(0.3f, 1.1f, -0.6f) * MatrixTranslation(4, -2, 7);
 	CMatrix inverse;
 	ASSERT_TRUE(MatrixInverse(&inverse, m));
 	EXPECT_TRUE(Near(m * inverse, CMatrix()));
@@ -109,12 +113,12 @@ TEST(Math, LookAtPutsTheEyeAtTheOriginLookingDownPlusZ) {
 		CVector3 m_vView;
 	};
 	const SCase cases[] = {
-		{{0, 0, -5}, {0, 0, 0}, {0, 0, 0}, {0, 0, 5}},
-		{{0, 0, -5}, {0, 0, 0}, {1, 2, 0}, {1, 2, 5}},
-		// Looking along -x from +x: world +z is on the right.
-		{{5, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 5}},
-		// Looking down from above with +z as up on screen.
-		{{0, 10, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 10}},
+	    {{0, 0, -5}, {0, 0, 0}, {0, 0, 0}, {0, 0, 5}},
+	    {{0, 0, -5}, {0, 0, 0}, {1, 2, 0}, {1, 2, 5}},
+	    // Looking along -x from +x: world +z is on the right.
+	    {{5, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 5}},
+	    // Looking down from above with +z as up on screen.
+	    {{0, 10, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 10}},
 	};
 	for (const SCase& c : cases) {
 		const CVector3 up = c.m_vEye.y > 5 ? CVector3(0, 0, 1) : CVector3(0, 1, 0);

@@ -47,13 +47,13 @@ TEST(WindowOnDisplay, FixedClientAreaWithOurIconAndTitle) {
 	const CImage icon = MakeWindowIcon();
 	ASSERT_TRUE(window.Create("Morrowgate window test", 640, 480, &icon));
 	for (int i = 0; i < 50; ++i) {
-		while (window.HandleNextEvent()) {
-		}
+		while (window.HandleNextEvent()) {}
 		SDL_Delay(10);
 	}
 	const unsigned long id = X11WindowOf(window);
 	ASSERT_NE(id, 0u);
-	const std::string props = RunCommand("xprop -id " + std::to_string(id) + " _NET_WM_ICON WM_NORMAL_HINTS _NET_WM_NAME 2>&1");
+	const std::string props =
+	    RunCommand("xprop -id " + std::to_string(id) + " _NET_WM_ICON WM_NORMAL_HINTS _NET_WM_NAME 2>&1");
 	// The icon is there at its size, then its pixels.
 	EXPECT_NE(props.find("Icon (64 x 64)"), std::string::npos) << props;
 	// The window manager is told the size cannot change.
@@ -74,10 +74,13 @@ TEST(DialogOnDisplay, ReturnAndEscapeAnswerNo) {
 		// Another thread plays the player: it waits for the box and presses the key.
 		std::thread player([key] {
 			// xdotool's name search misses SDL's boxes; the window tree has them.
-			const std::string script = std::string(
-				"for i in $(seq 100); do id=$(xwininfo -root -tree | grep -F '\"Dialog test\":' | awk '{print $1}' | head -1); "
-				"[ -n \"$id\" ] && break; sleep 0.1; done; "
-				"xdotool windowactivate --sync \"$id\" >/dev/null 2>&1; sleep 0.2; xdotool key ") + key;
+			const std::string script =
+			    std::string(
+			        "for i in $(seq 100); do id=$(xwininfo -root -tree | grep -F '\"Dialog test\":' | awk '{print $1}' "
+			        "| head -1); "
+			        "[ -n \"$id\" ] && break; sleep 0.1; done; "
+			        "xdotool windowactivate --sync \"$id\" >/dev/null 2>&1; sleep 0.2; xdotool key ") +
+			    key;
 			RunCommand(script);
 		});
 		const bool answer = AskYesNo(nullptr, "Dialog test", "Play in full screen?");

@@ -19,12 +19,23 @@ TEST(WindowKeys, PhysicalKeysMapToGameCodes) {
 		int m_nKey;
 	};
 	const SCase cases[] = {
-		{SDL_SCANCODE_W, KEY_W},          {SDL_SCANCODE_A, KEY_A},         {SDL_SCANCODE_S, KEY_S},
-		{SDL_SCANCODE_D, KEY_D},          {SDL_SCANCODE_Q, KEY_Q},         {SDL_SCANCODE_Z, KEY_Z},
-		{SDL_SCANCODE_SPACE, KEY_SPACE},  {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}, {SDL_SCANCODE_RETURN, KEY_RETURN},
-		{SDL_SCANCODE_KP_ENTER, KEY_RETURN}, {SDL_SCANCODE_LEFT, KEY_LEFT}, {SDL_SCANCODE_RIGHT, KEY_RIGHT},
-		{SDL_SCANCODE_UP, KEY_UP},        {SDL_SCANCODE_DOWN, KEY_DOWN},   {SDL_SCANCODE_F1, -1},
-		{SDL_SCANCODE_E, -1},             {SDL_SCANCODE_LSHIFT, -1},
+	    {SDL_SCANCODE_W, KEY_W},
+	    {SDL_SCANCODE_A, KEY_A},
+	    {SDL_SCANCODE_S, KEY_S},
+	    {SDL_SCANCODE_D, KEY_D},
+	    {SDL_SCANCODE_Q, KEY_Q},
+	    {SDL_SCANCODE_Z, KEY_Z},
+	    {SDL_SCANCODE_SPACE, KEY_SPACE},
+	    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
+	    {SDL_SCANCODE_RETURN, KEY_RETURN},
+	    {SDL_SCANCODE_KP_ENTER, KEY_RETURN},
+	    {SDL_SCANCODE_LEFT, KEY_LEFT},
+	    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+	    {SDL_SCANCODE_UP, KEY_UP},
+	    {SDL_SCANCODE_DOWN, KEY_DOWN},
+	    {SDL_SCANCODE_F1, -1},
+	    {SDL_SCANCODE_E, -1},
+	    {SDL_SCANCODE_LSHIFT, -1},
 	};
 	for (const SCase& c : cases) {
 		EXPECT_EQ(WindowKeyFromScancode(c.m_nScancode), c.m_nKey) << SDL_GetScancodeName(c.m_nScancode);
@@ -40,9 +51,7 @@ protected:
 		SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 		m_Window.SetFocusHandler([this](bool focused) { m_Focus.push_back(focused); });
 	}
-	void TearDown() override {
-		SDL_QuitSubSystem(SDL_INIT_EVENTS);
-	}
+	void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
 
 	void Push(const SDL_Event& event) {
 		SDL_Event copy = event;
@@ -331,7 +340,8 @@ TEST(Window, NamedDisplayThatDoesNotAnswerFailsWithOneLine) {
 	    {x.c_str(), "morrowgate-no-compositor"},
 	};
 	for (const SCase& c : cases) {
-		SCOPED_TRACE(testing::Message() << (c.m_pDisplay ? c.m_pDisplay : "-") << " " << (c.m_pWayland ? c.m_pWayland : "-"));
+		SCOPED_TRACE(testing::Message() << (c.m_pDisplay ? c.m_pDisplay : "-") << " "
+		                                << (c.m_pWayland ? c.m_pWayland : "-"));
 		CNoDisplay noDisplay;
 		if (c.m_pDisplay) setenv("DISPLAY", c.m_pDisplay, 1);
 		if (c.m_pWayland) setenv("WAYLAND_DISPLAY", c.m_pWayland, 1);

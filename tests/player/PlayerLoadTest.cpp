@@ -4,20 +4,27 @@
 #include <string>
 
 #include "platform/Console.h"
-#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
+#include "support/RecordingDevice.h"
 
 using namespace playerworld;
 
 namespace {
 
 const std::map<std::string, std::string> kDefaults = {
-	{"Position{", "0,1,0"},         {"Rotate{", "0,0,0"},          {"Size{", "0,0.5,0.4"},
-	{"JumpPower{", "0.3"},          {"Gravity{", "0.02"},          {"MoovePower{", "0.1"},
-	{"MouseAng{", "5"},             {"WaterPosition{", "0.25 0 0.55"}, {"WaterState{", "15 60 5"},
-	{"WaterMovePower{", "0.5"},     {"Sound{", "Sound/Land.wav Sound/Shot.wav }end"},
-	{"PadLookSpeed{", "4"},
+    {"Position{", "0,1,0"},
+    {"Rotate{", "0,0,0"},
+    {"Size{", "0,0.5,0.4"},
+    {"JumpPower{", "0.3"},
+    {"Gravity{", "0.02"},
+    {"MoovePower{", "0.1"},
+    {"MouseAng{", "5"},
+    {"WaterPosition{", "0.25 0 0.55"},
+    {"WaterState{", "15 60 5"},
+    {"WaterMovePower{", "0.5"},
+    {"Sound{", "Sound/Land.wav Sound/Shot.wav }end"},
+    {"PadLookSpeed{", "4"},
 };
 
 // The player file with some values replaced; an empty replacement leaves the keyword out.
@@ -93,10 +100,10 @@ TEST_F(PlayerLoad, LookStickSpeedIsThreeDegreesAFrameWhenTheFileDoesNotSayIt) {
 		const char* m_Value;  // "" leaves the keyword out
 		float m_fSpeed;
 	} cases[] = {
-		{"", 3.0f},
-		{"4.5", 4.5f},
-		{"0", 0.0f},    // the stick does not look: the designer's choice
-		{"-2", -2.0f},  // an inverted look
+	    {"", 3.0f},
+	    {"4.5", 4.5f},
+	    {"0", 0.0f},    // the stick does not look: the designer's choice
+	    {"-2", -2.0f},  // an inverted look
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(std::string("PadLookSpeed{ ") + c.m_Value + " }");
@@ -109,9 +116,9 @@ TEST_F(PlayerLoad, LookStickSpeedIsThreeDegreesAFrameWhenTheFileDoesNotSayIt) {
 
 struct SSoundCase {
 	const char* m_Name;
-	const char* m_List;                 // what follows "Sound{"
-	std::vector<int> m_Table;           // expected sound identifiers, entry by entry
-	int m_nMisses;                      // "SoundLoadMiss" lines
+	const char* m_List;        // what follows "Sound{"
+	std::vector<int> m_Table;  // expected sound identifiers, entry by entry
+	int m_nMisses;             // "SoundLoadMiss" lines
 };
 
 class PlayerSoundTable : public PlayerLoad, public testing::WithParamInterface<SSoundCase> {};
@@ -149,20 +156,26 @@ TEST_P(PlayerSoundTable, BuildsTheTableAndPrimesOnlyItsEntries) {
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Lists, PlayerSoundTable,
-	testing::Values(
-		SSoundCase{"LandingAndTenShotBuffers", "Land.wav Shot.wav }end\n",
-		           {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, 0},
-		SSoundCase{"ListWithoutEndStopsAtTheEndOfTheFile", "Land.wav Shot.wav",
-		           {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, 0},
-		SSoundCase{"MissingLandingShiftsTheShotsDown", "Missing.wav Shot.wav }end\n",
-		           {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, 1},
-		SSoundCase{"MissingShotKeepsItsNineExtraLoads", "Land.wav Missing.wav }end\n",
-		           {100, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 1},
-		SSoundCase{"OneNameGivesAShortTable", "Land.wav }end\n", {100}, 0},
-		SSoundCase{"EmptyList", "}end\n", {}, 0}),
-	[](const testing::TestParamInfo<SSoundCase>& param) { return param.param.m_Name; });
+INSTANTIATE_TEST_SUITE_P(Lists, PlayerSoundTable,
+                         testing::Values(SSoundCase{"LandingAndTenShotBuffers",
+                                                    "Land.wav Shot.wav }end\n",
+                                                    {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110},
+                                                    0},
+                                         SSoundCase{"ListWithoutEndStopsAtTheEndOfTheFile",
+                                                    "Land.wav Shot.wav",
+                                                    {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110},
+                                                    0},
+                                         SSoundCase{"MissingLandingShiftsTheShotsDown",
+                                                    "Missing.wav Shot.wav }end\n",
+                                                    {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
+                                                    1},
+                                         SSoundCase{"MissingShotKeepsItsNineExtraLoads",
+                                                    "Land.wav Missing.wav }end\n",
+                                                    {100, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                    1},
+                                         SSoundCase{"OneNameGivesAShortTable", "Land.wav }end\n", {100}, 0},
+                                         SSoundCase{"EmptyList", "}end\n", {}, 0}),
+                         [](const testing::TestParamInfo<SSoundCase>& param) { return param.param.m_Name; });
 
 TEST_F(PlayerLoad, NextStageStartsAtTheFileStartWithAFreshTable) {
 	m_Root.Write("Data/Player.txt", PlayerFile({{"Position{", "0,1,0"}, {"Rotate{", "5,0,0"}}));

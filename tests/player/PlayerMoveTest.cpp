@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "view/Camera.h"
+#include "object/Collision.h"
 #include "platform/Console.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "player/Player.h"
-#include "object/Collision.h"
 #include "player/PlayerWorld.h"
 #include "support/HeldKeys.h"
+#include "view/Camera.h"
 
 using namespace playerworld;
 
@@ -255,8 +255,8 @@ TEST_F(PlayerMove, RisingIntoAnUpwardFacingFaceIsACeilingOnlyForTheCentreRay) {
 		bool m_bCeiling;
 	};
 	const SCase cases[] = {
-		{"square above the centre", {0.0f, 2.0f, 0.0f}, true},
-		{"square above one corner ray only", {1.05f, 2.0f, 1.05f}, false},
+	    {"square above the centre", {0.0f, 2.0f, 0.0f}, true},
+	    {"square above one corner ray only", {1.05f, 2.0f, 1.05f}, false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -307,7 +307,8 @@ TEST_F(PlayerMove, AimPitchIsClampedAndMouseTurnsByPixelsPerDegree) {
 		float m_fPitch;
 		float m_fYaw;
 	};
-	const SCase cases[] = {{0, 1000, 30.0f, 0.0f}, {0, -1000, -30.0f, 0.0f}, {100, 50, 10.0f, 20.0f}, {-25, 0, 0.0f, -5.0f}};
+	const SCase cases[] = {
+	    {0, 1000, 30.0f, 0.0f}, {0, -1000, -30.0f, 0.0f}, {100, 50, 10.0f, 20.0f}, {-25, 0, 0.0f, -5.0f}};
 	for (const SCase& c : cases) {
 		m_Player.m_vAim = CVector3();
 		m_Player.m_vCamAngle = CVector3();
@@ -332,8 +333,8 @@ TEST_F(PlayerMove, LookStickTurnsByItsSpeedAndItsPitchIsClampedLikeTheMouse) {
 	};
 	// At speed 3, a full push for 20 frames turns as far as an arrow key held for 30.
 	const SCase cases[] = {
-		{1.0f, 0.0f, 20, 0.0f, 60.0f},   {-1.0f, 0.0f, 1, 0.0f, -3.0f}, {0.0f, 1.0f, 5, 15.0f, 0.0f},
-		{0.0f, -1.0f, 40, -30.0f, 0.0f}, {0.25f, 0.5f, 4, 6.0f, 3.0f},
+	    {1.0f, 0.0f, 20, 0.0f, 60.0f},   {-1.0f, 0.0f, 1, 0.0f, -3.0f}, {0.0f, 1.0f, 5, 15.0f, 0.0f},
+	    {0.0f, -1.0f, 40, -30.0f, 0.0f}, {0.25f, 0.5f, 4, 6.0f, 3.0f},
 	};
 	m_Player.m_fPadLookSpeed = 3.0f;
 	for (const SCase& c : cases) {
@@ -376,9 +377,9 @@ TEST_F(PlayerMove, YawFoldsWithTheCameraKeepingTheLag) {
 		float m_fCamAfter;
 	};
 	const SCase cases[] = {
-		{359.0f, 352.0f, KEY_RIGHT, 1.0f, -7.2f},
-		{-359.0f, -352.0f, KEY_LEFT, -1.0f, 7.2f},
-		{358.0f, 358.0f, KEY_RIGHT, 360.0f, 358.8f},
+	    {359.0f, 352.0f, KEY_RIGHT, 1.0f, -7.2f},
+	    {-359.0f, -352.0f, KEY_LEFT, -1.0f, 7.2f},
+	    {358.0f, 358.0f, KEY_RIGHT, 360.0f, 358.8f},
 	};
 	for (const SCase& c : cases) {
 		m_Player.m_vAim.y = c.m_fAim;
@@ -400,8 +401,8 @@ TEST_F(PlayerMove, CursorIsRecentredOnlyNearTheEdges) {
 		CPoint m_ptEnd;
 	};
 	const SCase cases[] = {
-		{{320, 240}, {320, 240}}, {{5, 240}, {320, 240}},   {{635, 100}, {320, 100}},
-		{{100, 475}, {100, 240}}, {{631, 9}, {320, 240}},   {{630, 10}, {630, 10}},
+	    {{320, 240}, {320, 240}}, {{5, 240}, {320, 240}}, {{635, 100}, {320, 100}},
+	    {{100, 475}, {100, 240}}, {{631, 9}, {320, 240}}, {{630, 10}, {630, 10}},
 	};
 	for (const SCase& c : cases) {
 		m_Player.m_ptCursor = c.m_ptStart;
@@ -421,10 +422,10 @@ TEST_F(PlayerMove, WalkingFollowsTheCameraYawAndDiagonalsAreNotFaster) {
 	};
 	const float r = std::sqrt(0.5f);
 	const SCase cases[] = {
-		{KEY_W, KEY_S, 0.0f, {0, 0, 1}},    // W wins over S
-		{KEY_A, KEY_D, 0.0f, {-1, 0, 0}},   // A wins over D
-		{KEY_W, KEY_D, 0.0f, {r, 0, r}},
-		{KEY_W, -1, 90.0f, {1, 0, 0}},
+	    {KEY_W, KEY_S, 0.0f, {0, 0, 1}},   // W wins over S
+	    {KEY_A, KEY_D, 0.0f, {-1, 0, 0}},  // A wins over D
+	    {KEY_W, KEY_D, 0.0f, {r, 0, r}},
+	    {KEY_W, -1, 90.0f, {1, 0, 0}},
 	};
 	for (const SCase& c : cases) {
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "data/TextReader.h"
-#include "support/ContentRoot.h"
 #include "object/Object.h"
 #include "platform/Input.h"
-#include "support/RecordingSoundPort.h"
 #include "resource/MeshManager.h"
+#include "support/ContentRoot.h"
+#include "support/RecordingSoundPort.h"
 
 namespace playerworld {
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "view/Camera.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
-#include "support/RecordingDevice.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"
 #include "resource/MeshManager.h"
 #include "resource/SpriteManager.h"
+#include "support/RecordingDevice.h"
+#include "view/Camera.h"
 
 using namespace playerworld;
 
@@ -253,7 +253,8 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 	const CVector3 muzzle = Vec3TransformCoord(CVector3(0.25f, 0, 0.55f), arm);
 	const CVector3 travelled = drop.m_vPos - muzzle;
 	EXPECT_NEAR(Vec3Length(travelled), 0.5f, 1e-4f);
-	const CVector3 shot(std::cos(10.0f * static_cast<float>(kDegToRad)), -std::sin(10.0f * static_cast<float>(kDegToRad)), 0);
+	const CVector3 shot(std::cos(10.0f * static_cast<float>(kDegToRad)),
+	                    -std::sin(10.0f * static_cast<float>(kDegToRad)), 0);
 	EXPECT_LE(AngleBetween(travelled, shot), 3.5f);
 }
 

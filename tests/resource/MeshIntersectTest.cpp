@@ -24,7 +24,8 @@ std::vector<CVector3> Wall(float depth, bool flipped) {
 
 TEST(MeshIntersectTest, NearestHitAlongTheRay) {
 	std::vector<CVector3> corners;
-	for (const auto& wall : {Wall(7, false), Wall(3, true), Wall(5, false)}) corners.insert(corners.end(), wall.begin(), wall.end());
+	for (const auto& wall : {Wall(7, false), Wall(3, true), Wall(5, false)})
+		corners.insert(corners.end(), wall.begin(), wall.end());
 	const CMeshGeometry mesh = Triangles(corners);
 	const struct {
 		const char* m_What;
@@ -34,16 +35,16 @@ TEST(MeshIntersectTest, NearestHitAlongTheRay) {
 		uint32_t m_nFace;
 		float m_fT;
 	} cases[] = {
-		{"front, nearest of three", {0, 0, 0}, {0, 0, 1}, true, 1, 3.0f},
-		{"direction not normalised", {0, 0, 0}, {0, 0, 2}, true, 1, 1.5f},
-		{"short direction", {0, 0, 0}, {0, 0, 0.5f}, true, 1, 6.0f},
-		{"between the walls", {0, 0, 4}, {0, 0, 1}, true, 2, 1.0f},
-		{"back faces count", {0, 0, 10}, {0, 0, -1}, true, 0, 3.0f},
-		{"hits behind the origin are not hits", {0, 0, 8}, {0, 0, 1}, false, 0, 0},
-		{"beside every triangle", {20, 0, 0}, {0, 0, 1}, false, 0, 0},
-		{"parallel to the walls", {0, 0, 0}, {1, 0, 0}, false, 0, 0},
-		{"zero direction", {0, 0, 0}, {0, 0, 0}, false, 0, 0},
-		{"origin on a wall", {0, 0, 3}, {0, 0, 1}, true, 1, 0.0f},
+	    {"front, nearest of three", {0, 0, 0}, {0, 0, 1}, true, 1, 3.0f},
+	    {"direction not normalised", {0, 0, 0}, {0, 0, 2}, true, 1, 1.5f},
+	    {"short direction", {0, 0, 0}, {0, 0, 0.5f}, true, 1, 6.0f},
+	    {"between the walls", {0, 0, 4}, {0, 0, 1}, true, 2, 1.0f},
+	    {"back faces count", {0, 0, 10}, {0, 0, -1}, true, 0, 3.0f},
+	    {"hits behind the origin are not hits", {0, 0, 8}, {0, 0, 1}, false, 0, 0},
+	    {"beside every triangle", {20, 0, 0}, {0, 0, 1}, false, 0, 0},
+	    {"parallel to the walls", {0, 0, 0}, {1, 0, 0}, false, 0, 0},
+	    {"zero direction", {0, 0, 0}, {0, 0, 0}, false, 0, 0},
+	    {"origin on a wall", {0, 0, 3}, {0, 0, 1}, true, 1, 0.0f},
 	};
 	for (const auto& c : cases) {
 		uint32_t face = 99;
@@ -64,11 +65,13 @@ TEST(MeshIntersectTest, EdgesAndEmptyMeshes) {
 		CVector3 m_vOrigin;
 		bool m_bHit;
 	} cases[] = {
-		{{0.25f, 0.25f, 0}, true}, {{0, 0, 0}, true}, {{0.5f, 0.5f, 0}, true}, {{0.6f, 0.6f, 0}, false}, {{-0.01f, 0.5f, 0}, false},
+	    {{0.25f, 0.25f, 0}, true}, {{0, 0, 0}, true},          {{0.5f, 0.5f, 0}, true},
+	    {{0.6f, 0.6f, 0}, false},  {{-0.01f, 0.5f, 0}, false},
 	};
 	for (const auto& c : cases) {
 		float t = 0;
-		EXPECT_EQ(IntersectMesh(mesh, c.m_vOrigin, {0, 0, 1}, nullptr, &t), c.m_bHit) << c.m_vOrigin.x << "," << c.m_vOrigin.y;
+		EXPECT_EQ(IntersectMesh(mesh, c.m_vOrigin, {0, 0, 1}, nullptr, &t), c.m_bHit)
+		    << c.m_vOrigin.x << "," << c.m_vOrigin.y;
 	}
 	CMeshGeometry empty;
 	uint32_t face = 0;

@@ -4,11 +4,11 @@
 
 #include "platform/Console.h"
 #include "platform/Image.h"
-#include "support/RecordingDevice.h"
 #include "resource/MeshIntersect.h"
 #include "resource/MeshManager.h"
 #include "resource/ResourceTestUtil.h"
 #include "resource/TextureManager.h"
+#include "support/RecordingDevice.h"
 
 namespace {
 

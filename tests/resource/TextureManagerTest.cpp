@@ -124,9 +124,10 @@ TEST_F(TextureManagerTest, GivenSizeCopiesTheImageUnscaledToTheTopLeft) {
 				const uint8_t* p = image.At(x, y);
 				const bool inside = x < 5 && y < 3;
 				const uint8_t expected[4] = {static_cast<uint8_t>(inside ? x : 0), static_cast<uint8_t>(inside ? y : 0),
-				                             static_cast<uint8_t>(inside ? 7 : 0), static_cast<uint8_t>(inside ? 255 - x : 0)};
+				                             static_cast<uint8_t>(inside ? 7 : 0),
+				                             static_cast<uint8_t>(inside ? 255 - x : 0)};
 				ASSERT_EQ(std::vector<uint8_t>(p, p + 4), std::vector<uint8_t>(expected, expected + 4))
-					<< c.m_Name << " at " << x << "," << y;
+				    << c.m_Name << " at " << x << "," << y;
 			}
 		}
 	}
@@ -161,7 +162,8 @@ TEST_F(TextureManagerTest, EveryReferenceImageLoadsAndEveryCorruptOneIsRefused) 
 		}
 		ASSERT_NE(texture, nullptr) << name << ": " << m_Notes;
 		EXPECT_GT(texture->GetWidth(), 0) << name;
-		EXPECT_EQ(texture->GetImage().m_Pixels.size(), static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * 4);
+		EXPECT_EQ(texture->GetImage().m_Pixels.size(),
+		          static_cast<size_t>(texture->GetWidth()) * texture->GetHeight() * 4);
 		++loaded;
 	}
 	EXPECT_GT(loaded, 100);
@@ -179,7 +181,8 @@ TEST_F(TextureManagerTest, ImpossibleHeadersAreRefusedBeforeDecoding) {
 	shortTga[2] = 2;
 	shortTga[12] = 64, shortTga[14] = 64, shortTga[16] = 32;  // 64 x 64 raw pixels need 16 KiB
 	// Found by fuzzing: a JPEG start with "<svg" inside reached another decoder.
-	const std::string notJpeg("\xff\xd8\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x13<svg\0\0\0\0\0\x13\0\x0a", 29);
+	const std::string notJpeg(
+	    "\xff\xd8\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x13<svg\0\0\0\0\0\x13\0\x0a", 29);
 	std::string emptyTga = shortTga;
 	emptyTga[12] = 0;  // no columns
 	std::string emptyBmp = bmp;
@@ -202,14 +205,12 @@ TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
 		uint32_t m_nHeight;
 		bool m_bMade;
 	} cases[] = {
-		{8192, 1, true},      // the widest side
-		{8193, 1, false},     // one column too wide
-		{1, 8193, false},
-		{4096, 4096, true},   // the most pixels
-		{8192, 8192, false},  // every side allowed, four times the pixels
-		{4097, 4096, false},
-		{0, 8192, true},      // 0 keeps the picture's own width
-		{5000000, 0, false},
+	    {8192, 1, true},                          // the widest side
+	    {8193, 1, false},                         // one column too wide
+	    {1, 8193, false},    {4096, 4096, true},  // the most pixels
+	    {8192, 8192, false},                      // every side allowed, four times the pixels
+	    {4097, 4096, false}, {0, 8192, true},     // 0 keeps the picture's own width
+	    {5000000, 0, false},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.m_nWidth << " x " << c.m_nHeight);
@@ -229,8 +230,10 @@ TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
 
 TEST_F(TextureManagerTest, ReadsTgaFiles) {
 	// 2 x 1, 32-bit, uncompressed, rows from the top: blue-green-red-alpha order.
-	const std::string raw("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x01\0\x20\x28"
-	                      "\x10\x20\x30\xff\x40\x50\x60\x80", 26);
+	const std::string raw(
+	    "\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x01\0\x20\x28"
+	    "\x10\x20\x30\xff\x40\x50\x60\x80",
+	    26);
 	WriteFile("Texture/t.tga", raw);
 	const CTexture* texture = m_Manager.GetTexture(nullptr, "Texture/t.tga");
 	ASSERT_NE(texture, nullptr) << m_Notes;

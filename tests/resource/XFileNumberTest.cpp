@@ -32,26 +32,26 @@ TEST(XFileNumberTest, EverySpellingOfACoordinateGivesTheNearestFloat) {
 		const char* m_Spelling;
 		float m_fValue;
 	} cases[] = {
-		{"1.5", 1.5f},
-		{"-2.250000", -2.25f},
-		{"7", 7.0f},
-		{"007", 7.0f},
-		{"1.", 1.0f},
-		{"0.1", 0.1f},
-		{"0.333333", 0.333333f},
-		{"-0.000001", -0.000001f},
-		{"1.0000000000000000000001", 1.0f},          // more fraction digits than a double holds
-		{"0.30000000000000004441", 0.3f},             // more digits than a 64-bit integer holds
-		{"12345678901234567890", 1.2345678901234567e19f},
-		{"9007199254740993", 9007199254740992.0f},    // beyond the exact doubles
-		{"0.0000000000000000000000001", 1e-25f},      // a power of ten no double holds exactly
-		{"+3.5", 3.5f},
-		{".5", 0.5f},
-		{"-.5", -0.5f},
-		{"1.5e2", 150.0f},
-		{"2E-3", 0.002f},
-		{"1.5#note", 1.5f},  // the number is read as far as it goes
-		{"4x", 4.0f},
+	    {"1.5", 1.5f},
+	    {"-2.250000", -2.25f},
+	    {"7", 7.0f},
+	    {"007", 7.0f},
+	    {"1.", 1.0f},
+	    {"0.1", 0.1f},
+	    {"0.333333", 0.333333f},
+	    {"-0.000001", -0.000001f},
+	    {"1.0000000000000000000001", 1.0f},  // more fraction digits than a double holds
+	    {"0.30000000000000004441", 0.3f},    // more digits than a 64-bit integer holds
+	    {"12345678901234567890", 1.2345678901234567e19f},
+	    {"9007199254740993", 9007199254740992.0f},  // beyond the exact doubles
+	    {"0.0000000000000000000000001", 1e-25f},    // a power of ten no double holds exactly
+	    {"+3.5", 3.5f},
+	    {".5", 0.5f},
+	    {"-.5", -0.5f},
+	    {"1.5e2", 150.0f},
+	    {"2E-3", 0.002f},
+	    {"1.5#note", 1.5f},  // the number is read as far as it goes
+	    {"4x", 4.0f},
 	};
 	for (const auto& c : cases) {
 		CXFileMesh mesh;
@@ -69,26 +69,27 @@ TEST(XFileNumberTest, CountsAndIndicesInEverySpellingAreTakenOrRefusedAlike) {
 		const char* m_Refusal;   // empty when the mesh loads
 		uint32_t m_nLastCorner;  // the position the third corner of the first face takes
 	} cases[] = {
-		{"1;3;0,1,2;;", "", 2},
-		{"01;003;0,01,002;;", "", 2},
-		{"1.0;3.0;0.0,1.0,2.0;;", "", 2},
-		{"+1;+3;+0,+1,+2;;", "", 2},
-		{"1;3;0,1,2.9;;", "", 2},  // an index with a fraction counts as its whole part
-		{"1;3;0,1,0;;", "", 0},
-		{"1;3;0,1,3;;", "vertex index out of range", 0},
-		{"1;3;0,1,-1;;", "vertex index out of range", 0},
-		{"1;3;0,1,4294967296;;", "vertex index out of range", 0},
-		{"1;3;0,1,9999999999;;", "vertex index out of range", 0},
-		{"1.5;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
-		{"-1;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
-		{"4000000000;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
-		{"999999999;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
-		{"1;999999999;0,1,2;;", "the count of face corners is larger than the file holds", 0},
-		{"1;3;0,1,x;;", "a number was expected", 0},
-		{"1;3;0,1;;", "a number was expected", 0},
+	    {"1;3;0,1,2;;", "", 2},
+	    {"01;003;0,01,002;;", "", 2},
+	    {"1.0;3.0;0.0,1.0,2.0;;", "", 2},
+	    {"+1;+3;+0,+1,+2;;", "", 2},
+	    {"1;3;0,1,2.9;;", "", 2},  // an index with a fraction counts as its whole part
+	    {"1;3;0,1,0;;", "", 0},
+	    {"1;3;0,1,3;;", "vertex index out of range", 0},
+	    {"1;3;0,1,-1;;", "vertex index out of range", 0},
+	    {"1;3;0,1,4294967296;;", "vertex index out of range", 0},
+	    {"1;3;0,1,9999999999;;", "vertex index out of range", 0},
+	    {"1.5;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
+	    {"-1;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
+	    {"4000000000;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
+	    {"999999999;3;0,1,2;;", "the count of faces is larger than the file holds", 0},
+	    {"1;999999999;0,1,2;;", "the count of face corners is larger than the file holds", 0},
+	    {"1;3;0,1,x;;", "a number was expected", 0},
+	    {"1;3;0,1;;", "a number was expected", 0},
 	};
 	for (const auto& c : cases) {
-		const std::string body = std::string("Mesh {\n3;\n0.0;0.0;0.0;,\n1.0;0.0;0.0;,\n0.0;1.0;0.0;;\n") + c.m_Faces + "\n}\n";
+		const std::string body =
+		    std::string("Mesh {\n3;\n0.0;0.0;0.0;,\n1.0;0.0;0.0;,\n0.0;1.0;0.0;;\n") + c.m_Faces + "\n}\n";
 		CXFileMesh mesh;
 		std::string error;
 		const bool loaded = ParseText(body, &mesh, &error);

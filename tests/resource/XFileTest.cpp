@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Console.h"
-#include "resource/XFile.h"
 #include "resource/ResourceTestUtil.h"
+#include "resource/XFile.h"
 
 namespace {
 
@@ -23,7 +23,11 @@ struct CBinaryWriter {
 	explicit CBinaryWriter(const char* floatSize) { m_Bytes = std::string("xof 0303bin ") + floatSize; }
 	void U16(uint16_t v) { m_Bytes.append(reinterpret_cast<const char*>(&v), 2); }
 	void U32(uint32_t v) { m_Bytes.append(reinterpret_cast<const char*>(&v), 4); }
-	void Name(const std::string& name) { U16(1); U32(static_cast<uint32_t>(name.size())); m_Bytes += name; }
+	void Name(const std::string& name) {
+		U16(1);
+		U32(static_cast<uint32_t>(name.size()));
+		m_Bytes += name;
+	}
 	void Open() { U16(0x0a); }
 	void Close() { U16(0x0b); }
 	void Ints(std::initializer_list<uint32_t> values) {
@@ -91,11 +95,11 @@ TEST(XFileTest, ReadsTheTestFilesOfEveryForm) {
 		uint32_t m_nFaces;
 		size_t m_nSubsets;
 	} cases[] = {
-		{"test_cube_text.x", 24, 12, 1},
-		{"test_cube_binary.x", 24, 12, 1},
-		{"test_cube_compressed.x", 24, 12, 1},
-		{"kwxport_test_cubewithvcolors.x", 24, 12, 3},
-		{"test.x", 24, 12, 1},
+	    {"test_cube_text.x", 24, 12, 1},
+	    {"test_cube_binary.x", 24, 12, 1},
+	    {"test_cube_compressed.x", 24, 12, 1},
+	    {"kwxport_test_cubewithvcolors.x", 24, 12, 3},
+	    {"test.x", 24, 12, 1},
 	};
 	for (const auto& c : cases) {
 		CXFileMesh mesh;
@@ -186,12 +190,11 @@ Mesh {
 	EXPECT_EQ(mesh.m_Geometry.m_Subsets[1].m_nFaceCount, 4u);
 	std::vector<CVector3> corners;
 	for (uint32_t index : mesh.m_Geometry.m_Indices) corners.push_back(mesh.m_Geometry.m_Vertices[index].m_vPos);
-	const std::vector<CVector3> expected = {
-		{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0},  // face 1
-		{1, 0, 0}, {2, 0, 0}, {2, 1, 0},                                   // face 3
-		{0, 0, 0}, {1, 0, 0}, {1, 1, 0},                                   // face 0
-		{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0},  // face 2
-		{0, 0, 0}, {2, 1, 0}, {1, 1, 0}};
+	const std::vector<CVector3> expected = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0},  // face 1
+	                                        {1, 0, 0}, {2, 0, 0}, {2, 1, 0},                                   // face 3
+	                                        {0, 0, 0}, {1, 0, 0}, {1, 1, 0},                                   // face 0
+	                                        {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0},  // face 2
+	                                        {0, 0, 0}, {2, 1, 0}, {1, 1, 0}};
 	EXPECT_EQ(corners, expected);
 }
 
@@ -263,7 +266,9 @@ TEST(XFileTest, CompressedBlocksUseThePreviousOutputAsDictionary) {
 	body += "Mesh {\n 300;\n";
 	for (int i = 0; i < 300; ++i) body += " " + std::to_string(i) + ".5;0.25;-1.0;" + (i + 1 < 300 ? "," : ";") + "\n";
 	body += " 100;\n";
-	for (int i = 0; i < 100; ++i) body += " 3;" + std::to_string(i * 3) + "," + std::to_string(i * 3 + 1) + "," + std::to_string(i * 3 + 2) + ";" + (i + 1 < 100 ? "," : ";") + "\n";
+	for (int i = 0; i < 100; ++i)
+		body += " 3;" + std::to_string(i * 3) + "," + std::to_string(i * 3 + 1) + "," + std::to_string(i * 3 + 2) +
+		        ";" + (i + 1 < 100 ? "," : ";") + "\n";
 	body += "}\n";
 	const std::string plain = XText(body);
 	CXFileMesh expected, actual;
@@ -285,7 +290,8 @@ TEST(XFileTest, IndicesAreNotLimitedTo16Bits) {
 	for (int i = 0; i < triangles * 3; ++i) body += std::to_string(i) + ";0;" + std::to_string(i % 3) + ";,";
 	body.back() = ';';
 	body += "\n" + std::to_string(triangles) + ";\n";
-	for (int i = 0; i < triangles; ++i) body += "3;" + std::to_string(i * 3) + "," + std::to_string(i * 3 + 1) + "," + std::to_string(i * 3 + 2) + ";,";
+	for (int i = 0; i < triangles; ++i)
+		body += "3;" + std::to_string(i * 3) + "," + std::to_string(i * 3 + 1) + "," + std::to_string(i * 3 + 2) + ";,";
 	body.back() = ';';
 	body += "}\n";
 	CXFileMesh mesh;
@@ -311,27 +317,33 @@ TEST(XFileTest, RefusesBrokenFilesWithAReason) {
 		const char* m_What;
 		std::string m_Bytes;
 	} cases[] = {
-		{"empty", ""},
-		{"not a mesh file", "hello world, this is not a mesh"},
-		{"unknown format", "xof 0303abcd0032 Mesh { }"},
-		{"unknown float size", "xof 0303txt 0016 Mesh { }"},
-		{"no mesh", XText("Header { 1; 0; 1; }")},
-		{"vertex count beyond the file", XText("Mesh { 1000000; 0;0;0;; 0;; }")},
-		{"face count beyond the file", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 4000000000; 3;0,1,2;; }")},
-		{"corner count beyond the file", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 99999999;0,1,2;; }")},
-		{"vertex index out of range", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }")},
-		{"negative index", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,-1,2;; }")},
-		{"normal index out of range", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; } }")},
-		{"normal faces differ", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }")},
-		{"material index out of range", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 1;; } }")},
-		{"colour index out of range", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshVertexColors { 1; 7;1;0;0;1;; } }")},
-		{"word where a number belongs", XText("Mesh { 3; 0;zero;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }")},
-		{"unterminated string", XText("Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.png }}")},
-		{"deep nesting", XText(deep)},
-		{"unknown binary token", badToken.m_Bytes},
-		{"float list beyond the file", hugeList.m_Bytes},
-		{"compressed without blocks", "xof 0303tzip0032"},
-		{"compressed block beyond the file", std::string("xof 0303tzip0032\x10\0\0\0\xff\x00\xff\x7f" "CK", 24)},
+	    {"empty", ""},
+	    {"not a mesh file", "hello world, this is not a mesh"},
+	    {"unknown format", "xof 0303abcd0032 Mesh { }"},
+	    {"unknown float size", "xof 0303txt 0016 Mesh { }"},
+	    {"no mesh", XText("Header { 1; 0; 1; }")},
+	    {"vertex count beyond the file", XText("Mesh { 1000000; 0;0;0;; 0;; }")},
+	    {"face count beyond the file", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 4000000000; 3;0,1,2;; }")},
+	    {"corner count beyond the file", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 99999999;0,1,2;; }")},
+	    {"vertex index out of range", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }")},
+	    {"negative index", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,-1,2;; }")},
+	    {"normal index out of range",
+	     XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; } }")},
+	    {"normal faces differ",
+	     XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }")},
+	    {"material index out of range",
+	     XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 1;; } }")},
+	    {"colour index out of range",
+	     XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshVertexColors { 1; 7;1;0;0;1;; } }")},
+	    {"word where a number belongs", XText("Mesh { 3; 0;zero;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }")},
+	    {"unterminated string", XText("Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.png }}")},
+	    {"deep nesting", XText(deep)},
+	    {"unknown binary token", badToken.m_Bytes},
+	    {"float list beyond the file", hugeList.m_Bytes},
+	    {"compressed without blocks", "xof 0303tzip0032"},
+	    {"compressed block beyond the file", std::string("xof 0303tzip0032\x10\0\0\0\xff\x00\xff\x7f"
+	                                                     "CK",
+	                                                     24)},
 	};
 	for (const auto& c : cases) {
 		CXFileMesh mesh;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Gamepad.h"
-#include "runner/InputScript.h"
 #include "platform/Input.h"
+#include "runner/InputScript.h"
 
 namespace {
 
@@ -17,25 +17,50 @@ std::vector<std::string> Describe(const CInputScript& script) {
 	for (const CScriptCommand& c : script.m_Commands) {
 		std::string line = std::to_string(c.m_nFrame) + " ";
 		switch (c.m_nAction) {
-		case SCRIPT_DOWN: line += "down " + std::to_string(c.m_nKey); break;
-		case SCRIPT_UP: line += "up " + std::to_string(c.m_nKey); break;
-		case SCRIPT_MOUSE: line += "mouse " + std::to_string(c.m_nDx) + "," + std::to_string(c.m_nDy); break;
-		case SCRIPT_SHOT: line += "shot " + c.m_Path; break;
-		case SCRIPT_CONSOLE: line += "console " + c.m_Path; break;
-		case SCRIPT_RANDOM: line += "random"; break;
-		case SCRIPT_SCENE: line += "scene"; break;
-		case SCRIPT_END: line += "end"; break;
-		case SCRIPT_PAD_PLUG: line += "pad plug"; break;
-		case SCRIPT_PAD_UNPLUG: line += "pad unplug"; break;
-		case SCRIPT_PAD_DOWN: line += "pad down " + std::to_string(c.m_nButton); break;
-		case SCRIPT_PAD_UP: line += "pad up " + std::to_string(c.m_nButton); break;
-		case SCRIPT_PAD_STICK:
-		case SCRIPT_PAD_TRIGGER: {
-			char values[64];
-			std::snprintf(values, sizeof(values), " %s %g %g", c.m_nSide == PAD_SIDE_LEFT ? "left" : "right", c.m_fX, c.m_fY);
-			line += (c.m_nAction == SCRIPT_PAD_STICK ? "stick" : "trigger") + std::string(values);
-			break;
-		}
+			case SCRIPT_DOWN:
+				line += "down " + std::to_string(c.m_nKey);
+				break;
+			case SCRIPT_UP:
+				line += "up " + std::to_string(c.m_nKey);
+				break;
+			case SCRIPT_MOUSE:
+				line += "mouse " + std::to_string(c.m_nDx) + "," + std::to_string(c.m_nDy);
+				break;
+			case SCRIPT_SHOT:
+				line += "shot " + c.m_Path;
+				break;
+			case SCRIPT_CONSOLE:
+				line += "console " + c.m_Path;
+				break;
+			case SCRIPT_RANDOM:
+				line += "random";
+				break;
+			case SCRIPT_SCENE:
+				line += "scene";
+				break;
+			case SCRIPT_END:
+				line += "end";
+				break;
+			case SCRIPT_PAD_PLUG:
+				line += "pad plug";
+				break;
+			case SCRIPT_PAD_UNPLUG:
+				line += "pad unplug";
+				break;
+			case SCRIPT_PAD_DOWN:
+				line += "pad down " + std::to_string(c.m_nButton);
+				break;
+			case SCRIPT_PAD_UP:
+				line += "pad up " + std::to_string(c.m_nButton);
+				break;
+			case SCRIPT_PAD_STICK:
+			case SCRIPT_PAD_TRIGGER: {
+				char values[64];
+				std::snprintf(values, sizeof(values), " %s %g %g", c.m_nSide == PAD_SIDE_LEFT ? "left" : "right",
+				              c.m_fX, c.m_fY);
+				line += (c.m_nAction == SCRIPT_PAD_STICK ? "stick" : "trigger") + std::string(values);
+				break;
+			}
 		}
 		lines.push_back(line);
 	}
@@ -185,8 +210,8 @@ TEST(InputScriptTest, OutputPathsAreResolvedAgainstTheStartingDirectory) {
 }
 
 TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
-	for (int key : {KEY_W, KEY_A, KEY_S, KEY_D, KEY_Q, KEY_Z, KEY_SPACE, KEY_RETURN, KEY_ESCAPE, KEY_UP, KEY_DOWN, KEY_LEFT,
-	                KEY_RIGHT, KEY_LBUTTON}) {
+	for (int key : {KEY_W, KEY_A, KEY_S, KEY_D, KEY_Q, KEY_Z, KEY_SPACE, KEY_RETURN, KEY_ESCAPE, KEY_UP, KEY_DOWN,
+	                KEY_LEFT, KEY_RIGHT, KEY_LBUTTON}) {
 		SCOPED_TRACE(key);
 		const char* name = ScriptKeyName(key);
 		ASSERT_NE(name, nullptr);

@@ -1,8 +1,8 @@
-#include "view/Camera.h"
+#include "gimmick/GimmickClasses.h"
 #include "gimmick/LightObject.h"
 #include "object/TestWorld.h"
-#include "gimmick/GimmickClasses.h"
 #include "scene/StageBase.h"
+#include "view/Camera.h"
 
 using namespace testworld;
 
@@ -43,20 +43,21 @@ TEST_F(CStageLoad, ReadsTheGimmickList) {
 	const std::string box = kBox;
 	const std::string light = kLight;
 	const SStageCase cases[] = {
-		{"empty list", "Gimmick{ }end", 0, 0},
-		{"objects and lights in order", "Gimmick{ CObject{" + box + "CLightObject{" + light + "CObject{" + box + "}end",
-		 2, 1},
-		{"invisible object's brace and leftovers skipped",
-		 "Gimmick{ CObject{ Xfile/StageBox.x 0,0,0 0,0,0 1,1,1 0 } } 7 junk CObject{" + box + "}end", 2, 0},
-		{"blocks before the list are not read", "CObject{" + box + "Gimmick{ CObject{" + box + "}end", 1, 0},
-		{"near-miss keywords create nothing",
-		 "Gimmick{ CObjectX{" + box + "CObject{{" + box + "{" + box + "cobject{" + box + "CObject{" + box + "}end", 1, 0},
-		{"a name apart from its brace", "Gimmick{ CObject {" + box + "CObject{" + box + "}end", 1, 0},
-		{"nothing after the end", "Gimmick{ CObject{" + box + "}end CObject{" + box + "CLightObject{" + light, 1, 0},
-		{"list without an end", "Gimmick{ CObject{" + box + "CObject{" + box, 2, 0},
-		{"list cut inside a block", "Gimmick{ CObject{" + box + "CLightObject{ 1 0.3", 1, 1},
-		{"no list at all", "CObject{" + box, 0, 0},
-		{"end mark cuts a token to nothing", "Gimmick{ ;; CObject{" + box + "}end", 1, 0},
+	    {"empty list", "Gimmick{ }end", 0, 0},
+	    {"objects and lights in order", "Gimmick{ CObject{" + box + "CLightObject{" + light + "CObject{" + box + "}end",
+	     2, 1},
+	    {"invisible object's brace and leftovers skipped",
+	     "Gimmick{ CObject{ Xfile/StageBox.x 0,0,0 0,0,0 1,1,1 0 } } 7 junk CObject{" + box + "}end", 2, 0},
+	    {"blocks before the list are not read", "CObject{" + box + "Gimmick{ CObject{" + box + "}end", 1, 0},
+	    {"near-miss keywords create nothing",
+	     "Gimmick{ CObjectX{" + box + "CObject{{" + box + "{" + box + "cobject{" + box + "CObject{" + box + "}end", 1,
+	     0},
+	    {"a name apart from its brace", "Gimmick{ CObject {" + box + "CObject{" + box + "}end", 1, 0},
+	    {"nothing after the end", "Gimmick{ CObject{" + box + "}end CObject{" + box + "CLightObject{" + light, 1, 0},
+	    {"list without an end", "Gimmick{ CObject{" + box + "CObject{" + box, 2, 0},
+	    {"list cut inside a block", "Gimmick{ CObject{" + box + "CLightObject{ 1 0.3", 1, 1},
+	    {"no list at all", "CObject{" + box, 0, 0},
+	    {"end mark cuts a token to nothing", "Gimmick{ ;; CObject{" + box + "}end", 1, 0},
 	};
 	for (const SStageCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -133,8 +134,8 @@ TEST(StageFactory, MatchesWholeKeywordsOnly) {
 		bool m_bCreated;
 	};
 	const SCase cases[] = {
-		{"CObject{", true}, {"CObject", false}, {"CObject{{", false}, {"CObjectX{", false},
-		{"{", false},       {"", false},        {"CLightObject", false}, {"CDoor", false},
+	    {"CObject{", true}, {"CObject", false}, {"CObject{{", false},    {"CObjectX{", false},
+	    {"{", false},       {"", false},        {"CLightObject", false}, {"CDoor", false},
 	};
 	int clearFlag = 0;
 	for (const SCase& c : cases) {

@@ -3,33 +3,33 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "view/Camera.h"
 #include "object/TestWorld.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "support/HeldKeys.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
 #include "scene/TitleScene.h"
+#include "support/HeldKeys.h"
+#include "view/Camera.h"
 
 using namespace testworld;
 
 namespace {
 
 const char kTitleText[] =
-	"Gimmick{\n"
-	"  CObject{ Xfile/TitleBackdrop.x 0,0,5 0,0,0 1,1,1 }\n"
-	"}end\n"
-	"Camera{ 1,2,3 20,10,0 -8 }\n"
-	"TitlePos{ 0 0 600 200 }\n"
-	"StartPos{ 0 220 150 280 }\n"
-	"ExitPos{ 150 300 300 360 }\n"
-	"VerPos{ 0 400 512 448 }\n"
-	"WaterBall{ 0,1,0 0,0,0 2 3 }\n"
-	"BGM{ Sound/Title.wav }\n";
+    "Gimmick{\n"
+    "  CObject{ Xfile/TitleBackdrop.x 0,0,5 0,0,0 1,1,1 }\n"
+    "}end\n"
+    "Camera{ 1,2,3 20,10,0 -8 }\n"
+    "TitlePos{ 0 0 600 200 }\n"
+    "StartPos{ 0 220 150 280 }\n"
+    "ExitPos{ 150 300 300 360 }\n"
+    "VerPos{ 0 400 512 448 }\n"
+    "WaterBall{ 0,1,0 0,0,0 2 3 }\n"
+    "BGM{ Sound/Title.wav }\n";
 
 class CTitle : public testing::Test {
 protected:
@@ -47,9 +47,7 @@ protected:
 		m_pWindowSlot = &m_Window;
 	}
 	// Holds exactly the given keys for one update.
-	int Step(CTitleScene& scene, std::initializer_list<int> keys) {
-		return scene.Update(HeldKeys(keys));
-	}
+	int Step(CTitleScene& scene, std::initializer_list<int> keys) { return scene.Update(HeldKeys(keys)); }
 
 	CContentRoot m_Root;
 	CCamera m_Camera;
@@ -91,21 +89,21 @@ struct SMenuCase {
 
 TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
 	const SMenuCase cases[] = {
-		{"nothing pressed", {{}, {}}, 0, 0, 150},
-		{"up on Start changes nothing", {{}, {KEY_UP}, {}, {KEY_W}}, 0, 0, 150},
-		{"down selects Exit", {{}, {KEY_DOWN}}, 1, 150, 0},
-		{"S selects Exit", {{}, {KEY_S}}, 1, 150, 0},
-		{"down held moves once", {{}, {KEY_DOWN}, {KEY_DOWN}, {KEY_DOWN}}, 1, 150, 0},
-		{"down twice stays on Exit", {{}, {KEY_DOWN}, {}, {KEY_DOWN}}, 1, 150, 0},
-		{"down then up", {{}, {KEY_DOWN}, {}, {KEY_UP}}, 0, 0, 150},
-		{"down then W", {{}, {KEY_S}, {}, {KEY_W}}, 0, 0, 150},
-		{"held up does not act again", {{}, {KEY_DOWN}, {KEY_UP}, {KEY_UP, KEY_DOWN}, {KEY_UP}}, 1, 150, 0},
-		{"up and down together end on Exit", {{}, {KEY_DOWN}, {}, {KEY_UP, KEY_DOWN}}, 1, 150, 0},
-		{"confirm on Start fades", {{}, {KEY_SPACE}}, 2, 0, 150},
-		{"return on Start fades", {{}, {KEY_RETURN}}, 2, 0, 150},
-		{"menu keys are not read while fading", {{}, {KEY_SPACE}, {}, {KEY_DOWN}}, 2, 0, 150},
-		{"confirm held from before is ignored", {{KEY_SPACE}, {KEY_SPACE}, {KEY_RETURN}}, 0, 0, 150},
-		{"confirm held from before, then pressed", {{KEY_RETURN}, {}, {KEY_RETURN}}, 2, 0, 150},
+	    {"nothing pressed", {{}, {}}, 0, 0, 150},
+	    {"up on Start changes nothing", {{}, {KEY_UP}, {}, {KEY_W}}, 0, 0, 150},
+	    {"down selects Exit", {{}, {KEY_DOWN}}, 1, 150, 0},
+	    {"S selects Exit", {{}, {KEY_S}}, 1, 150, 0},
+	    {"down held moves once", {{}, {KEY_DOWN}, {KEY_DOWN}, {KEY_DOWN}}, 1, 150, 0},
+	    {"down twice stays on Exit", {{}, {KEY_DOWN}, {}, {KEY_DOWN}}, 1, 150, 0},
+	    {"down then up", {{}, {KEY_DOWN}, {}, {KEY_UP}}, 0, 0, 150},
+	    {"down then W", {{}, {KEY_S}, {}, {KEY_W}}, 0, 0, 150},
+	    {"held up does not act again", {{}, {KEY_DOWN}, {KEY_UP}, {KEY_UP, KEY_DOWN}, {KEY_UP}}, 1, 150, 0},
+	    {"up and down together end on Exit", {{}, {KEY_DOWN}, {}, {KEY_UP, KEY_DOWN}}, 1, 150, 0},
+	    {"confirm on Start fades", {{}, {KEY_SPACE}}, 2, 0, 150},
+	    {"return on Start fades", {{}, {KEY_RETURN}}, 2, 0, 150},
+	    {"menu keys are not read while fading", {{}, {KEY_SPACE}, {}, {KEY_DOWN}}, 2, 0, 150},
+	    {"confirm held from before is ignored", {{KEY_SPACE}, {KEY_SPACE}, {KEY_RETURN}}, 0, 0, 150},
+	    {"confirm held from before, then pressed", {{KEY_RETURN}, {}, {KEY_RETURN}}, 2, 0, 150},
 	};
 	for (const SMenuCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -199,10 +197,10 @@ TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 		float m_fU0, m_fV0;                // top-left in the logo picture
 	};
 	const SPicture pictures[] = {
-		{"title", 50, 50, 650, 250, 0, 0},
-		{"Start, unselected", 400, 300, 550, 360, 150 / 1024.0f, 220 / 512.0f},
-		{"Exit, selected", 400, 400, 550, 460, 0, 300 / 512.0f},
-		{"version at half size", 10, 440, 266, 464, 0, 400 / 512.0f},
+	    {"title", 50, 50, 650, 250, 0, 0},
+	    {"Start, unselected", 400, 300, 550, 360, 150 / 1024.0f, 220 / 512.0f},
+	    {"Exit, selected", 400, 400, 550, 460, 0, 300 / 512.0f},
+	    {"version at half size", 10, 440, 266, 464, 0, 400 / 512.0f},
 	};
 	ASSERT_EQ(m_Device.m_Screens.size(), 4u);
 	for (int i = 0; i < 4; ++i) {

@@ -8,11 +8,11 @@
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Clock.h"
-#include "support/RecordingDevice.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
 #include "sound/ManagerPort.h"
+#include "support/RecordingDevice.h"
 #include "view/Camera.h"
 
 // A fire's crackle as the player hears it, through the game's own sound file and the mixed output.
@@ -21,8 +21,8 @@ namespace {
 
 TEST(FireSound, TheCrackleIsHeardNearAFireAndNotFiftyUnitsAway) {
 	const std::string stage = capture::TempDir() + "/FireStage.txt";
-	std::ofstream(stage) << "Gimmick{ CFire{ Texture/None.png 0.4 0.5 Xfile/None.x 0,0,0 0,0,0 1,1,1 "
-	                     << MG_CONTENT_DIR << "/Sound/FireCrackle.wav } }end\n";
+	std::ofstream(stage) << "Gimmick{ CFire{ Texture/None.png 0.4 0.5 Xfile/None.x 0,0,0 0,0,0 1,1,1 " << MG_CONTENT_DIR
+	                     << "/Sound/FireCrackle.wav } }end\n";
 	struct SCase {
 		float m_fDistance;
 		bool m_bHeard;

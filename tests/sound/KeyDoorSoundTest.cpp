@@ -69,7 +69,8 @@ TEST(KeyDoorSound, TheUnlockClickAndTheOpeningLoopAreHeardFromTheDoorsSide) {
 	ASSERT_GT(loop, gap);
 	EXPECT_GT(loop - click, 0.15);
 	EXPECT_LT(loop - click, 0.5);
-	EXPECT_GT(capture::Rms(right, click, 0.05), 1.5f * capture::Rms(left, click, 0.05)) << "the click comes from the right";
+	EXPECT_GT(capture::Rms(right, click, 0.05), 1.5f * capture::Rms(left, click, 0.05))
+	    << "the click comes from the right";
 
 	// The loop sounds on without a break while the leaf turns, from the right, and stops with it.
 	for (double t = loop + 0.1; t < loop + 2.3; t += 0.2) {
@@ -81,7 +82,8 @@ TEST(KeyDoorSound, TheUnlockClickAndTheOpeningLoopAreHeardFromTheDoorsSide) {
 	EXPECT_GT(end - click, 2.6) << "180 frames of opening";
 	EXPECT_LT(end - click, 3.6);
 	// Standing open, the loop is started and stopped in every frame: nothing of it may be heard.
-	for (double t = end + 0.05; t < end + 0.8; t += 0.1) EXPECT_LT(capture::Rms(mix, t, 0.1), kQuiet) << "open, at " << t - end;
+	for (double t = end + 0.05; t < end + 0.8; t += 0.1)
+		EXPECT_LT(capture::Rms(mix, t, 0.1), kQuiet) << "open, at " << t - end;
 }
 
 }  // namespace

@@ -22,14 +22,13 @@ constexpr uint32_t kFrameMs = 16;
 
 TEST(PoolPour, ThePouringFadesAwayOnceTheHitsStop) {
 	const std::string content = MG_CONTENT_DIR;
-	const std::string stage = capture::WriteFile(
-		"pool.txt", [&] {
-			const std::string text = "Gimmick{ CWaterSurface{ 0 " + content + "/Texture/PoolWater.png " + content +
-			                         "/Texture/UnderWater.png 6,1.35,6 0 0,0,0 0,0,0 " + content +
-			                         "/Xfile/PoolWater.x 0,0,2 0,0,0 1,1,1 " + content + "/Sound/Splash.wav " + content +
-			                         "/Sound/Pour.wav } }end";
-			return std::vector<uint8_t>(text.begin(), text.end());
-		}());
+	const std::string stage = capture::WriteFile("pool.txt", [&] {
+		const std::string text = "Gimmick{ CWaterSurface{ 0 " + content + "/Texture/PoolWater.png " + content +
+		                         "/Texture/UnderWater.png 6,1.35,6 0 0,0,0 0,0,0 " + content +
+		                         "/Xfile/PoolWater.x 0,0,2 0,0,0 1,1,1 " + content + "/Sound/Splash.wav " + content +
+		                         "/Sound/Pour.wav } }end";
+		return std::vector<uint8_t>(text.begin(), text.end());
+	}());
 	constexpr int kHitFrames = 30;
 	constexpr int kQuietFrames = 160;
 	uint32_t opened = 0, firstHit = 0, lastHit = 0;

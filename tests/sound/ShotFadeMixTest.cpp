@@ -25,8 +25,10 @@ TEST(ShotFadeMix, AfterOneShortBurstNothingStartsWhenTheFireKeyIsLetGo) {
 	const std::string land = capture::WriteFile("fade_land.wav", Pcm16(1, 44100, Tone(0.05, 330.0, 0.5)));
 	const std::string shot = capture::WriteFile("fade_shot.wav", Pcm16(1, 44100, Tone(0.1, 660.0, 0.8)));
 	CTestContentRoot root;
-	root.Write("Data/Player.txt", "Position{ 0,0,0 } Size{ 0,0.5,0.4 } MouseAng{ 5 } WaterPosition{ 0 0 0 }\n"
-	                              "WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\nSound{ " + land + " " + shot + " }end\n");
+	root.Write("Data/Player.txt",
+	           "Position{ 0,0,0 } Size{ 0,0.5,0.4 } MouseAng{ 5 } WaterPosition{ 0 0 0 }\n"
+	           "WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\nSound{ " +
+	               land + " " + shot + " }end\n");
 
 	CSoundManager* sound = GetSoundManager();
 	sound->Init(nullptr);

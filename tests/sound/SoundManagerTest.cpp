@@ -108,8 +108,13 @@ TEST_F(SoundManagerTest, PlayStatuses) {
 		CVector3 m_vPosition;
 		int m_nStatus;
 	} cases[] = {
-		{-1, CVector3(0, 0, 5), -2}, {1, CVector3(), -3}, {2, CVector3(), -3}, {-7, CVector3(), -3},
-		{0, CVector3(), 1},          {0, CVector3(0, 0, 5), 2}, {0, CVector3(0, 0, -0.0001f), 2},
+	    {-1, CVector3(0, 0, 5), -2},
+	    {1, CVector3(), -3},
+	    {2, CVector3(), -3},
+	    {-7, CVector3(), -3},
+	    {0, CVector3(), 1},
+	    {0, CVector3(0, 0, 5), 2},
+	    {0, CVector3(0, 0, -0.0001f), 2},
 	};
 	for (const SCase& c : cases) EXPECT_EQ(m_Manager.Play(c.m_nId, 0, c.m_vPosition), c.m_nStatus) << c.m_nId;
 }
@@ -226,10 +231,12 @@ TEST_F(SoundManagerTest, EveryFormatTheReaderTakesBecomesASound) {
 		EXPECT_EQ(m_Manager.Play(next, 0, CVector3()), 1) << name;
 		++next;
 	}
-	for (const char* name : {"crash-24728523ef4be15c838293b676f6853e73723bf4.wav", "crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav",
-	                         "crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav"}) {
+	for (const char* name :
+	     {"crash-24728523ef4be15c838293b676f6853e73723bf4.wav", "crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav",
+	      "crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav"}) {
 		EXPECT_EQ(m_Manager.LoadSound(dir + name), -1) << name;
 	}
 	const std::vector<uint8_t> emptyData = Riff({{"fmt ", Fmt(1, 2, 44100, 4, 16)}, {"data", {}}});
-	EXPECT_EQ(m_Manager.LoadSound(capture::WriteFile("empty.wav", emptyData)), next) << "an empty data chunk plays silence";
+	EXPECT_EQ(m_Manager.LoadSound(capture::WriteFile("empty.wav", emptyData)), next)
+	    << "an empty data chunk plays silence";
 }

@@ -130,10 +130,10 @@ TEST(SoundMix, ASoundToTheListenersRightIsLouderOnTheRight) {
 		CVector3 m_vListener, m_vFront, m_vSource;
 		bool m_bRight;
 	} cases[] = {
-		{"facing +z, source at +x", CVector3(), CVector3(0, 0, 1), CVector3(5, 0, 0), true},
-		{"facing +z, source at -x", CVector3(), CVector3(0, 0, 1), CVector3(-5, 0, 0), false},
-		{"facing +x, source at -z", CVector3(), CVector3(1, 0, 0), CVector3(0, 0, -5), true},
-		{"facing -z from (0,0,10), source at +x", CVector3(0, 0, 10), CVector3(0, 0, -1), CVector3(5, 0, 10), false},
+	    {"facing +z, source at +x", CVector3(), CVector3(0, 0, 1), CVector3(5, 0, 0), true},
+	    {"facing +z, source at -x", CVector3(), CVector3(0, 0, 1), CVector3(-5, 0, 0), false},
+	    {"facing +x, source at -z", CVector3(), CVector3(1, 0, 0), CVector3(0, 0, -5), true},
+	    {"facing -z from (0,0,10), source at +x", CVector3(0, 0, 10), CVector3(0, 0, -1), CVector3(5, 0, 10), false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pWhat);

@@ -28,7 +28,8 @@ inline std::vector<uint8_t> Riff(const std::vector<SChunk>& chunks, int64_t riff
 	std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
 	for (const SChunk& chunk : chunks) {
 		body.insert(body.end(), chunk.m_Id.begin(), chunk.m_Id.end());
-		Put32(&body, static_cast<uint32_t>(chunk.m_nClaimed >= 0 ? chunk.m_nClaimed : static_cast<int64_t>(chunk.m_Body.size())));
+		Put32(&body, static_cast<uint32_t>(chunk.m_nClaimed >= 0 ? chunk.m_nClaimed
+		                                                         : static_cast<int64_t>(chunk.m_Body.size())));
 		body.insert(body.end(), chunk.m_Body.begin(), chunk.m_Body.end());
 		if (chunk.m_Body.size() % 2) body.push_back(0);
 	}
@@ -84,7 +85,8 @@ inline std::vector<uint8_t> SamplesFloat(const std::vector<float>& samples) {
 
 // A plain 16-bit PCM file.
 inline std::vector<uint8_t> Pcm16(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
-	return Riff({{"fmt ", Fmt(1, channels, rate, static_cast<uint16_t>(2 * channels), 16)}, {"data", Samples16(samples)}});
+	return Riff(
+	    {{"fmt ", Fmt(1, channels, rate, static_cast<uint16_t>(2 * channels), 16)}, {"data", Samples16(samples)}});
 }
 
 // A sine tone of `seconds` at `amplitude` (0..1) for each channel, 16-bit at 44100 Hz.

@@ -40,18 +40,18 @@ struct SThirdParty {
 };
 
 const SThirdParty kThirdParty[] = {
-	{"crash-24728523ef4be15c838293b676f6853e73723bf4.wav", false, 0, 0, 0, 0, 0},
-	{"crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav", false, 0, 0, 0, 0, 0},
-	{"crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav", false, 0, 0, 0, 0, 0},
-	{"pcmwaveformat-16bit-44100Hz-mono-extra.wav", true, 1, 1, 44100, 16, 8},
-	{"pcmwaveformat-16bit-44100Hz-mono.wav", true, 1, 1, 44100, 16, 8},
-	{"pcmwaveformat-24bit-4byte-48kHz-stereo.wav", true, 1, 2, 48000, 24, 16},
-	{"pcmwaveformat-8bit-44100Hz-mono.wav", true, 1, 1, 44100, 8, 4},
-	{"waveformatex-16bit-44100Hz-mono-extra.wav", true, 1, 1, 44100, 16, 8},
-	{"waveformatex-16bit-44100Hz-mono.wav", true, 1, 1, 44100, 16, 8},
-	{"waveformatex-16bit-44100Hz-stereo.wav", true, 1, 2, 44100, 16, 16},
-	{"waveformatex-8bit-11025Hz-mono.wav", true, 1, 1, 11025, 8, 4},
-	{"waveformatex-ieeefloat-44100Hz-mono.wav", true, 3, 1, 44100, 32, 16},
+    {"crash-24728523ef4be15c838293b676f6853e73723bf4.wav", false, 0, 0, 0, 0, 0},
+    {"crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav", false, 0, 0, 0, 0, 0},
+    {"crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav", false, 0, 0, 0, 0, 0},
+    {"pcmwaveformat-16bit-44100Hz-mono-extra.wav", true, 1, 1, 44100, 16, 8},
+    {"pcmwaveformat-16bit-44100Hz-mono.wav", true, 1, 1, 44100, 16, 8},
+    {"pcmwaveformat-24bit-4byte-48kHz-stereo.wav", true, 1, 2, 48000, 24, 16},
+    {"pcmwaveformat-8bit-44100Hz-mono.wav", true, 1, 1, 44100, 8, 4},
+    {"waveformatex-16bit-44100Hz-mono-extra.wav", true, 1, 1, 44100, 16, 8},
+    {"waveformatex-16bit-44100Hz-mono.wav", true, 1, 1, 44100, 16, 8},
+    {"waveformatex-16bit-44100Hz-stereo.wav", true, 1, 2, 44100, 16, 16},
+    {"waveformatex-8bit-11025Hz-mono.wav", true, 1, 1, 11025, 8, 4},
+    {"waveformatex-ieeefloat-44100Hz-mono.wav", true, 3, 1, 44100, 32, 16},
 };
 
 }  // namespace
@@ -97,10 +97,10 @@ TEST(WavReader, WideAndFloatSamplesBecomeSixteenBit) {
 		const char* m_pName;
 		std::vector<int16_t> m_Expected;
 	} cases[] = {
-		// 24-bit samples in four-byte containers: -96, 23052, 8388607, -8360672.
-		{"pcmwaveformat-24bit-4byte-48kHz-stereo.wav", {-1, 90, 32767, -32659}},
-		// Floats 0, 2, 3 (beyond full scale) and large values clamp.
-		{"waveformatex-ieeefloat-44100Hz-mono.wav", {32767, 32767, -32768, 32767}},
+	    // 24-bit samples in four-byte containers: -96, 23052, 8388607, -8360672.
+	    {"pcmwaveformat-24bit-4byte-48kHz-stereo.wav", {-1, 90, 32767, -32659}},
+	    // Floats 0, 2, 3 (beyond full scale) and large values clamp.
+	    {"waveformatex-ieeefloat-44100Hz-mono.wav", {32767, 32767, -32768, 32767}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -113,8 +113,10 @@ TEST(WavReader, WideAndFloatSamplesBecomeSixteenBit) {
 TEST(WavReader, ExtensibleFormatsReadByTheirSubFormat) {
 	const std::vector<uint8_t> pcmExtra = Extensible(16, 3, 1);
 	const std::vector<uint8_t> floatExtra = Extensible(32, 4, 3);
-	const std::vector<uint8_t> pcm = Riff({{"fmt ", Fmt(0xFFFE, 2, 22050, 4, 16, &pcmExtra)}, {"data", Samples16({100, -100, 200, -200})}});
-	const std::vector<uint8_t> flt = Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 4, 32, &floatExtra)}, {"data", SamplesFloat({0.5f, -1.0f, 0.0f})}});
+	const std::vector<uint8_t> pcm =
+	    Riff({{"fmt ", Fmt(0xFFFE, 2, 22050, 4, 16, &pcmExtra)}, {"data", Samples16({100, -100, 200, -200})}});
+	const std::vector<uint8_t> flt =
+	    Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 4, 32, &floatExtra)}, {"data", SamplesFloat({0.5f, -1.0f, 0.0f})}});
 
 	WavReader reader;
 	ASSERT_EQ(reader.OpenMemory(pcm.data(), pcm.size()), WavReader::kOk);
@@ -144,13 +146,13 @@ TEST(WavReader, ChunkLayoutsThatFollowRiffLoad) {
 		std::vector<uint8_t> m_File;
 		std::vector<uint8_t> m_Data;
 	} cases[] = {
-		{"data before fmt", Riff({{"data", samples}, {"fmt ", fmt}}), samples},
-		{"odd chunk padded to even before fmt", Riff({{"junk", {1, 2, 3}}, {"fmt ", fmt}, {"data", samples}}), samples},
-		{"odd-sized data chunk", Riff({{"fmt ", fmt}, {"data", {7, 8, 9}}, {"LIST", {9, 9}}}), {7, 8, 9}},
-		{"data claims more than the file holds", Riff({{"fmt ", fmt}, {"data", samples, 1000000}}), samples},
-		{"RIFF size larger than the file", Riff({{"fmt ", fmt}, {"data", samples}}, 0x7FFFFFFF), samples},
-		{"PCM with an extra size field", Riff({{"fmt ", pcmWithSize}, {"data", samples}}), samples},
-		{"empty data chunk", Riff({{"fmt ", fmt}, {"data", {}}}), {}},
+	    {"data before fmt", Riff({{"data", samples}, {"fmt ", fmt}}), samples},
+	    {"odd chunk padded to even before fmt", Riff({{"junk", {1, 2, 3}}, {"fmt ", fmt}, {"data", samples}}), samples},
+	    {"odd-sized data chunk", Riff({{"fmt ", fmt}, {"data", {7, 8, 9}}, {"LIST", {9, 9}}}), {7, 8, 9}},
+	    {"data claims more than the file holds", Riff({{"fmt ", fmt}, {"data", samples, 1000000}}), samples},
+	    {"RIFF size larger than the file", Riff({{"fmt ", fmt}, {"data", samples}}, 0x7FFFFFFF), samples},
+	    {"PCM with an extra size field", Riff({{"fmt ", pcmWithSize}, {"data", samples}}), samples},
+	    {"empty data chunk", Riff({{"fmt ", fmt}, {"data", {}}}), {}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pWhat);
@@ -165,7 +167,8 @@ TEST(WavReader, ChunkLayoutsThatFollowRiffLoad) {
 
 TEST(WavReader, ExtraFormatBytesOfOtherFormatsAreKept) {
 	const std::vector<uint8_t> extra = {0xDE, 0xAD, 0xBE, 0xEF};
-	const std::vector<uint8_t> file = Riff({{"fmt ", Fmt(3, 1, 44100, 4, 32, &extra)}, {"data", SamplesFloat({0.25f})}});
+	const std::vector<uint8_t> file =
+	    Riff({{"fmt ", Fmt(3, 1, 44100, 4, 32, &extra)}, {"data", SamplesFloat({0.25f})}});
 	WavReader reader;
 	ASSERT_EQ(reader.OpenMemory(file.data(), file.size()), WavReader::kOk);
 	EXPECT_EQ(reader.GetFormat()->m_nExtraSize, 4);
@@ -187,22 +190,23 @@ TEST(WavReader, DamagedOrUnplayableFilesAreRefused) {
 		const char* m_pWhat;
 		std::vector<uint8_t> m_File;
 	} cases[] = {
-		{"empty", {}},
-		{"not WAVE", notWave},
-		{"fmt shorter than 16", Riff({{"fmt ", shortFmt}, {"data", samples}})},
-		{"fmt claims 16 but the file ends", Riff({{"fmt ", {1, 0, 1, 0}, 16}})},
-		{"no data chunk", Riff({{"fmt ", fmt}})},
-		{"no fmt chunk", Riff({{"data", samples}})},
-		{"zero channels", Riff({{"fmt ", Fmt(1, 0, 44100, 2, 16)}, {"data", samples}})},
-		{"three channels", Riff({{"fmt ", Fmt(1, 3, 44100, 6, 16)}, {"data", samples}})},
-		{"zero rate", Riff({{"fmt ", Fmt(1, 1, 0, 2, 16)}, {"data", samples}})},
-		{"12-bit", Riff({{"fmt ", Fmt(1, 1, 44100, 2, 12)}, {"data", samples}})},
-		{"block align not the sample size", Riff({{"fmt ", Fmt(1, 1, 44100, 3, 16)}, {"data", samples}})},
-		{"64-bit float", Riff({{"fmt ", Fmt(3, 1, 44100, 8, 64)}, {"data", samples}})},
-		{"ADPCM", Riff({{"fmt ", Fmt(2, 1, 44100, 256, 4)}, {"data", samples}})},
-		{"extensible ADPCM", Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 256, 4, &adpcmGuid)}, {"data", samples}})},
-		{"extensible without its 22 bytes", Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 2, 16, &bigExtra)}, {"data", samples}})},
-		{"extra size beyond the fmt chunk", Riff({{"fmt ", promisesExtra}, {"data", samples}})},
+	    {"empty", {}},
+	    {"not WAVE", notWave},
+	    {"fmt shorter than 16", Riff({{"fmt ", shortFmt}, {"data", samples}})},
+	    {"fmt claims 16 but the file ends", Riff({{"fmt ", {1, 0, 1, 0}, 16}})},
+	    {"no data chunk", Riff({{"fmt ", fmt}})},
+	    {"no fmt chunk", Riff({{"data", samples}})},
+	    {"zero channels", Riff({{"fmt ", Fmt(1, 0, 44100, 2, 16)}, {"data", samples}})},
+	    {"three channels", Riff({{"fmt ", Fmt(1, 3, 44100, 6, 16)}, {"data", samples}})},
+	    {"zero rate", Riff({{"fmt ", Fmt(1, 1, 0, 2, 16)}, {"data", samples}})},
+	    {"12-bit", Riff({{"fmt ", Fmt(1, 1, 44100, 2, 12)}, {"data", samples}})},
+	    {"block align not the sample size", Riff({{"fmt ", Fmt(1, 1, 44100, 3, 16)}, {"data", samples}})},
+	    {"64-bit float", Riff({{"fmt ", Fmt(3, 1, 44100, 8, 64)}, {"data", samples}})},
+	    {"ADPCM", Riff({{"fmt ", Fmt(2, 1, 44100, 256, 4)}, {"data", samples}})},
+	    {"extensible ADPCM", Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 256, 4, &adpcmGuid)}, {"data", samples}})},
+	    {"extensible without its 22 bytes",
+	     Riff({{"fmt ", Fmt(0xFFFE, 1, 44100, 2, 16, &bigExtra)}, {"data", samples}})},
+	    {"extra size beyond the fmt chunk", Riff({{"fmt ", promisesExtra}, {"data", samples}})},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pWhat);
@@ -218,8 +222,9 @@ TEST(WavReader, DamagedOrUnplayableFilesAreRefused) {
 
 TEST(WavReader, EveryTruncationOfAFileIsRefusedOrReadWithinIt) {
 	const std::vector<uint8_t> extra = Extensible(16, 3, 1);
-	const std::vector<uint8_t> file =
-		Riff({{"LIST", {1, 2, 3}}, {"fmt ", Fmt(0xFFFE, 2, 44100, 4, 16, &extra)}, {"data", Samples16({1, 2, 3, 4, 5, 6, 7, 8})}});
+	const std::vector<uint8_t> file = Riff({{"LIST", {1, 2, 3}},
+	                                        {"fmt ", Fmt(0xFFFE, 2, 44100, 4, 16, &extra)},
+	                                        {"data", Samples16({1, 2, 3, 4, 5, 6, 7, 8})}});
 	for (size_t length = 0; length <= file.size(); ++length) {
 		// A copy of exactly this length, so reading past it is caught.
 		std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "view/Camera.h"
 #include "platform/Console.h"
-#include "support/RecordingDevice.h"
 #include "resource/MeshManager.h"
 #include "resource/SpriteManager.h"
+#include "support/RecordingDevice.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -89,12 +89,12 @@ TEST_F(SpriteManagerTest, QuadsDrawFarToNear) {
 		std::vector<CVector3> m_Added;
 		std::vector<size_t> m_Order;  // indices into m_Added
 	} cases[] = {
-		{"5, 1 and 3", CVector3(), {{0, 0, 5}, {0, 1, 0}, {3, 0, 0}}, {0, 2, 1}},
-		{"equal distances: the later first", CVector3(), {{0, 0, 2}, {2, 0, 0}, {0, -2, 0}}, {2, 1, 0}},
-		{"distance from the camera target", CVector3(1, 2, 3), {{1, 2, 3}, {1, 2, 3.5f}, {0, 0, 0}}, {2, 1, 0}},
-		{"equal where 0.001 no longer counts", CVector3(), {{0, 0, huge}, {huge, 0, 0}, {0, 0, 1}}, {1, 0, 2}},
-		{"not a number counts as farthest", CVector3(), {{0, 0, 1}, {nan, 0, 0}, {0, nan, 0}}, {2, 1, 0}},
-		{"infinitely far", CVector3(), {{inf, 0, 0}, {0, 0, 1}, {0, inf, 0}}, {2, 0, 1}},
+	    {"5, 1 and 3", CVector3(), {{0, 0, 5}, {0, 1, 0}, {3, 0, 0}}, {0, 2, 1}},
+	    {"equal distances: the later first", CVector3(), {{0, 0, 2}, {2, 0, 0}, {0, -2, 0}}, {2, 1, 0}},
+	    {"distance from the camera target", CVector3(1, 2, 3), {{1, 2, 3}, {1, 2, 3.5f}, {0, 0, 0}}, {2, 1, 0}},
+	    {"equal where 0.001 no longer counts", CVector3(), {{0, 0, huge}, {huge, 0, 0}, {0, 0, 1}}, {1, 0, 2}},
+	    {"not a number counts as farthest", CVector3(), {{0, 0, 1}, {nan, 0, 0}, {0, nan, 0}}, {2, 1, 0}},
+	    {"infinitely far", CVector3(), {{inf, 0, 0}, {0, 0, 1}, {0, inf, 0}}, {2, 0, 1}},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pWhat);
@@ -216,10 +216,10 @@ TEST(BillboardMatrix, FacesTheCameraFromEveryAngle) {
 		float m_fPitch, m_fYaw, m_fRoll, m_fDistance;
 		CVector3 m_vTarget, m_vPosition;
 	} cases[] = {
-		{30, 0, 0, -5, CVector3(), CVector3(1, 2, 3)},
-		{0, 90, 0, -5, CVector3(4, 0, 0), CVector3(0, 0, 0)},
-		{-45, 200, 0, -10, CVector3(0, 5, 0), CVector3(-3, 1, 7)},
-		{10, 45, 20, -2, CVector3(1, 1, 1), CVector3(2, 2, 2)},
+	    {30, 0, 0, -5, CVector3(), CVector3(1, 2, 3)},
+	    {0, 90, 0, -5, CVector3(4, 0, 0), CVector3(0, 0, 0)},
+	    {-45, 200, 0, -10, CVector3(0, 5, 0), CVector3(-3, 1, 7)},
+	    {10, 45, 20, -2, CVector3(1, 1, 1), CVector3(2, 2, 2)},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fYaw);

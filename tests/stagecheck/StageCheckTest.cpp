@@ -28,8 +28,10 @@ class CCheckRoot {
 public:
 	CCheckRoot() {
 		m_Root.Write("Xfile/Cube.x", CubeText(1.0f));
-		m_Root.Write("Xfile/Floor.x", MeshText({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}}, {0, 1, 2, 0, 2, 3}));
-		m_Root.Write("Xfile/Wall.x", MeshText({{-5, 0, -0.5f}, {-5, 3, -0.5f}, {5, 3, 0.5f}, {5, 0, 0.5f}}, {0, 1, 2, 0, 2, 3}));
+		m_Root.Write("Xfile/Floor.x",
+		             MeshText({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}}, {0, 1, 2, 0, 2, 3}));
+		m_Root.Write("Xfile/Wall.x",
+		             MeshText({{-5, 0, -0.5f}, {-5, 3, -0.5f}, {5, 3, 0.5f}, {5, 0, 0.5f}}, {0, 1, 2, 0, 2, 3}));
 		m_Root.Write("Xfile/Broken.x", "xof 0303txt 0032\nMesh { 3; 1;2;");
 		m_Root.Write("Sound/Click.wav", "RIFF");
 		m_Root.Write("Data/Player.txt", "Position{ 0,1,0 }\n");
@@ -65,14 +67,15 @@ std::string Stage(const std::string& blocks) { return "Gimmick{\n" + blocks + "\
 
 // A goal with its chest and the chest's lid, linked to the stage-clear flag.
 std::string GoalAt(const std::string& z) {
-	return "CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0," + z + " 0,0,0 1,1,1 0 1 } SubGimmick{ Lid } Xfile/Cube.x "
-	       "Xfile/Cube.x 0,0.5," + z + " 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1," + z +
-	       " 0,0,0 1,1,1 0 }";
+	return "CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0," + z +
+	       " 0,0,0 1,1,1 0 1 } SubGimmick{ Lid } Xfile/Cube.x "
+	       "Xfile/Cube.x 0,0.5," +
+	       z + " 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1," + z + " 0,0,0 1,1,1 0 }";
 }
 const std::string kGoal = GoalAt("10");
 const std::string kDoor = "CDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,5 0,0,0 1,1,1 Sound/Click.wav 1 }";
 const std::string kButton =
-	"CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 2,0,2 0,0,0 1,1,1 Sound/Click.wav }";
+    "CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 2,0,2 0,0,0 1,1,1 Sound/Click.wav }";
 const std::string kWall = "CObject{ Xfile/Wall.x 0,0,0 0,0,0 1,1,1 }";
 const std::string kLight = "CLightObject{ 0 0,-1,0 1 Xfile/Cube.x 0 }";
 
@@ -80,77 +83,82 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 	struct SCase {
 		const char* m_pWhat;
 		std::string m_Blocks;
-		std::string m_Expected;  // a line of the report, or part of one
-		bool m_bWholeFile = false;  // the text is the whole file, not the blocks of a list
+		std::string m_Expected;           // a line of the report, or part of one
+		bool m_bWholeFile = false;        // the text is the whole file, not the blocks of a list
 		const char* m_pAbsent = nullptr;  // what the report must not say besides
 	};
 	const SCase cases[] = {
-		{"a mistyped keyword", kGoal + "\nCDor{ 1,0,0 }",
-		 "Data/Test.txt:3: error: unknown keyword \"CDor{\": the game makes nothing of it and skips to the next keyword "
-		 "(did you mean \"CDoor{\"?)", false, "skipped between blocks"},
-		{"a class name apart from its brace", kGoal + "\nCObject { Xfile/Cube.x 0,0,0 0,0,0 1,1,1 }",
-		 "Data/Test.txt:3: error: 1 token is skipped between blocks: CObject (a class keyword needs its brace against "
-		 "the name: \"CObject{\")"},
-		{"values left after a block", kGoal + "\n" + kWall + " 5 extra",
-		 "Data/Test.txt:3: error: 2 tokens are skipped between blocks: 5 extra (a note needs \"//\" on every word)"},
-		{"a vector where a number belongs", kGoal + "\nCBoard{ 0 0 0 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 1,2,3 2 }",
-		 "Data/Test.txt:3: error: value 8 (picture width) of CBoard{ (line 3): \"1,2,3\" is a vector where a number "
-		 "belongs"},
-		{"a number where a vector belongs", kGoal + "\nCObject{ Xfile/Cube.x 0,0,0 0,0,0 2 }",
-		 "value 4 (scale) of CObject{ (line 3): \"2\" is an integer where a vector x,y,z belongs (the game reads 2,2,2)"},
-		{"a file name without an extension", kGoal + "\nCObject{ Xfile/Cube 0,0,0 0,0,0 1,1,1 }",
-		 "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): \"Xfile/Cube\" is a file name without an "
-		 "extension"},
-		{"a sound where a mesh belongs", kGoal + "\nCObject{ Sound/Click.wav 0,0,0 0,0,0 1,1,1 }",
-		 "\"Sound/Click.wav\" is a sound file where a mesh file belongs"},
-		{"a file missing from the content root", kGoal + "\nCObject{ Xfile/Nothing.x 0,0,0 0,0,0 1,1,1 }",
-		 "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): Xfile/Nothing.x is not in the content root"},
-		{"a finding below notes and a block over two lines",
-		 kGoal + "\n//the //next //one //is //wrong\nCObject{ //the //mesh\nXfile/Nothing.x 0,0,0 0,0,0 1,1,1 }",
-		 "Data/Test.txt:5: error: value 1 (mesh) of CObject{ (line 4): Xfile/Nothing.x is not in the content root"},
-		{"a file written on Windows, with CR LF line ends",
-		 "Gimmick{\r\n" + kGoal + "\r\nCObject{ Xfile/Nothing.x 0,0,0 0,0,0 1,1,1 }\r\n}end\r\n",
-		 "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): Xfile/Nothing.x is not in the content root", true},
-		{"a mesh the game cannot read", kGoal + "\nCObject{ Xfile/Broken.x 0,0,0 0,0,0 1,1,1 }",
-		 "Xfile/Broken.x cannot be read as a mesh"},
-		{"a block that ends early", kGoal + "\nCDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,5 }\n" + kWall,
-		 "Data/Test.txt:3: error: CDoor{ (line 3) ends early: value 5 (rotation), a vector x,y,z, is missing"},
-		{"a keyword swallowed as a value",
-		 kGoal + "\nCLightObject{ 0 0,-1,0 1 Xfile/Cube.x\n" + kWall,
-		 "Data/Test.txt:4: error: the keyword \"CObject{\" is read as value 5 (publish) of CLightObject{ (line 3): "
-		 "that block is lost"},
-		{"a list without its end", "Gimmick{\n" + kGoal + "\n" + kWall + "\n}\n",
-		 "Data/Test.txt:4: error: the list of blocks has no \"}end\": the game reads on to the end of the file", true},
-		{"a switch with no publisher above it", kGoal + "\n" + kButton,
-		 "Data/Test.txt:3: error: CSwitch{ (line 3) has no publisher above it: it raises the stage-clear flag and "
-		 "clears the stage"},
-		{"a goal that does not subscribe",
-		 "CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 0 } SubGimmick{ Lid } Xfile/Cube.x "
-		 "Xfile/Cube.x 0,0.5,10 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1,10 0,0,0 1,1,1 0 }",
-		 "Data/Test.txt:2: error: the goal CGoal{ (line 2) clears nothing: its subscribe value is 0"},
-		{"a goal below a publishing door", kDoor + "\n" + kGoal,
-		 "Data/Test.txt:3: error: the goal CGoal{ (line 3) clears nothing: it raises the flag of CDoor{ (line 2) "
-		 "published above it instead of the stage-clear flag"},
-		{"a stage without a goal", kWall, "Data/Test.txt:1: error: the stage has no goal: nothing clears it"},
-		{"a goal whose header names no chest",
-		 "CGoal{ SubGimmick{ CTreasurebox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
-		 "Data/Test.txt:2: error: the header of CGoal{ (line 2) names \"CTreasurebox\": it takes only "
-		 "\"CTreasureBox\", so nothing is made"},
-		{"a goal without its chest", "CGoal{ 0 Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
-		 "Data/Test.txt:2: error: the goal CGoal{ (line 2) has no treasure box to open"},
-		{"a chest without its lid",
-		 kDoor + "\n" + kButton + "\nCTreasureBox{ 0 Xfile/Cube.x Xfile/Cube.x 0,0,3 0,0,0 1,1,1 Sound/Click.wav 0 } }\n" + kGoal,
-		 "Data/Test.txt:4: error: Chest (line 4) has no \"SubGimmick{ Lid }\" header: without a lid it never opens"},
-		{"a goal without its header keeps the numbers of its layout", "CGoal{ 0 Xfile/Cube.x 0,0 0,0,0 1,1,1 0 1 }",
-		 "Data/Test.txt:2: error: value 5 (position) of CGoal{ (line 2): \"0,0\" is a list that is not three numbers "
-		 "where a vector x,y,z belongs"},
-		{"a wheel whose mover is never loaded",
-		 kGoal + "\nCWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Cube.x Xfile/Cube.x 0,0,0 0,0,0 1,1,1 0 0 }",
-		 "Data/Test.txt:3: error: CWaterwheel{ (line 3) names a CMoveObject in its header but its value 13 (mover) is "
-		 "\"}\", not \"Sub1{\": the mover is never loaded"},
-		{"a switch type that does nothing", kDoor + "\nCSwitch{ 2 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x Sound/Click.wav }\n" + kGoal,
-		 "Data/Test.txt:3: error: value 1 (type) of CSwitch{ (line 3) is 2: it makes a switch that never moves or "
-		 "fires"},
+	    {"a mistyped keyword", kGoal + "\nCDor{ 1,0,0 }",
+	     "Data/Test.txt:3: error: unknown keyword \"CDor{\": the game makes nothing of it and skips to the next "
+	     "keyword "
+	     "(did you mean \"CDoor{\"?)",
+	     false, "skipped between blocks"},
+	    {"a class name apart from its brace", kGoal + "\nCObject { Xfile/Cube.x 0,0,0 0,0,0 1,1,1 }",
+	     "Data/Test.txt:3: error: 1 token is skipped between blocks: CObject (a class keyword needs its brace against "
+	     "the name: \"CObject{\")"},
+	    {"values left after a block", kGoal + "\n" + kWall + " 5 extra",
+	     "Data/Test.txt:3: error: 2 tokens are skipped between blocks: 5 extra (a note needs \"//\" on every word)"},
+	    {"a vector where a number belongs", kGoal + "\nCBoard{ 0 0 0 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 1,2,3 2 }",
+	     "Data/Test.txt:3: error: value 8 (picture width) of CBoard{ (line 3): \"1,2,3\" is a vector where a number "
+	     "belongs"},
+	    {"a number where a vector belongs", kGoal + "\nCObject{ Xfile/Cube.x 0,0,0 0,0,0 2 }",
+	     "value 4 (scale) of CObject{ (line 3): \"2\" is an integer where a vector x,y,z belongs (the game reads "
+	     "2,2,2)"},
+	    {"a file name without an extension", kGoal + "\nCObject{ Xfile/Cube 0,0,0 0,0,0 1,1,1 }",
+	     "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): \"Xfile/Cube\" is a file name without an "
+	     "extension"},
+	    {"a sound where a mesh belongs", kGoal + "\nCObject{ Sound/Click.wav 0,0,0 0,0,0 1,1,1 }",
+	     "\"Sound/Click.wav\" is a sound file where a mesh file belongs"},
+	    {"a file missing from the content root", kGoal + "\nCObject{ Xfile/Nothing.x 0,0,0 0,0,0 1,1,1 }",
+	     "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): Xfile/Nothing.x is not in the content root"},
+	    {"a finding below notes and a block over two lines",
+	     kGoal + "\n//the //next //one //is //wrong\nCObject{ //the //mesh\nXfile/Nothing.x 0,0,0 0,0,0 1,1,1 }",
+	     "Data/Test.txt:5: error: value 1 (mesh) of CObject{ (line 4): Xfile/Nothing.x is not in the content root"},
+	    {"a file written on Windows, with CR LF line ends",
+	     "Gimmick{\r\n" + kGoal + "\r\nCObject{ Xfile/Nothing.x 0,0,0 0,0,0 1,1,1 }\r\n}end\r\n",
+	     "Data/Test.txt:3: error: value 1 (mesh) of CObject{ (line 3): Xfile/Nothing.x is not in the content root",
+	     true},
+	    {"a mesh the game cannot read", kGoal + "\nCObject{ Xfile/Broken.x 0,0,0 0,0,0 1,1,1 }",
+	     "Xfile/Broken.x cannot be read as a mesh"},
+	    {"a block that ends early", kGoal + "\nCDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,5 }\n" + kWall,
+	     "Data/Test.txt:3: error: CDoor{ (line 3) ends early: value 5 (rotation), a vector x,y,z, is missing"},
+	    {"a keyword swallowed as a value", kGoal + "\nCLightObject{ 0 0,-1,0 1 Xfile/Cube.x\n" + kWall,
+	     "Data/Test.txt:4: error: the keyword \"CObject{\" is read as value 5 (publish) of CLightObject{ (line 3): "
+	     "that block is lost"},
+	    {"a list without its end", "Gimmick{\n" + kGoal + "\n" + kWall + "\n}\n",
+	     "Data/Test.txt:4: error: the list of blocks has no \"}end\": the game reads on to the end of the file", true},
+	    {"a switch with no publisher above it", kGoal + "\n" + kButton,
+	     "Data/Test.txt:3: error: CSwitch{ (line 3) has no publisher above it: it raises the stage-clear flag and "
+	     "clears the stage"},
+	    {"a goal that does not subscribe",
+	     "CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 0 } SubGimmick{ Lid } Xfile/Cube.x "
+	     "Xfile/Cube.x 0,0.5,10 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1,10 0,0,0 1,1,1 0 }",
+	     "Data/Test.txt:2: error: the goal CGoal{ (line 2) clears nothing: its subscribe value is 0"},
+	    {"a goal below a publishing door", kDoor + "\n" + kGoal,
+	     "Data/Test.txt:3: error: the goal CGoal{ (line 3) clears nothing: it raises the flag of CDoor{ (line 2) "
+	     "published above it instead of the stage-clear flag"},
+	    {"a stage without a goal", kWall, "Data/Test.txt:1: error: the stage has no goal: nothing clears it"},
+	    {"a goal whose header names no chest",
+	     "CGoal{ SubGimmick{ CTreasurebox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
+	     "Data/Test.txt:2: error: the header of CGoal{ (line 2) names \"CTreasurebox\": it takes only "
+	     "\"CTreasureBox\", so nothing is made"},
+	    {"a goal without its chest", "CGoal{ 0 Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 }",
+	     "Data/Test.txt:2: error: the goal CGoal{ (line 2) has no treasure box to open"},
+	    {"a chest without its lid",
+	     kDoor + "\n" + kButton +
+	         "\nCTreasureBox{ 0 Xfile/Cube.x Xfile/Cube.x 0,0,3 0,0,0 1,1,1 Sound/Click.wav 0 } }\n" + kGoal,
+	     "Data/Test.txt:4: error: Chest (line 4) has no \"SubGimmick{ Lid }\" header: without a lid it never opens"},
+	    {"a goal without its header keeps the numbers of its layout", "CGoal{ 0 Xfile/Cube.x 0,0 0,0,0 1,1,1 0 1 }",
+	     "Data/Test.txt:2: error: value 5 (position) of CGoal{ (line 2): \"0,0\" is a list that is not three numbers "
+	     "where a vector x,y,z belongs"},
+	    {"a wheel whose mover is never loaded",
+	     kGoal + "\nCWaterwheel{ SubGimmick{ CMoveObject } 1 1 Xfile/Cube.x Xfile/Cube.x 0,0,0 0,0,0 1,1,1 0 0 }",
+	     "Data/Test.txt:3: error: CWaterwheel{ (line 3) names a CMoveObject in its header but its value 13 (mover) is "
+	     "\"}\", not \"Sub1{\": the mover is never loaded"},
+	    {"a switch type that does nothing",
+	     kDoor + "\nCSwitch{ 2 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x Sound/Click.wav }\n" + kGoal,
+	     "Data/Test.txt:3: error: value 1 (type) of CSwitch{ (line 3) is 2: it makes a switch that never moves or "
+	     "fires"},
 	};
 	CCheckRoot root;
 	for (const SCase& c : cases) {
@@ -171,34 +179,39 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 		std::string m_Expected;
 	};
 	const SCase cases[] = {
-		{"a goal, then a door with the switch that opens it",
-		 Stage(kWall + "\n" + kGoal + "\n" + kDoor + "\n" + kButton),
-		 "  Door (line 4) <- Switch (line 5)\n  stage-clear flag <- Goal (line 3)\n"},
-		{"notes, end marks and names written the Windows way",
-		 "//a //note //before //the //list\nGimmick{\n//the //wall\nCObject{ XFILE\\wall.X 0,0,0 0,0,0;; 1,1,1 0 }\n" + kGoal +
-		     "\n}end\nCamera{ after the list }\n",
-		 " 0 errors, 0 warnings\n"},
-		{"a chest's lid that publishes into nothing",
-		 Stage("CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 } SubGimmick{ Lid } Xfile/Cube.x "
-		       "Xfile/Cube.x 0,0.5,10 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1,10 0,0,0 1,1,1 1 }"),
-		 "Data/Test.txt:2: warning: value 7 (publish) of the Turner inside CTreasureBox{ (line 2) is ignored: a sub-gimmick "
-		 "has no link slot to publish into"},
-		{"a mover with no direction",
-		 Stage(kGoal + "\nCMoveObject{ 0 0,0,0 0.1 3 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 Sound/Click.wav 0 }"),
-		 "Data/Test.txt:3: warning: value 2 (direction) of CMoveObject{ (line 3) is 0,0,0: the mover has no way to "
-		 "slide and stays put"},
-		{"a key with every light of the device in use",
-		 Stage(kGoal + "\nCKeyDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 0,0,5 0,0,0 1,1,1 Sound/Click.wav Sound/Click.wav 1 }\n"
-		       "CKey{ 0,0,2 0,0,0 1,1,1 0,0,2 1,1,1 0,1,0 Xfile/Cube.x Xfile/Cube.x 0,0,2 0,0,0 1,1,1 Sound/Click.wav 1 0 0 10 }\n" +
-		       kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight),
-		 "Data/Test.txt:4: warning: CKey{ (line 4) finds no light left when taken: the stage's lights use all 8 of the device"},
-		{"nine lights switched on",
-		 Stage(kGoal + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" +
-		       kLight + "\n" + kLight + "\n" + kLight),
-		 "Data/Test.txt:11: warning: CLightObject{ (line 11) is light 9 switched on: the device lights 8 at once, so "
-		 "it lights nothing"},
-		{"a door that nothing opens", Stage(kGoal + "\n" + kDoor),
-		 "Data/Test.txt:3: warning: CDoor{ (line 3) publishes its flag, but no gimmick below it drives it"},
+	    {"a goal, then a door with the switch that opens it",
+	     Stage(kWall + "\n" + kGoal + "\n" + kDoor + "\n" + kButton),
+	     "  Door (line 4) <- Switch (line 5)\n  stage-clear flag <- Goal (line 3)\n"},
+	    {"notes, end marks and names written the Windows way",
+	     "//a //note //before //the //list\nGimmick{\n//the //wall\nCObject{ XFILE\\wall.X 0,0,0 0,0,0;; 1,1,1 0 }\n" +
+	         kGoal + "\n}end\nCamera{ after the list }\n",
+	     " 0 errors, 0 warnings\n"},
+	    {"a chest's lid that publishes into nothing",
+	     Stage("CGoal{ SubGimmick{ CTreasureBox } Xfile/Cube.x 0,0,10 0,0,0 1,1,1 0 1 } SubGimmick{ Lid } Xfile/Cube.x "
+	           "Xfile/Cube.x 0,0.5,10 0,0,0 1,1,1 Sound/Click.wav 0 } 1.6,0,0 50 Xfile/Cube.x 0,1,10 0,0,0 1,1,1 1 }"),
+	     "Data/Test.txt:2: warning: value 7 (publish) of the Turner inside CTreasureBox{ (line 2) is ignored: a "
+	     "sub-gimmick "
+	     "has no link slot to publish into"},
+	    {"a mover with no direction",
+	     Stage(kGoal + "\nCMoveObject{ 0 0,0,0 0.1 3 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 Sound/Click.wav 0 }"),
+	     "Data/Test.txt:3: warning: value 2 (direction) of CMoveObject{ (line 3) is 0,0,0: the mover has no way to "
+	     "slide and stays put"},
+	    {"a key with every light of the device in use",
+	     Stage(kGoal +
+	           "\nCKeyDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 0,0,5 0,0,0 1,1,1 Sound/Click.wav Sound/Click.wav 1 }\n"
+	           "CKey{ 0,0,2 0,0,0 1,1,1 0,0,2 1,1,1 0,1,0 Xfile/Cube.x Xfile/Cube.x 0,0,2 0,0,0 1,1,1 Sound/Click.wav "
+	           "1 0 0 10 }\n" +
+	           kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight +
+	           "\n" + kLight),
+	     "Data/Test.txt:4: warning: CKey{ (line 4) finds no light left when taken: the stage's lights use all 8 of the "
+	     "device"},
+	    {"nine lights switched on",
+	     Stage(kGoal + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight + "\n" + kLight +
+	           "\n" + kLight + "\n" + kLight + "\n" + kLight),
+	     "Data/Test.txt:11: warning: CLightObject{ (line 11) is light 9 switched on: the device lights 8 at once, so "
+	     "it lights nothing"},
+	    {"a door that nothing opens", Stage(kGoal + "\n" + kDoor),
+	     "Data/Test.txt:3: warning: CDoor{ (line 3) publishes its flag, but no gimmick below it drives it"},
 	};
 	CCheckRoot root;
 	for (const SCase& c : cases) {
@@ -240,7 +253,7 @@ TEST(StageCheck, TheTitleHasNoClearFlagToFallInto) {
 	EXPECT_NE(run.m_Out.find("Data/Title.txt:3: error: CSwitch{ (line 3) has no publisher above it and drives nothing: "
 	                         "the title has no stage-clear flag"),
 	          std::string::npos)
-		<< run.m_Out;
+	    << run.m_Out;
 	EXPECT_EQ(run.m_Out.find("has no goal"), std::string::npos) << "the title needs no goal";
 	EXPECT_EQ(run.m_nExit, 1);
 }
@@ -263,7 +276,7 @@ TEST(StageCheck, TheMapShowsWallsInGreyAndASymbolWhereAGimmickStands) {
 	const std::string wall = "CObject{ Xfile/Wall.x 0,0,20 0,0,0 1,1,1 }";
 	const std::string door = "CDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,10 0,0,0 1,1,1 Sound/Click.wav 1 }";
 	const std::string button =
-		"CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 -5,0,10 0,0,0 1,1,1 Sound/Click.wav }";
+	    "CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 -5,0,10 0,0,0 1,1,1 Sound/Click.wav }";
 	const std::string map = (root.Root().Root() / "map.png").string();
 	const SRun run = root.Check(Stage(GoalAt("17") + "\n" + wall + "\n" + door + "\n" + button), "--map " + map);
 	ASSERT_EQ(run.m_nExit, 0) << run.m_Out;

@@ -130,6 +130,6 @@ std::vector<const SDeviceRecord*> CRecordingDevice::GetDraws() const {
 }
 
 size_t CRecordingDevice::CountCalls(EDeviceCall call) const {
-	return static_cast<size_t>(
-		std::count_if(m_Records.begin(), m_Records.end(), [call](const SDeviceRecord& r) { return r.m_nCall == call; }));
+	return static_cast<size_t>(std::count_if(m_Records.begin(), m_Records.end(),
+	                                         [call](const SDeviceRecord& r) { return r.m_nCall == call; }));
 }

@@ -66,7 +66,8 @@ struct SLeafMaterials {
 	int m_nWood, m_nIron, m_nBrass, m_nDark;
 };
 
-SLeafMaterials Leaf(CMeshBuilder& mesh, float toward, float width, float height, float thickness, const std::vector<float>& straps) {
+SLeafMaterials Leaf(CMeshBuilder& mesh, float toward, float width, float height, float thickness,
+                    const std::vector<float>& straps) {
 	SLeafMaterials m;
 	m.m_nWood = mesh.AddMaterial(SurfaceMaterial(kOak, kGlow, "wood.png"));
 	m.m_nIron = mesh.AddMaterial(SurfaceMaterial(kIron, 0.3f));
@@ -77,10 +78,12 @@ SLeafMaterials Leaf(CMeshBuilder& mesh, float toward, float width, float height,
 	Box(mesh, {x0, kLeafGap, -t}, {x1, height, t}, m.m_nWood);
 	// Straps from the hinge almost to the free edge, a little proud of both faces, with a row of studs.
 	for (float y : straps) {
-		Box(mesh, {toward * (kLeafGap - 0.005f), y, -t - 0.025f}, {toward * (width - 0.12f), y + 0.16f, t + 0.025f}, m.m_nIron);
+		Box(mesh, {toward * (kLeafGap - 0.005f), y, -t - 0.025f}, {toward * (width - 0.12f), y + 0.16f, t + 0.025f},
+		    m.m_nIron);
 		for (float face : {-1.0f, 1.0f}) {
 			for (float along = 0.3f; along < width - 0.2f; along += 0.42f) {
-				mesh.AddEllipsoid({toward * along, y + 0.08f, face * (t + 0.03f)}, {0.035f, 0.035f, 0.025f}, 4, 6, m.m_nIron);
+				mesh.AddEllipsoid({toward * along, y + 0.08f, face * (t + 0.03f)}, {0.035f, 0.035f, 0.025f}, 4, 6,
+				                  m.m_nIron);
 			}
 		}
 		mesh.AddCylinder({0.0f, y - 0.12f, 0.0f}, 0.065f, 0.4f, 8, m.m_nIron, 1.0f);
@@ -132,19 +135,21 @@ void KeyDoorLeaf(const std::string& root, const std::string& name, bool locked) 
 
 // A wall piece one cell long (it stands where a five-unit wall piece would, between two posts) with a
 // rectangular opening at its centre, framed by dressed jamb stones and a lintel.
-void DoorWall(const std::string& root, const std::string& name, const CXMaterial& wallMaterial, const CXMaterial& capMaterial,
-              float wallHeight, float openingWidth, float openingHeight) {
+void DoorWall(const std::string& root, const std::string& name, const CXMaterial& wallMaterial,
+              const CXMaterial& capMaterial, float wallHeight, float openingWidth, float openingHeight) {
 	CMeshBuilder mesh;
 	const int wall = mesh.AddMaterial(wallMaterial);
 	const int cap = mesh.AddMaterial(capMaterial);
 	const float half = kCell * 0.5f, d = kWallDepth * 0.5f, o = openingWidth * 0.5f;
 	const float top = wallHeight - 0.2f;
-	for (float side : {-1.0f, 1.0f}) mesh.AddBox({side > 0 ? o : -half, 0.0f, -d}, {side > 0 ? half : -o, top, d}, wall, 2.0f, 4u);
+	for (float side : {-1.0f, 1.0f})
+		mesh.AddBox({side > 0 ? o : -half, 0.0f, -d}, {side > 0 ? half : -o, top, d}, wall, 2.0f, 4u);
 	mesh.AddBox({-o, openingHeight, -d}, {o, top, d}, wall, 2.0f);
 	mesh.AddBox({-half, top, -d - 0.08f}, {half, wallHeight, d + 0.08f}, cap, 2.0f);
 	// The frame stands a little out of both faces around the opening.
 	const float inner = o - kFrameInset, sill = openingHeight - kFrameInset;
-	for (float side : {-1.0f, 1.0f}) Box(mesh, {side * inner, 0.0f, -d - 0.05f}, {side * (o + 0.22f), sill, d + 0.05f}, cap);
+	for (float side : {-1.0f, 1.0f})
+		Box(mesh, {side * inner, 0.0f, -d - 0.05f}, {side * (o + 0.22f), sill, d + 0.05f}, cap);
 	Box(mesh, {-o - 0.22f, sill, -d - 0.05f}, {o + 0.22f, openingHeight + 0.3f, d + 0.05f}, cap);
 	Write(root, name, mesh);
 }
@@ -175,11 +180,13 @@ void TorchBody(const std::string& root) {
 	mesh.AddCapsule({0.04f, -0.05f, 0.0f}, cup + CVector3(-0.08f, 0.0f, 0.0f), 0.028f, 8, iron);
 	mesh.AddCapsule({0.04f, -0.5f, 0.0f}, cup + CVector3(-0.07f, -0.28f, 0.0f), 0.024f, 8, iron);
 	mesh.AddLathe(cup, {0.075f, 0.1f, 0.1f, 0.075f}, {0.0f, 0.0f, 0.07f, 0.07f}, 12, iron, 1.0f, 1.0f);
-	mesh.AddLathe(cup + CVector3(0.0f, -0.3f, 0.0f), {0.06f, 0.085f, 0.085f, 0.06f}, {0.0f, 0.0f, 0.06f, 0.06f}, 12, iron, 1.0f, 1.0f);
+	mesh.AddLathe(cup + CVector3(0.0f, -0.3f, 0.0f), {0.06f, 0.085f, 0.085f, 0.06f}, {0.0f, 0.0f, 0.06f, 0.06f}, 12,
+	              iron, 1.0f, 1.0f);
 	// The stick, thinning to a point below, and the pitch-soaked head the flame burns on.
-	mesh.AddLathe({kTorchArm, kTorchTop - 1.15f, 0.0f}, {0.0f, 0.035f, 0.05f, 0.055f}, {0.0f, 0.12f, 0.5f, 0.85f}, 10, wood, 1.0f, 1.0f);
-	mesh.AddLathe({kTorchArm, kTorchTop - 0.32f, 0.0f}, {0.055f, 0.09f, 0.095f, 0.085f, 0.0f}, {0.0f, 0.04f, 0.17f, 0.3f, 0.32f}, 12, cloth,
-	              1.0f, 1.0f);
+	mesh.AddLathe({kTorchArm, kTorchTop - 1.15f, 0.0f}, {0.0f, 0.035f, 0.05f, 0.055f}, {0.0f, 0.12f, 0.5f, 0.85f}, 10,
+	              wood, 1.0f, 1.0f);
+	mesh.AddLathe({kTorchArm, kTorchTop - 0.32f, 0.0f}, {0.055f, 0.09f, 0.095f, 0.085f, 0.0f},
+	              {0.0f, 0.04f, 0.17f, 0.3f, 0.32f}, 12, cloth, 1.0f, 1.0f);
 	Write(root, "Torch.x", mesh);
 }
 
@@ -229,15 +236,16 @@ CImage MakeFlameSheet() {
 					// The flame sways more the higher it reaches, and its outline breaks into tongues at the top.
 					const float sway = (TileFbm(11, y * 2.0f - time, time, 4, 4, 3) - 0.5f) * 0.9f * y;
 					const float lick = TileFbm(23, x * 1.5f + 3.0f, y * 3.0f - time * 2.0f, 4, 4, 3);
-					const float width = 0.8f * std::pow(std::sin(kPi * std::min(1.0f, y * 0.95f + 0.03f)), 0.6f) * (1.1f - y * 0.7f) *
-					                    (0.75f + 0.5f * lick);
+					const float width = 0.8f * std::pow(std::sin(kPi * std::min(1.0f, y * 0.95f + 0.03f)), 0.6f) *
+					                    (1.1f - y * 0.7f) * (0.75f + 0.5f * lick);
 					const float d = std::fabs(x - sway) / std::max(width, 1e-3f);
 					const float tip = 1.0f - SmoothStep(0.55f + 0.3f * lick, 1.0f, y);
 					alpha = (1.0f - SmoothStep(0.7f, 1.0f, d)) * tip * SmoothStep(0.0f, 0.1f, y);
 					heat = Clamp01((1.0f - d) * (1.25f - y) * 1.3f);
 				}
-				CColorF c = heat < 0.35f ? Mix(ember, orange, heat / 0.35f)
-				                         : heat < 0.7f ? Mix(orange, yellow, (heat - 0.35f) / 0.35f) : Mix(yellow, core, (heat - 0.7f) / 0.3f);
+				CColorF c = heat < 0.35f  ? Mix(ember, orange, heat / 0.35f)
+				            : heat < 0.7f ? Mix(orange, yellow, (heat - 0.35f) / 0.35f)
+				                          : Mix(yellow, core, (heat - 0.7f) / 0.3f);
 				// Clear pixels keep the edge's colour, so that filtering does not darken the outline.
 				c.a = Clamp01(alpha);
 				PutPixel(sheet, cellX + px, cellY + py, c);
@@ -281,7 +289,8 @@ std::vector<float> MakeUnlockSound() {
 	// A ramp of half a millisecond and a short fade start and end it in silence.
 	for (size_t i = 0; i < out.size(); ++i) out[i] *= std::min(1.0f, static_cast<float>(i) / (0.0005f * kSynthRate));
 	const size_t fade = static_cast<size_t>(0.015f * kSynthRate);
-	for (size_t i = 0; i < fade; ++i) out[out.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / (fade - 1));
+	for (size_t i = 0; i < fade; ++i)
+		out[out.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / (fade - 1));
 	ScaleToPeak(out);
 	return out;
 }

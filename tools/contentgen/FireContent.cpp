@@ -44,7 +44,8 @@ CFlameSample SampleFlame(float x, float h, float t) {
 	const float base = 0.86f * (1.0f - 0.45f * rise);
 	const float edge = 1.0f - SmoothStep(base * 0.6f, base, std::fabs(u));
 	float reach = 0.42f;
-	const float tongues[4][3] = {{-0.5f, 0.55f, 0.0f}, {-0.12f, 0.9f, 0.37f}, {0.22f, 0.78f, 0.71f}, {0.55f, 0.5f, 0.19f}};
+	const float tongues[4][3] = {
+	    {-0.5f, 0.55f, 0.0f}, {-0.12f, 0.9f, 0.37f}, {0.22f, 0.78f, 0.71f}, {0.55f, 0.5f, 0.19f}};
 	for (const auto& tongue : tongues) {
 		const float width = 0.22f + 0.1f * tongue[1];
 		const float near = std::exp(-(u - tongue[0]) * (u - tongue[0]) / (2.0f * width * width));
@@ -124,7 +125,8 @@ CImage MakeFitting(bool brass) {
 		if (brass) {
 			const float streak = TileFbm(631u, x / 4.0f, y / 64.0f, 32, 2, 3);
 			const float spot = TileFbm(632u, x / 16.0f, y / 16.0f, 8, 4);
-			c = Mix({0.55f, 0.38f, 0.14f, 1.0f}, {0.95f, 0.78f, 0.42f, 1.0f}, Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
+			c = Mix({0.55f, 0.38f, 0.14f, 1.0f}, {0.95f, 0.78f, 0.42f, 1.0f},
+			        Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
 		} else {
 			c = Mix({0.62f, 0.07f, 0.05f, 1.0f}, {0.93f, 0.2f, 0.12f, 1.0f}, TileFbm(641u, x / 8.0f, y / 8.0f, 8, 3));
 		}
@@ -187,14 +189,17 @@ void ButtonMeshes(const std::string& root) {
 		CMeshBuilder mesh;
 		const int stone = mesh.AddMaterial(Stone());
 		const int brass = mesh.AddMaterial(Brass());
-		mesh.AddLathe({0, 0, 0}, {0.95f, 0.95f, 0.85f, 0.8f}, {0.0f, 0.02f, kPlinthTop - 0.01f, kPlinthTop}, 28, stone, 2.0f, 2.0f);
-		mesh.AddLathe({0, kPlinthTop, 0}, {0.8f, 0.7f, 0.62f, 0.62f}, {0.0f, 0.0f, 0.012f, 0.012f}, 28, brass, 1.0f, 1.0f);
+		mesh.AddLathe({0, 0, 0}, {0.95f, 0.95f, 0.85f, 0.8f}, {0.0f, 0.02f, kPlinthTop - 0.01f, kPlinthTop}, 28, stone,
+		              2.0f, 2.0f);
+		mesh.AddLathe({0, kPlinthTop, 0}, {0.8f, 0.7f, 0.62f, 0.62f}, {0.0f, 0.0f, 0.012f, 0.012f}, 28, brass, 1.0f,
+		              1.0f);
 		WriteMesh(root, "ButtonBase.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int enamel = mesh.AddMaterial(Enamel());
-		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.52f, 0.3f, 0.0f}, {0.0f, 0.025f, 0.035f, 0.04f, 0.042f}, 28, enamel, 1.0f, 1.0f);
+		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.52f, 0.3f, 0.0f}, {0.0f, 0.025f, 0.035f, 0.04f, 0.042f}, 28, enamel,
+		              1.0f, 1.0f);
 		WriteMesh(root, "ButtonTop.x", mesh);
 	}
 	// Halved and lifted with the cap by the switch: from just under the floor to 0.09, the cap's footprint.
@@ -210,7 +215,8 @@ void LeverMeshes(const std::string& root) {
 		const int wood = mesh.AddMaterial(Wood());
 		mesh.AddBox({-0.32f, -0.55f, 0.08f}, {0.32f, 0.55f, 0.2f}, wood, 1.0f);
 		mesh.AddBox({-0.24f, -0.46f, 0.04f}, {0.24f, 0.46f, 0.08f}, brass, 1.0f);
-		for (float x : {-0.17f, 0.17f}) mesh.AddBox({x - 0.035f, -0.12f, -0.1f}, {x + 0.035f, 0.12f, 0.04f}, brass, 1.0f);
+		for (float x : {-0.17f, 0.17f})
+			mesh.AddBox({x - 0.035f, -0.12f, -0.1f}, {x + 0.035f, 0.12f, 0.04f}, brass, 1.0f);
 		for (float y : {-0.4f, 0.4f})
 			for (float x : {-0.18f, 0.18f}) mesh.AddEllipsoid({x, y, 0.035f}, {0.03f, 0.03f, 0.02f}, 4, 8, brass);
 		WriteMesh(root, "LeverBase.x", mesh);
@@ -303,13 +309,15 @@ CMask Drop(int size, float cx, float cy, float r) {
 }
 
 // A mask with an outline under it, as the pictures draw every shape.
-void PaintOutlined(CCanvas& canvas, const CMask& mask, int left, int top, const CLetterColor& fill, float outline = 3.0f) {
+void PaintOutlined(CCanvas& canvas, const CMask& mask, int left, int top, const CLetterColor& fill,
+                   float outline = 3.0f) {
 	canvas.Paint(DilateMask(mask, outline), left, top, kInk);
 	canvas.Paint(mask, left, top, fill);
 }
 
 // A line of lettering at the pixel height, whose ink starts at x and is centred on y.
-void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int y, const CLetterColor& colour) {
+void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int y,
+               const CLetterColor& colour) {
 	const CMask mask = font.RenderLine(text, size, 8);
 	const CInkBox ink = FindInk(mask);
 	const int left = x - ink.m_nLeft;
@@ -334,8 +342,18 @@ void PaintFireIcon(CCanvas& canvas) {
 		return h >= 0.0f && h <= 1.0f && std::fabs(u) <= 1.0f - h;
 	});
 	CMask logs(kIcon, kIcon);
-	MergeMask(logs, ShapeMask(kIcon, kIcon, [](float x, float y) { return std::fabs((y - 174.0f) + (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f; }), 0, 0);
-	MergeMask(logs, ShapeMask(kIcon, kIcon, [](float x, float y) { return std::fabs((y - 174.0f) - (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f; }), 0, 0);
+	MergeMask(logs,
+	          ShapeMask(kIcon, kIcon,
+	                    [](float x, float y) {
+		                    return std::fabs((y - 174.0f) + (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f;
+	                    }),
+	          0, 0);
+	MergeMask(logs,
+	          ShapeMask(kIcon, kIcon,
+	                    [](float x, float y) {
+		                    return std::fabs((y - 174.0f) - (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f;
+	                    }),
+	          0, 0);
 	PaintOutlined(canvas, logs, kIconLeft, kIconTop, HexColor(0x7A4A24));
 	PaintOutlined(canvas, flame, kIconLeft, kIconTop, kFlame);
 	canvas.Paint(core, kIconLeft, kIconTop, HexColor(0xFFD65A));
@@ -358,10 +376,13 @@ CMask DownArrow(float cx, float top, float length) {
 
 void PaintButtonIcon(CCanvas& canvas) {
 	PaintOutlined(canvas, Disc(kIcon, 100.0f, 160.0f, 86.0f, 22.0f), kIconLeft, kIconTop, HexColor(0x9A9288));
-	PaintOutlined(canvas, ShapeMask(kIcon, kIcon, [](float x, float y) {
-		              const float dx = (x - 100.0f) / 52.0f;
-		              return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) && y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
-	              }),
+	PaintOutlined(canvas,
+	              ShapeMask(kIcon, kIcon,
+	                        [](float x, float y) {
+		                        const float dx = (x - 100.0f) / 52.0f;
+		                        return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) &&
+		                               y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
+	                        }),
 	              kIconLeft, kIconTop, HexColor(0xD8352A));
 	// The water character's round body standing over it.
 	PaintOutlined(canvas, Disc(kIcon, 100.0f, 78.0f, 30.0f, 34.0f), kIconLeft, kIconTop, kWater);
@@ -371,24 +392,30 @@ void PaintButtonIcon(CCanvas& canvas) {
 
 void PaintLeverIcon(CCanvas& canvas) {
 	// The wall, the plate, the arm tipped up and the way it went.
-	PaintOutlined(canvas, ShapeMask(kIcon, kIcon, [](float x, float y) { return x > 130.0f && x < 150.0f && y > 20.0f && y < 190.0f; }),
-	              kIconLeft, kIconTop, HexColor(0x8C8378));
+	PaintOutlined(
+	    canvas,
+	    ShapeMask(kIcon, kIcon, [](float x, float y) { return x > 130.0f && x < 150.0f && y > 20.0f && y < 190.0f; }),
+	    kIconLeft, kIconTop, HexColor(0x8C8378));
 	const float px = 128.0f, py = 120.0f, angle = 0.75f;
-	PaintOutlined(canvas, ShapeMask(kIcon, kIcon, [=](float x, float y) {
-		              const float dx = x - px, dy = y - py;
-		              const float along = -dx * std::cos(angle) - dy * std::sin(angle);
-		              const float across = dx * std::sin(angle) - dy * std::cos(angle);
-		              return along > 0.0f && along < 92.0f && std::fabs(across) < 6.0f;
-	              }),
+	PaintOutlined(canvas,
+	              ShapeMask(kIcon, kIcon,
+	                        [=](float x, float y) {
+		                        const float dx = x - px, dy = y - py;
+		                        const float along = -dx * std::cos(angle) - dy * std::sin(angle);
+		                        const float across = dx * std::sin(angle) - dy * std::cos(angle);
+		                        return along > 0.0f && along < 92.0f && std::fabs(across) < 6.0f;
+	                        }),
 	              kIconLeft, kIconTop, HexColor(0xC99A3A));
 	const float kx = px - 96.0f * std::cos(angle), ky = py - 96.0f * std::sin(angle);
 	PaintOutlined(canvas, Disc(kIcon, kx, ky, 14.0f, 14.0f), kIconLeft, kIconTop, HexColor(0xD8352A));
 	PaintOutlined(canvas, Disc(kIcon, px, py, 12.0f, 12.0f), kIconLeft, kIconTop, HexColor(0xC99A3A));
-	PaintOutlined(canvas, ShapeMask(kIcon, kIcon, [=](float x, float y) {
-		              const float d = std::hypot(x - px, y - py);
-		              const float a = std::atan2(y - py, x - px);
-		              return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
-	              }),
+	PaintOutlined(canvas,
+	              ShapeMask(kIcon, kIcon,
+	                        [=](float x, float y) {
+		                        const float d = std::hypot(x - px, y - py);
+		                        const float a = std::atan2(y - py, x - px);
+		                        return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
+	                        }),
 	              kIconLeft, kIconTop, HexColor(0xF2C23A), 2.0f);
 	// The player walking in from the left.
 	PaintOutlined(canvas, Disc(kIcon, 32.0f, 164.0f, 22.0f, 26.0f), kIconLeft, kIconTop, kWater);
@@ -396,25 +423,32 @@ void PaintLeverIcon(CCanvas& canvas) {
 }
 
 void PaintPoolIcon(CCanvas& canvas) {
-	PaintOutlined(canvas, ShapeMask(kIcon, kIcon, [](float x, float y) {
-		              return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f && !(x > 34.0f && x < 166.0f && y < 166.0f);
-	              }),
+	PaintOutlined(canvas,
+	              ShapeMask(kIcon, kIcon,
+	                        [](float x, float y) {
+		                        return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f &&
+		                               !(x > 34.0f && x < 166.0f && y < 166.0f);
+	                        }),
 	              kIconLeft, kIconTop, HexColor(0x9A9288));
 	const CMask water = ShapeMask(kIcon, kIcon, [](float x, float y) {
 		return x > 34.0f && x < 166.0f && y < 166.0f && y > 132.0f + 4.0f * std::sin(x * 0.12f);
 	});
 	canvas.Paint(water, kIconLeft, kIconTop, kWater);
 	for (int i = 0; i < 4; ++i) {
-		const float cx = 60.0f + 28.0f * static_cast<float>(i), cy = 40.0f + 18.0f * static_cast<float>(i % 2) + 14.0f * static_cast<float>(i / 2);
+		const float cx = 60.0f + 28.0f * static_cast<float>(i),
+		            cy = 40.0f + 18.0f * static_cast<float>(i % 2) + 14.0f * static_cast<float>(i / 2);
 		PaintOutlined(canvas, Drop(kIcon, cx, cy, 9.0f), kIconLeft, kIconTop, kWater, 2.0f);
 	}
 }
 
 const CHint kHints[] = {
-	{"Texture/BoardFire.png", PaintFireIcon, "Put out a fire", {"Shoot water at it with", "Q or the left mouse button"}},
-	{"Texture/BoardButton.png", PaintButtonIcon, "Press a button", {"Stand on it", "to open the way"}},
-	{"Texture/BoardLever.png", PaintLeverIcon, "Pull a lever", {"Walk into it", "from the front"}},
-	{"Texture/BoardPool.png", PaintPoolIcon, "Fill a pool", {"Shoot water into it", "and watch it rise"}},
+    {"Texture/BoardFire.png",
+     PaintFireIcon,
+     "Put out a fire",
+     {"Shoot water at it with", "Q or the left mouse button"}},
+    {"Texture/BoardButton.png", PaintButtonIcon, "Press a button", {"Stand on it", "to open the way"}},
+    {"Texture/BoardLever.png", PaintLeverIcon, "Pull a lever", {"Walk into it", "from the front"}},
+    {"Texture/BoardPool.png", PaintPoolIcon, "Fill a pool", {"Shoot water into it", "and watch it rise"}},
 };
 
 }  // namespace
@@ -425,9 +459,11 @@ CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	hint.m_pIcon(canvas);
 	const int textLeft = kIconLeft + kIcon + 16;
 	const float textWidth = static_cast<float>(kBoardW - textLeft - 26);
-	PaintLine(canvas, serif, hint.m_pTitle, serif.FitHeight(hint.m_pTitle, textWidth, 36.0f), textLeft, 78, HexColor(0x6A1E0E));
+	PaintLine(canvas, serif, hint.m_pTitle, serif.FitHeight(hint.m_pTitle, textWidth, 36.0f), textLeft, 78,
+	          HexColor(0x6A1E0E));
 	// Both lines in one size, the one that lets the longer fit.
-	const float size = std::min(sans.FitHeight(hint.m_pLines[0], textWidth, 19.0f), sans.FitHeight(hint.m_pLines[1], textWidth, 19.0f));
+	const float size = std::min(sans.FitHeight(hint.m_pLines[0], textWidth, 19.0f),
+	                            sans.FitHeight(hint.m_pLines[1], textWidth, 19.0f));
 	for (int i = 0; i < 2; ++i) PaintLine(canvas, sans, hint.m_pLines[i], size, textLeft, 142 + 40 * i, kInk);
 	CImage image;
 	image.Resize(kBoardW, kBoardH);
@@ -487,7 +523,8 @@ std::vector<float> MakeFireCrackle() {
 	CSweepLowPass breath;
 	for (size_t i = 0; i < bed.size(); ++i) {
 		const float t = static_cast<float>(i) / kSynthRate;
-		const float swell = 0.75f + 0.25f * std::sin(2.0f * kSynthPi * 0.37f * t) * std::sin(2.0f * kSynthPi * 0.11f * t + 1.0f);
+		const float swell =
+		    0.75f + 0.25f * std::sin(2.0f * kSynthPi * 0.37f * t) * std::sin(2.0f * kSynthPi * 0.11f * t + 1.0f);
 		const float n = noise.Signed();
 		bed[i] = roar.Process(n) * 1.4f * swell + hiss.Process(n) * 0.05f + breath.Process(n, 900.0f, 0.9f) * 0.12f;
 	}
@@ -503,7 +540,8 @@ std::vector<float> MakeFireCrackle() {
 	CSynthNoise events(672);
 	for (int i = 0; i < 110; ++i) {
 		const size_t at = static_cast<size_t>(events.Unit() * static_cast<float>(length));
-		AddCrackle(loop, at, 0.25f + 0.5f * events.Unit(), events.Range(1800.0f, 6000.0f), events.Range(0.0006f, 0.002f), 700u + i);
+		AddCrackle(loop, at, 0.25f + 0.5f * events.Unit(), events.Range(1800.0f, 6000.0f),
+		           events.Range(0.0006f, 0.002f), 700u + i);
 	}
 	for (int i = 0; i < 9; ++i) {
 		const size_t at = static_cast<size_t>(events.Unit() * static_cast<float>(length));

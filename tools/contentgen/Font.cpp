@@ -50,7 +50,8 @@ float CFont::MeasureWidth(const std::string& text, float pixelHeight, float trac
 		stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
 		x += static_cast<float>(advance) * scale;
 		if (i + 1 < text.size()) {
-			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) * scale;
+			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) *
+			     scale;
 			x += tracking;
 		}
 	}
@@ -95,7 +96,8 @@ CMask CFont::RenderLine(const std::string& text, float pixelHeight, int padding,
 		stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
 		x += static_cast<float>(advance) * scale;
 		if (i + 1 < text.size()) {
-			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) * scale;
+			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) *
+			     scale;
 			x += tracking;
 		}
 	}
@@ -109,7 +111,8 @@ float CFont::FitHeight(const std::string& text, float maxWidth, float maxInkHeig
 	const float reference = 100.0f;
 	const CInkBox ink = FindInk(RenderLine(text, reference, 2));
 	if (ink.Width() <= 0 || ink.Height() <= 0) return reference;
-	const float byWidth = reference * (maxWidth - tracking * static_cast<float>(text.size() > 1 ? text.size() - 1 : 0)) /
+	const float byWidth = reference *
+	                      (maxWidth - tracking * static_cast<float>(text.size() > 1 ? text.size() - 1 : 0)) /
 	                      static_cast<float>(ink.Width());
 	const float byHeight = reference * maxInkHeight / static_cast<float>(ink.Height());
 	return std::max(1.0f, std::min(byWidth, byHeight));

@@ -39,7 +39,8 @@ CMask DilateMask(const CMask& mask, float radius) {
 	std::vector<COffset> offsets;
 	for (int dy = -reach; dy <= reach; ++dy) {
 		for (int dx = -reach; dx <= reach; ++dx) {
-			const float weight = std::clamp(radius + 1.0f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+			const float weight =
+			    std::clamp(radius + 1.0f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
 			if (weight > 0.0f) offsets.push_back({dx, dy, weight});
 		}
 	}
@@ -118,7 +119,8 @@ void MergeMask(CMask& a, const CMask& b, int offsetX, int offsetY) {
 CCanvas::CCanvas(int width, int height)
     : m_nWidth(width), m_nHeight(height), m_Rgba(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
-void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour, float opacity) {
+void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour,
+                    float opacity) {
 	for (int y = 0; y < mask.m_nHeight; ++y) {
 		const int cy = top + y;
 		if (cy < 0 || cy >= m_nHeight) continue;
@@ -139,7 +141,8 @@ void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CL
 }
 
 void CCanvas::Paint(const CMask& mask, int left, int top, const CLetterColor& colour, float opacity) {
-	Paint(mask, left, top, [&](int, int) { return colour; }, opacity);
+	Paint(
+	    mask, left, top, [&](int, int) { return colour; }, opacity);
 }
 
 void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear, int feather) const {
@@ -153,7 +156,8 @@ void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear
 			const float* p = &m_Rgba[(static_cast<size_t>(y) * m_nWidth + x) * 4];
 			uint8_t* out = image.At(ix, iy);
 			const int edge = std::min(std::min(x, m_nWidth - 1 - x), std::min(y, m_nHeight - 1 - y));
-			const float fade = feather > 0 ? std::min(1.0f, static_cast<float>(edge) / static_cast<float>(feather)) : 1.0f;
+			const float fade =
+			    feather > 0 ? std::min(1.0f, static_cast<float>(edge) / static_cast<float>(feather)) : 1.0f;
 			const uint8_t alpha = toByte(p[3] * fade);
 			if (alpha == 0) {
 				out[0] = toByte(clear.r);

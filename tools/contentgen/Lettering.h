@@ -15,7 +15,8 @@ struct CMask {
 	std::vector<float> m_Alpha;
 
 	CMask() = default;
-	CMask(int width, int height) : m_nWidth(width), m_nHeight(height), m_Alpha(static_cast<size_t>(width) * height, 0.0f) {}
+	CMask(int width, int height)
+	    : m_nWidth(width), m_nHeight(height), m_Alpha(static_cast<size_t>(width) * height, 0.0f) {}
 	float At(int x, int y) const {
 		if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0.0f;
 		return m_Alpha[static_cast<size_t>(y) * m_nWidth + x];
@@ -56,7 +57,8 @@ public:
 	CCanvas(int width, int height);
 	// Paints the mask with its top-left corner at (left, top); colour(x, y) is
 	// asked in the mask's own pixel coordinates.
-	void Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour, float opacity = 1.0f);
+	void Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour,
+	           float opacity = 1.0f);
 	void Paint(const CMask& mask, int left, int top, const CLetterColor& colour, float opacity = 1.0f);
 	// Copies the canvas into the image at (left, top), straight alpha. Fully
 	// transparent pixels take the colour `clear`, so that texture filtering at

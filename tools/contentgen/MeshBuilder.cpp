@@ -120,7 +120,8 @@ void CMeshBuilder::AddBox(const CVector3& lo, const CVector3& hi, int material, 
 	if (!(skip & 32u)) AddPolygon({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {0, 0, 1}, material, tile);
 }
 
-void CMeshBuilder::AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile, bool caps) {
+void CMeshBuilder::AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile,
+                               bool caps) {
 	AddLathe(base, {radius, radius}, {0.0f, height}, segments, material, tile, tile);
 	if (!caps) return;
 	std::vector<CVector3> bottom, top;
@@ -134,8 +135,8 @@ void CMeshBuilder::AddCylinder(const CVector3& base, float radius, float height,
 	AddPolygon(top, {0, 1, 0}, material, tile);
 }
 
-void CMeshBuilder::AddLathe(const CVector3& centre, const std::vector<float>& radii, const std::vector<float>& heights, int segments,
-                            int material, float tileU, float tileV) {
+void CMeshBuilder::AddLathe(const CVector3& centre, const std::vector<float>& radii, const std::vector<float>& heights,
+                            int segments, int material, float tileU, float tileV) {
 	const size_t rings = std::min(radii.size(), heights.size());
 	if (rings < 2) return;
 	float widest = 0.0f;
@@ -168,8 +169,8 @@ void CMeshBuilder::AddLathe(const CVector3& centre, const std::vector<float>& ra
 	AddGrid(grid, static_cast<int>(rings), segments, material);
 }
 
-void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material, float repeatU,
-                                float repeatV) {
+void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material,
+                                float repeatU, float repeatV) {
 	std::vector<int> grid;
 	for (int i = 0; i <= rings; ++i) {
 		const float t = kPi * static_cast<float>(i) / static_cast<float>(rings);
@@ -222,7 +223,8 @@ void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float ra
 			const CVector3 centre = end == 0 ? to : from;
 			for (int j = 0; j <= segments; ++j) {
 				const float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
-				const CVector3 dir = e1 * (std::sin(t) * std::cos(a)) + e2 * (std::sin(t) * std::sin(a)) + axis * std::cos(t);
+				const CVector3 dir =
+				    e1 * (std::sin(t) * std::cos(a)) + e2 * (std::sin(t) * std::sin(a)) + axis * std::cos(t);
 				CXVertex v;
 				v.m_vPos = centre + dir * radius;
 				v.m_vNormal = dir;
@@ -236,7 +238,8 @@ void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float ra
 	AddGrid(grid, static_cast<int>(rows), segments, material);
 }
 
-void CMeshBuilder::AddArchWall(float width, float height, float depth, float span, float spring, int material, float tile) {
+void CMeshBuilder::AddArchWall(float width, float height, float depth, float span, float spring, int material,
+                               float tile) {
 	// The wall's face as quads of shared 2D corners, wound counter-clockwise;
 	// edges used by one quad only are the outline, and get side faces.
 	std::vector<std::pair<float, float>> points;
@@ -262,7 +265,8 @@ void CMeshBuilder::AddArchWall(float width, float height, float depth, float spa
 	angles.push_back(corner);
 	angles.push_back(kPi - corner);
 	std::sort(angles.begin(), angles.end());
-	angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return std::fabs(a - b) < 1e-4f; }), angles.end());
+	angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return std::fabs(a - b) < 1e-4f; }),
+	             angles.end());
 	auto outer = [&](float a) {
 		const float c = std::cos(a), s = std::sin(a);
 		float t = 1e9f;
@@ -297,8 +301,11 @@ void CMeshBuilder::AddArchWall(float width, float height, float depth, float spa
 		const auto& pa = points[static_cast<size_t>(edge.first)];
 		const auto& pb = points[static_cast<size_t>(edge.second)];
 		const CVector3 n = Vec3Normalize(CVector3(pb.second - pa.second, -(pb.first - pa.first), 0.0f));
-		AddPolygon({{pa.first, pa.second, z0}, {pb.first, pb.second, z0}, {pb.first, pb.second, z1}, {pa.first, pa.second, z1}}, n,
-		           material, tile);
+		AddPolygon({{pa.first, pa.second, z0},
+		            {pb.first, pb.second, z0},
+		            {pb.first, pb.second, z1},
+		            {pa.first, pa.second, z1}},
+		           n, material, tile);
 	}
 }
 
@@ -306,7 +313,8 @@ std::string CMeshBuilder::ToText() const {
 	// Faces grouped by material, so each material is one run of faces.
 	std::vector<size_t> order(m_Faces.size());
 	for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-	std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_Faces[a].m_nMaterial < m_Faces[b].m_nMaterial; });
+	std::stable_sort(order.begin(), order.end(),
+	                 [&](size_t a, size_t b) { return m_Faces[a].m_nMaterial < m_Faces[b].m_nMaterial; });
 
 	std::string out = "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\nMesh model {\n";
 	out += ' ' + std::to_string(m_Vertices.size()) + ";\n";
@@ -323,7 +331,8 @@ std::string CMeshBuilder::ToText() const {
 	std::string faces = ' ' + std::to_string(order.size()) + ";\n";
 	for (size_t i = 0; i < order.size(); ++i) {
 		const CFace& f = m_Faces[order[i]];
-		faces += " 3;" + std::to_string(f.m_Index[0]) + ',' + std::to_string(f.m_Index[1]) + ',' + std::to_string(f.m_Index[2]);
+		faces += " 3;" + std::to_string(f.m_Index[0]) + ',' + std::to_string(f.m_Index[1]) + ',' +
+		         std::to_string(f.m_Index[2]);
 		faces += i + 1 < order.size() ? ";,\n" : ";;\n";
 	}
 	out += faces;
@@ -348,7 +357,8 @@ std::string CMeshBuilder::ToText() const {
 		AppendF(out, m_Vertices[i].m_fV);
 		out += i + 1 < m_Vertices.size() ? ";,\n" : ";;\n";
 	}
-	out += " }\n\n MeshMaterialList {\n  " + std::to_string(m_Materials.size()) + ";\n  " + std::to_string(order.size()) + ";\n";
+	out += " }\n\n MeshMaterialList {\n  " + std::to_string(m_Materials.size()) + ";\n  " +
+	       std::to_string(order.size()) + ";\n";
 	for (size_t i = 0; i < order.size(); ++i) {
 		out += "  " + std::to_string(m_Faces[order[i]].m_nMaterial);
 		out += i + 1 < order.size() ? ",\n" : ";;\n";

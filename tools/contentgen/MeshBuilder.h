@@ -49,14 +49,15 @@ public:
 	// Boxes with flat faces; `skip` leaves out faces nobody can see (bit 0..5: -x, +x, -y, +y, -z, +z).
 	void AddBox(const CVector3& lo, const CVector3& hi, int material, float tile, unsigned skip = 0);
 	// An upright cylinder standing on `base`, with caps when asked.
-	void AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile, bool caps = true);
+	void AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile,
+	                 bool caps = true);
 	// A surface of revolution about the y axis through `centre`: profile points
 	// (radius, height) from bottom to top, smooth normals.
-	void AddLathe(const CVector3& centre, const std::vector<float>& radii, const std::vector<float>& heights, int segments,
-	              int material, float tileU, float tileV);
+	void AddLathe(const CVector3& centre, const std::vector<float>& radii, const std::vector<float>& heights,
+	              int segments, int material, float tileU, float tileV);
 	// An ellipsoid (a sphere when the radii are equal), smooth, texture wrapped once around.
-	void AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material, float repeatU = 1.0f,
-	                  float repeatV = 1.0f);
+	void AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material,
+	                  float repeatU = 1.0f, float repeatV = 1.0f);
 	// The inside of a sky: a dome around `centre` seen from within, down to a
 	// little below the horizon; v runs from the zenith (0) to the rim (1).
 	void AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kGlow = 0.25f;
-constexpr float kCell = 5.0f;       // labyrinth grid: 4-unit corridors between 1-unit walls
+constexpr float kCell = 5.0f;  // labyrinth grid: 4-unit corridors between 1-unit walls
 constexpr float kWallDepth = 1.0f;
 
 const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -21,7 +21,7 @@ struct CLook {
 	CXMaterial m_Wall;
 	CXMaterial m_Cap;
 	CXMaterial m_Floor;
-	CXMaterial m_Deck;     // platforms' top
+	CXMaterial m_Deck;  // platforms' top
 	CXMaterial m_Step;
 	float m_fWallHeight = 4.0f;
 	float m_fFloorTile = 4.0f;
@@ -54,7 +54,9 @@ CLook SandLook() {
 	return look;
 }
 
-void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) { WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh); }
+void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
+	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
+}
 
 // A straight wall along x, centred on its footprint, standing on y = 0, with a cap along its top.
 void WallMesh(const std::string& root, const CLook& look, int cells) {
@@ -96,7 +98,8 @@ void PlatformMesh(const std::string& root, const CLook& look, const std::string&
 	const int top = mesh.AddMaterial(look.m_Deck);
 	const float w = cx * kCell * 0.5f, d = cz * kCell * 0.5f;
 	mesh.AddBox({-w, 0.0f, -d}, {w, h - 0.12f, d}, side, 2.0f, 4u | 8u);
-	mesh.AddBox({-w - 0.05f, h - 0.12f, -d - 0.05f}, {w + 0.05f, h, d + 0.05f}, top, look.m_Prefix == "S1" ? 4.0f : 2.0f, 4u);
+	mesh.AddBox({-w - 0.05f, h - 0.12f, -d - 0.05f}, {w + 0.05f, h, d + 0.05f}, top,
+	            look.m_Prefix == "S1" ? 4.0f : 2.0f, 4u);
 	Write(root, name, mesh);
 }
 
@@ -126,27 +129,32 @@ void BarrierMesh(const std::string& root, const CLook& look, const std::string& 
 }
 
 // A gateway in a wall line: a wall piece one cell long with an arched opening.
-void ArchMesh(const std::string& root, const CLook& look, const std::string& name, float width, float height, float span, float spring) {
+void ArchMesh(const std::string& root, const CLook& look, const std::string& name, float width, float height,
+              float span, float spring) {
 	CMeshBuilder mesh;
 	const int wall = mesh.AddMaterial(look.m_Wall);
 	const int cap = mesh.AddMaterial(look.m_Cap);
 	mesh.AddArchWall(width, height - 0.25f, kWallDepth * 1.2f, span, spring, wall, 2.0f);
-	mesh.AddBox({-width * 0.5f, height - 0.25f, -kWallDepth * 0.7f}, {width * 0.5f, height, kWallDepth * 0.7f}, cap, 2.0f);
+	mesh.AddBox({-width * 0.5f, height - 0.25f, -kWallDepth * 0.7f}, {width * 0.5f, height, kWallDepth * 0.7f}, cap,
+	            2.0f);
 	// The keystone stands out of the arch's crown.
-	mesh.AddBox({-0.3f, spring + span * 0.5f - 0.15f, -kWallDepth * 0.7f}, {0.3f, spring + span * 0.5f + 0.55f, kWallDepth * 0.7f}, cap, 2.0f);
+	mesh.AddBox({-0.3f, spring + span * 0.5f - 0.15f, -kWallDepth * 0.7f},
+	            {0.3f, spring + span * 0.5f + 0.55f, kWallDepth * 0.7f}, cap, 2.0f);
 	Write(root, name, mesh);
 }
 
 // A round column with a square base and capital.
-void PillarMesh(const std::string& root, const CXMaterial& shaftMaterial, const CXMaterial& trimMaterial, const std::string& name,
-                float height, float radius) {
+void PillarMesh(const std::string& root, const CXMaterial& shaftMaterial, const CXMaterial& trimMaterial,
+                const std::string& name, float height, float radius) {
 	CMeshBuilder mesh;
 	const int shaft = mesh.AddMaterial(shaftMaterial);
 	const int trim = mesh.AddMaterial(trimMaterial);
 	const float b = radius * 1.45f;
 	mesh.AddBox({-b, 0.0f, -b}, {b, 0.35f, b}, trim, 2.0f, 4u);
-	mesh.AddLathe({0, 0.35f, 0}, {radius * 1.2f, radius * 1.05f, radius, radius * 0.92f, radius * 0.92f, radius * 1.05f, radius * 1.2f},
-	              {0.0f, 0.12f, 0.3f, height * 0.5f, height - 0.95f, height - 0.8f, height - 0.7f}, 20, shaft, 2.0f, 2.0f);
+	mesh.AddLathe(
+	    {0, 0.35f, 0},
+	    {radius * 1.2f, radius * 1.05f, radius, radius * 0.92f, radius * 0.92f, radius * 1.05f, radius * 1.2f},
+	    {0.0f, 0.12f, 0.3f, height * 0.5f, height - 0.95f, height - 0.8f, height - 0.7f}, 20, shaft, 2.0f, 2.0f);
 	mesh.AddBox({-b, height - 0.35f, -b}, {b, height, b}, trim, 2.0f);
 	Write(root, name, mesh);
 }
@@ -241,16 +249,20 @@ void BarrelMesh(const std::string& root) {
 	CMeshBuilder mesh;
 	const int wood = mesh.AddMaterial(SurfaceMaterial({0.9f, 0.8f, 0.7f, 1.0f}, kGlow, "wood.png"));
 	const int hoop = mesh.AddMaterial(SurfaceMaterial(kIron, 0.3f));
-	mesh.AddLathe({0, 0, 0}, {0.45f, 0.53f, 0.58f, 0.53f, 0.45f}, {0.0f, 0.35f, 0.7f, 1.05f, 1.4f}, 16, wood, 1.0f, 1.4f);
-	mesh.AddPolygon([] {
-		std::vector<CVector3> top;
-		for (int i = 0; i < 16; ++i) {
-			const float a = 2.0f * kPi * static_cast<float>(i) / 16.0f;
-			top.push_back({std::cos(a) * 0.45f, 1.38f, std::sin(a) * 0.45f});
-		}
-		return top;
-	}(), {0, 1, 0}, wood, 1.0f);
-	for (float y : {0.18f, 1.15f}) mesh.AddLathe({0, y, 0}, {0.52f, 0.55f, 0.55f, 0.52f}, {0.0f, 0.01f, 0.08f, 0.09f}, 16, hoop, 1.0f, 1.0f);
+	mesh.AddLathe({0, 0, 0}, {0.45f, 0.53f, 0.58f, 0.53f, 0.45f}, {0.0f, 0.35f, 0.7f, 1.05f, 1.4f}, 16, wood, 1.0f,
+	              1.4f);
+	mesh.AddPolygon(
+	    [] {
+		    std::vector<CVector3> top;
+		    for (int i = 0; i < 16; ++i) {
+			    const float a = 2.0f * kPi * static_cast<float>(i) / 16.0f;
+			    top.push_back({std::cos(a) * 0.45f, 1.38f, std::sin(a) * 0.45f});
+		    }
+		    return top;
+	    }(),
+	    {0, 1, 0}, wood, 1.0f);
+	for (float y : {0.18f, 1.15f})
+		mesh.AddLathe({0, y, 0}, {0.52f, 0.55f, 0.55f, 0.52f}, {0.0f, 0.01f, 0.08f, 0.09f}, 16, hoop, 1.0f, 1.0f);
 	mesh.AddLathe({0, 0.66f, 0}, {0.6f, 0.6f}, {0.0f, 0.08f}, 16, hoop, 1.0f, 1.0f);
 	Write(root, "Barrel.x", mesh);
 }
@@ -263,11 +275,16 @@ void ShrubMesh(const std::string& root, const CXMaterial& stone, const std::stri
 	const int soil = mesh.AddMaterial(SurfaceMaterial({0.25f, 0.18f, 0.12f, 1.0f}, 0.2f));
 	mesh.AddBox({-0.8f, 0.0f, -0.8f}, {0.8f, 0.7f, 0.8f}, pot, 2.0f, 4u | 8u);
 	mesh.AddBox({-0.9f, 0.7f, -0.9f}, {0.9f, 0.85f, 0.9f}, pot, 2.0f, 8u);
-	mesh.AddPolygon({{-0.7f, 0.82f, -0.7f}, {0.7f, 0.82f, -0.7f}, {0.7f, 0.82f, 0.7f}, {-0.7f, 0.82f, 0.7f}}, {0, 1, 0}, soil, 1.0f);
-	mesh.AddPolygon({{-0.9f, 0.85f, -0.9f}, {0.9f, 0.85f, -0.9f}, {0.9f, 0.85f, -0.7f}, {-0.9f, 0.85f, -0.7f}}, {0, 1, 0}, pot, 2.0f);
-	mesh.AddPolygon({{-0.9f, 0.85f, 0.7f}, {0.9f, 0.85f, 0.7f}, {0.9f, 0.85f, 0.9f}, {-0.9f, 0.85f, 0.9f}}, {0, 1, 0}, pot, 2.0f);
-	mesh.AddPolygon({{-0.9f, 0.85f, -0.7f}, {-0.7f, 0.85f, -0.7f}, {-0.7f, 0.85f, 0.7f}, {-0.9f, 0.85f, 0.7f}}, {0, 1, 0}, pot, 2.0f);
-	mesh.AddPolygon({{0.7f, 0.85f, -0.7f}, {0.9f, 0.85f, -0.7f}, {0.9f, 0.85f, 0.7f}, {0.7f, 0.85f, 0.7f}}, {0, 1, 0}, pot, 2.0f);
+	mesh.AddPolygon({{-0.7f, 0.82f, -0.7f}, {0.7f, 0.82f, -0.7f}, {0.7f, 0.82f, 0.7f}, {-0.7f, 0.82f, 0.7f}}, {0, 1, 0},
+	                soil, 1.0f);
+	mesh.AddPolygon({{-0.9f, 0.85f, -0.9f}, {0.9f, 0.85f, -0.9f}, {0.9f, 0.85f, -0.7f}, {-0.9f, 0.85f, -0.7f}},
+	                {0, 1, 0}, pot, 2.0f);
+	mesh.AddPolygon({{-0.9f, 0.85f, 0.7f}, {0.9f, 0.85f, 0.7f}, {0.9f, 0.85f, 0.9f}, {-0.9f, 0.85f, 0.9f}}, {0, 1, 0},
+	                pot, 2.0f);
+	mesh.AddPolygon({{-0.9f, 0.85f, -0.7f}, {-0.7f, 0.85f, -0.7f}, {-0.7f, 0.85f, 0.7f}, {-0.9f, 0.85f, 0.7f}},
+	                {0, 1, 0}, pot, 2.0f);
+	mesh.AddPolygon({{0.7f, 0.85f, -0.7f}, {0.9f, 0.85f, -0.7f}, {0.9f, 0.85f, 0.7f}, {0.7f, 0.85f, 0.7f}}, {0, 1, 0},
+	                pot, 2.0f);
 	mesh.AddEllipsoid({0.0f, 1.45f, 0.0f}, {0.75f, 0.7f, 0.75f}, 8, 12, leaves, 2.0f, 1.0f);
 	mesh.AddEllipsoid({0.35f, 1.2f, 0.25f}, {0.5f, 0.45f, 0.5f}, 6, 10, leaves, 1.0f, 1.0f);
 	mesh.AddEllipsoid({-0.3f, 1.25f, -0.3f}, {0.5f, 0.5f, 0.5f}, 6, 10, leaves, 1.0f, 1.0f);
@@ -291,8 +308,10 @@ void PlayerMeshes(const std::string& root) {
 		const int core = mesh.AddMaterial(SurfaceMaterial({0.15f, 0.38f, 0.75f, 1.0f}, 0.45f, "water.png"));
 		const int shell = mesh.AddMaterial(WaterMaterial(0.62f, 0.35f));
 		// A drop of water: wide and round below, drawn up to a soft point on top.
-		const std::vector<float> radii = {0.0f, 0.2f, 0.31f, 0.38f, 0.41f, 0.405f, 0.38f, 0.33f, 0.26f, 0.18f, 0.1f, 0.04f, 0.0f};
-		const std::vector<float> heights = {-0.5f, -0.485f, -0.44f, -0.36f, -0.24f, -0.12f, 0.0f, 0.12f, 0.24f, 0.34f, 0.42f, 0.475f, 0.5f};
+		const std::vector<float> radii = {0.0f,  0.2f,  0.31f, 0.38f, 0.41f, 0.405f, 0.38f,
+		                                  0.33f, 0.26f, 0.18f, 0.1f,  0.04f, 0.0f};
+		const std::vector<float> heights = {-0.5f, -0.485f, -0.44f, -0.36f, -0.24f, -0.12f, 0.0f,
+		                                    0.12f, 0.24f,   0.34f,  0.42f,  0.475f, 0.5f};
 		mesh.AddEllipsoid({0.0f, -0.16f, 0.0f}, {0.24f, 0.24f, 0.24f}, 10, 14, core, 1.0f, 1.0f);
 		for (float side : {-1.0f, 1.0f}) {
 			mesh.AddEllipsoid({side * 0.13f, 0.08f, 0.3f}, {0.075f, 0.09f, 0.06f}, 8, 12, eye, 1.0f, 1.0f);
@@ -433,9 +452,11 @@ void TitleMeshes(const std::string& root) {
 		mesh.AddBox({-0.04f, 0.0f, -0.08f}, {0.04f, spring + r - 0.02f, 0.0f}, strap, 2.0f);
 		for (float y : {0.8f, 2.4f, 4.0f}) mesh.AddBox({-r + 0.1f, y, -0.1f}, {r - 0.1f, y + 0.22f, 0.0f}, strap, 2.0f);
 		for (float side : {-1.0f, 1.0f}) {
-			mesh.AddLathe({side * 0.45f, 2.0f, -0.16f}, {0.2f, 0.24f, 0.24f, 0.2f}, {-0.04f, -0.04f, 0.04f, 0.04f}, 12, strap, 1.0f, 1.0f);
+			mesh.AddLathe({side * 0.45f, 2.0f, -0.16f}, {0.2f, 0.24f, 0.24f, 0.2f}, {-0.04f, -0.04f, 0.04f, 0.04f}, 12,
+			              strap, 1.0f, 1.0f);
 			for (float y : {0.91f, 2.51f, 4.11f})
-				for (float x : {0.6f, 1.3f, 1.9f}) mesh.AddEllipsoid({side * x, y, -0.1f}, {0.05f, 0.05f, 0.04f}, 4, 6, strap);
+				for (float x : {0.6f, 1.3f, 1.9f})
+					mesh.AddEllipsoid({side * x, y, -0.1f}, {0.05f, 0.05f, 0.04f}, 4, 6, strap);
 		}
 		Write(root, "TitleDoor.x", mesh);
 	}
@@ -453,7 +474,8 @@ void TitleMeshes(const std::string& root) {
 		const int step = mesh.AddMaterial(stone);
 		for (int i = 0; i < 3; ++i) {
 			const float inset = static_cast<float>(i) * 0.6f;
-			mesh.AddBox({-4.0f + inset * 0.5f, 0.0f, -3.0f + inset}, {4.0f - inset * 0.5f, 0.3f * static_cast<float>(i + 1), 0.0f}, step, 2.0f, 4u);
+			mesh.AddBox({-4.0f + inset * 0.5f, 0.0f, -3.0f + inset},
+			            {4.0f - inset * 0.5f, 0.3f * static_cast<float>(i + 1), 0.0f}, step, 2.0f, 4u);
 		}
 		Write(root, "TitleSteps.x", mesh);
 	}
@@ -462,10 +484,12 @@ void TitleMeshes(const std::string& root) {
 		CMeshBuilder mesh;
 		const int rim = mesh.AddMaterial(stone);
 		const int water = mesh.AddMaterial(WaterMaterial(0.8f, 0.35f));
-		mesh.AddLathe({0, 0, 0}, {2.6f, 2.6f, 2.75f, 2.75f, 2.3f, 2.3f}, {0.0f, 0.6f, 0.62f, 0.85f, 0.85f, 0.3f}, 32, rim, 2.0f, 2.0f);
+		mesh.AddLathe({0, 0, 0}, {2.6f, 2.6f, 2.75f, 2.75f, 2.3f, 2.3f}, {0.0f, 0.6f, 0.62f, 0.85f, 0.85f, 0.3f}, 32,
+		              rim, 2.0f, 2.0f);
 		mesh.AddLathe({0, 0.55f, 0}, {2.3f, 0.0f}, {0.0f, 0.0f}, 32, water, 4.0f, 4.0f);
 		mesh.AddCylinder({0, 0.3f, 0}, 0.35f, 1.4f, 12, rim, 2.0f, false);
-		mesh.AddLathe({0, 1.7f, 0}, {0.35f, 0.9f, 0.95f, 0.7f, 0.0f}, {0.0f, 0.15f, 0.3f, 0.35f, 0.35f}, 20, rim, 2.0f, 2.0f);
+		mesh.AddLathe({0, 1.7f, 0}, {0.35f, 0.9f, 0.95f, 0.7f, 0.0f}, {0.0f, 0.15f, 0.3f, 0.35f, 0.35f}, 20, rim, 2.0f,
+		              2.0f);
 		mesh.AddLathe({0, 1.99f, 0}, {0.7f, 0.0f}, {0.0f, 0.0f}, 20, water, 2.0f, 2.0f);
 		Write(root, "Fountain.x", mesh);
 	}

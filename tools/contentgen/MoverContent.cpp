@@ -32,7 +32,8 @@ CImage PaintTile(int size, TPaint paint) {
 	CImage image;
 	image.Resize(size, size);
 	for (int y = 0; y < size; ++y) {
-		for (int x = 0; x < size; ++x) PutPixel(image, x, y, paint(static_cast<float>(x) / size, static_cast<float>(y) / size));
+		for (int x = 0; x < size; ++x)
+			PutPixel(image, x, y, paint(static_cast<float>(x) / size, static_cast<float>(y) / size));
 	}
 	return image;
 }
@@ -70,7 +71,8 @@ CXMaterial Zone() { return SurfaceMaterial(kWhite, 0.0f, "iron.png"); }
 // ---- Shapes ---------------------------------------------------------------
 
 // A ring about the z axis (a torus), smooth: `major` to the tube's centre, `minor` its radius.
-void AddRing(CMeshBuilder& mesh, const CVector3& centre, float major, float minor, int segments, int sides, int material) {
+void AddRing(CMeshBuilder& mesh, const CVector3& centre, float major, float minor, int segments, int sides,
+             int material) {
 	std::vector<int> grid;
 	for (int i = 0; i <= segments; ++i) {
 		const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -107,7 +109,7 @@ void KeyMeshes(const std::string& root) {
 		AddRing(mesh, {-0.26f, 0.0f, 0.0f}, 0.13f, 0.035f, 24, 10, brass);
 		AddRing(mesh, {-0.26f, 0.0f, 0.0f}, 0.05f, 0.02f, 16, 8, brass);  // the inner collar
 		AddRod(mesh, {-0.13f, 0.0f, 0.0f}, 0.55f, 0.03f, brass);
-		AddRod(mesh, {-0.12f, 0.0f, 0.0f}, 0.05f, 0.05f, brass);            // the neck's collar
+		AddRod(mesh, {-0.12f, 0.0f, 0.0f}, 0.05f, 0.05f, brass);                      // the neck's collar
 		mesh.AddBox({0.26f, -0.16f, -0.025f}, {0.42f, -0.02f, 0.025f}, brass, 0.5f);  // the bit
 		mesh.AddBox({0.29f, -0.2f, -0.025f}, {0.33f, -0.16f, 0.025f}, brass, 0.5f);   // its wards
 		mesh.AddBox({0.37f, -0.22f, -0.025f}, {0.42f, -0.16f, 0.025f}, brass, 0.5f);
@@ -136,11 +138,13 @@ void ChestMeshes(const std::string& root) {
 		const int band = mesh.AddMaterial(Iron());
 		const int lock = mesh.AddMaterial(Brass());
 		mesh.AddBox({-w, 0.0f, -d}, {w, h, d}, body, 2.0f, 4u);
-		for (float x : {-w + 0.25f, w - 0.25f}) mesh.AddBox({x - 0.07f, 0.0f, -d - 0.03f}, {x + 0.07f, h, d + 0.03f}, band, 2.0f, 4u);
+		for (float x : {-w + 0.25f, w - 0.25f})
+			mesh.AddBox({x - 0.07f, 0.0f, -d - 0.03f}, {x + 0.07f, h, d + 0.03f}, band, 2.0f, 4u);
 		mesh.AddBox({-w - 0.03f, 0.0f, -d - 0.03f}, {w + 0.03f, 0.1f, d + 0.03f}, band, 2.0f, 4u);
 		mesh.AddBox({-0.14f, h - 0.32f, -d - 0.06f}, {0.14f, h - 0.02f, -d}, lock, 2.0f);
 		// The gold inside, seen once the lid is up.
-		mesh.AddBox({-w + 0.08f, h - 0.12f, -d + 0.08f}, {w - 0.08f, h - 0.04f, d - 0.08f}, mesh.AddMaterial(Brass(0.6f)), 0.5f, 4u);
+		mesh.AddBox({-w + 0.08f, h - 0.12f, -d + 0.08f}, {w - 0.08f, h - 0.04f, d - 0.08f},
+		            mesh.AddMaterial(Brass(0.6f)), 0.5f, 4u);
 		Write(root, "Chest.x", mesh);
 	}
 	{
@@ -161,7 +165,10 @@ void ChestMeshes(const std::string& root) {
 			mesh.AddPolygon({{-w, p0.y, p0.z}, {w, p0.y, p0.z}, {w, p1.y, p1.z}, {-w, p1.y, p1.z}}, n, body, 2.0f);
 			for (float x : {-w + 0.25f, w - 0.25f}) {
 				const CVector3 q0 = arc(i, 0.03f), q1 = arc(i + 1, 0.03f);
-				mesh.AddPolygon({{x - 0.07f, q0.y, q0.z}, {x + 0.07f, q0.y, q0.z}, {x + 0.07f, q1.y, q1.z}, {x - 0.07f, q1.y, q1.z}},
+				mesh.AddPolygon({{x - 0.07f, q0.y, q0.z},
+				                 {x + 0.07f, q0.y, q0.z},
+				                 {x + 0.07f, q1.y, q1.z},
+				                 {x - 0.07f, q1.y, q1.z}},
 				                n, band, 2.0f);
 			}
 		}
@@ -173,7 +180,8 @@ void ChestMeshes(const std::string& root) {
 			}
 			mesh.AddPolygon(cap, {side, 0.0f, 0.0f}, body, 2.0f);
 		}
-		mesh.AddPolygon({{-w, 0.0f, 0.0f}, {w, 0.0f, 0.0f}, {w, 0.0f, -kChestDepth}, {-w, 0.0f, -kChestDepth}}, {0, -1, 0}, body, 2.0f);
+		mesh.AddPolygon({{-w, 0.0f, 0.0f}, {w, 0.0f, 0.0f}, {w, 0.0f, -kChestDepth}, {-w, 0.0f, -kChestDepth}},
+		                {0, -1, 0}, body, 2.0f);
 		mesh.AddBox({-0.12f, -0.12f, -kChestDepth - 0.07f}, {0.12f, 0.12f, -kChestDepth + 0.01f}, lock, 2.0f);
 		Write(root, "ChestLid.x", mesh);
 	}
@@ -199,7 +207,8 @@ void SlidePlatformMesh(const std::string& root) {
 	const float half = 1.5f;
 	mesh.AddBox({-half + 0.06f, 0.06f, -half + 0.06f}, {half - 0.06f, 0.4f, half - 0.06f}, wood, 2.0f);
 	for (float z : {-half, half - 0.12f}) mesh.AddBox({-half, 0.0f, z}, {half, 0.34f, z + 0.12f}, iron, 1.0f);
-	for (float x : {-half, half - 0.12f}) mesh.AddBox({x, 0.0f, -half + 0.12f}, {x + 0.12f, 0.34f, half - 0.12f}, iron, 1.0f);
+	for (float x : {-half, half - 0.12f})
+		mesh.AddBox({x, 0.0f, -half + 0.12f}, {x + 0.12f, 0.34f, half - 0.12f}, iron, 1.0f);
 	Write(root, "SlidePlatform.x", mesh);
 }
 
@@ -240,8 +249,9 @@ void TurnstileMesh(const std::string& root) {
 
 // ---- Sounds ---------------------------------------------------------------
 
-
-std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kSynthRate), 0.0f); }
+std::vector<float> Silence(float seconds) {
+	return std::vector<float>(static_cast<size_t>(seconds * kSynthRate), 0.0f);
+}
 
 // High-passed, faded to an exact zero at the end and brought to the effects' peak.
 std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
@@ -250,7 +260,8 @@ std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
 	for (float& s : out) s = rumble.Process(s);
 	const size_t fade = std::min(out.size(), static_cast<size_t>(fadeSeconds * kSynthRate));
 	for (size_t i = 0; i < fade; ++i) {
-		out[out.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(fade));
+		out[out.size() - fade + i] *=
+		    0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(fade));
 	}
 	if (!out.empty()) {
 		out.front() = 0.0f;
@@ -264,8 +275,10 @@ std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
 std::vector<float> MakeKeyGetSound() {
 	std::vector<float> out = Silence(0.9f);
 	const int notes[] = {79, 83, 86, 91};
-	for (int i = 0; i < 4; ++i) MixAt(out, RenderBell(SynthMidiToHz(static_cast<float>(notes[i])), 0.5f, 800u + i), 0.07f * i, 0.5f);
-	for (int i = 0; i < 5; ++i) MixAt(out, RenderKalimba(SynthMidiToHz(98.0f + 2.0f * i), 0.15f), 0.3f + 0.04f * i, 0.15f);
+	for (int i = 0; i < 4; ++i)
+		MixAt(out, RenderBell(SynthMidiToHz(static_cast<float>(notes[i])), 0.5f, 800u + i), 0.07f * i, 0.5f);
+	for (int i = 0; i < 5; ++i)
+		MixAt(out, RenderKalimba(SynthMidiToHz(98.0f + 2.0f * i), 0.15f), 0.3f + 0.04f * i, 0.15f);
 	return Finish(out, 0.2f);
 }
 
@@ -300,17 +313,19 @@ std::vector<float> MakeGoalFanfareSound() {
 		int m_nNote;
 	};
 	const SHorn horns[] = {{0.0f, 0.12f, 67}, {0.16f, 0.12f, 67}, {0.32f, 0.12f, 67}, {0.48f, 1.0f, 72},
-	                       {0.48f, 1.0f, 76}, {0.48f, 1.0f, 79}, {0.48f, 1.0f, 60}};
+	                       {0.48f, 1.0f, 76}, {0.48f, 1.0f, 79},  {0.48f, 1.0f, 60}};
 	uint32_t seed = 830u;
 	for (const SHorn& horn : horns) {
-		const CStereoBuffer pad = RenderPad(SynthMidiToHz(static_cast<float>(horn.m_nNote)), horn.m_fHold, 0.02f, 0.35f, 0.9f, ++seed);
+		const CStereoBuffer pad =
+		    RenderPad(SynthMidiToHz(static_cast<float>(horn.m_nNote)), horn.m_fHold, 0.02f, 0.35f, 0.9f, ++seed);
 		std::vector<float> mono(pad.Frames());
 		for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (pad.m_L[i] + pad.m_R[i]);
 		// A pad is soft by nature; each horn note gets its own level before the chord is summed.
 		const float level = 1.0f / std::max(PeakOf(mono), 1e-6f);
 		MixAt(out, mono, horn.m_fStart, (horn.m_fHold < 0.5f ? 0.6f : 0.3f) * level);
 	}
-	for (int i = 0; i < 6; ++i) MixAt(out, RenderBell(SynthMidiToHz(84.0f + 3.0f * i), 0.6f, ++seed), 0.5f + 0.08f * i, 0.12f);
+	for (int i = 0; i < 6; ++i)
+		MixAt(out, RenderBell(SynthMidiToHz(84.0f + 3.0f * i), 0.6f, ++seed), 0.5f + 0.08f * i, 0.12f);
 	return Finish(out, 0.5f);
 }
 

@@ -34,20 +34,20 @@ struct CGradient {
 
 // How a run of lettering is dressed.
 struct CLetterStyle {
-	CGradient m_Fill;           // top of the ink to its bottom
+	CGradient m_Fill;  // top of the ink to its bottom
 	CLetterColor m_Outline;
-	float m_fOutline = 4.0f;    // pixels
-	CLetterColor m_Rim;         // thin ring between outline and fill
+	float m_fOutline = 4.0f;  // pixels
+	CLetterColor m_Rim;       // thin ring between outline and fill
 	float m_fRim = 0.0f;
 	CLetterColor m_Glow;
-	float m_fGlow = 0.0f;       // blur radius; 0 for none
+	float m_fGlow = 0.0f;  // blur radius; 0 for none
 	float m_fGlowOpacity = 0.0f;
 	CLetterColor m_Shadow = HexColor(0x000814);
 	int m_nShadowX = 4, m_nShadowY = 5;
 	int m_nShadowBlur = 6;
 	float m_fShadowOpacity = 0.7f;
-	float m_fBevel = 0.6f;      // strength of the lit top-left edges
-	float m_fRipples = 0.0f;    // strength of the water bands in the lower half
+	float m_fBevel = 0.6f;    // strength of the lit top-left edges
+	float m_fRipples = 0.0f;  // strength of the water bands in the lower half
 	float m_fOpacity = 1.0f;
 };
 
@@ -60,8 +60,8 @@ void PaintDressed(CCanvas& canvas, const CMask& mask, int left, int top, const C
 
 	const CMask outline = DilateMask(mask, style.m_fOutline);
 	if (style.m_fShadowOpacity > 0.0f)
-		canvas.Paint(BlurMask(outline, style.m_nShadowBlur), left + style.m_nShadowX, top + style.m_nShadowY, style.m_Shadow,
-		             style.m_fShadowOpacity * opacity);
+		canvas.Paint(BlurMask(outline, style.m_nShadowBlur), left + style.m_nShadowX, top + style.m_nShadowY,
+		             style.m_Shadow, style.m_fShadowOpacity * opacity);
 	if (style.m_fGlow > 0.0f) {
 		const CMask glow = BlurMask(DilateMask(mask, style.m_fOutline + 2.0f), static_cast<int>(style.m_fGlow));
 		canvas.Paint(glow, left, top, style.m_Glow, style.m_fGlowOpacity * opacity);
@@ -83,8 +83,8 @@ void PaintDressed(CCanvas& canvas, const CMask& mask, int left, int top, const C
 		    if (slope > 0.0f) c = LerpColor(c, HexColor(0xFFFFFF), std::min(0.8f, slope));
 		    else c = LerpColor(c, HexColor(0x021024), std::min(0.6f, -slope));
 		    if (ripples > 0.0f && t > 0.5f) {
-			    const float wave = std::sin(static_cast<float>(x) * 0.09f + std::sin(static_cast<float>(x) * 0.023f) * 2.0f +
-			                                t * 38.0f);
+			    const float wave = std::sin(static_cast<float>(x) * 0.09f +
+			                                std::sin(static_cast<float>(x) * 0.023f) * 2.0f + t * 38.0f);
 			    const float band = std::max(0.0f, wave - 0.55f) / 0.45f;
 			    c = LerpColor(c, HexColor(0xD8FAFF), band * ripples * (1.2f - t));
 		    }
@@ -172,20 +172,25 @@ void PaintRippleOrnament(CCanvas& canvas, float centreX, float lineY, float half
 
 // Places a line of text so that its ink is centred on (centreX, centreY), or
 // starts at centreX when left-aligned.
-void PaintText(CCanvas& canvas, const CFont& font, const std::string& text, float pixelHeight, float centreX, float centreY,
-               const CLetterStyle& style, bool leftAlign = false, float tracking = 0.0f) {
+void PaintText(CCanvas& canvas, const CFont& font, const std::string& text, float pixelHeight, float centreX,
+               float centreY, const CLetterStyle& style, bool leftAlign = false, float tracking = 0.0f) {
 	const int pad = 24;
 	const CMask mask = font.RenderLine(text, pixelHeight, pad, tracking);
 	const CInkBox ink = FindInk(mask);
-	const float inkX = leftAlign ? static_cast<float>(ink.m_nLeft) : static_cast<float>(ink.m_nLeft + ink.m_nRight) * 0.5f;
+	const float inkX =
+	    leftAlign ? static_cast<float>(ink.m_nLeft) : static_cast<float>(ink.m_nLeft + ink.m_nRight) * 0.5f;
 	const float inkY = static_cast<float>(ink.m_nTop + ink.m_nBottom) * 0.5f;
-	PaintDressed(canvas, mask, static_cast<int>(std::lround(centreX - inkX)), static_cast<int>(std::lround(centreY - inkY)), style);
+	PaintDressed(canvas, mask, static_cast<int>(std::lround(centreX - inkX)),
+	             static_cast<int>(std::lround(centreY - inkY)), style);
 }
 
 CLetterStyle WaterTitleStyle() {
 	CLetterStyle style;
-	style.m_Fill.m_Stops = {{0.0f, HexColor(0xF6FFFF)}, {0.38f, HexColor(0xB4F0FF)}, {0.5f, HexColor(0x6CCBFF)},
-	                        {0.52f, HexColor(0x3AA2F2)}, {1.0f, HexColor(0x0A3F96)}};
+	style.m_Fill.m_Stops = {{0.0f, HexColor(0xF6FFFF)},
+	                        {0.38f, HexColor(0xB4F0FF)},
+	                        {0.5f, HexColor(0x6CCBFF)},
+	                        {0.52f, HexColor(0x3AA2F2)},
+	                        {1.0f, HexColor(0x0A3F96)}};
 	style.m_Outline = HexColor(0x041530);
 	style.m_fOutline = 5.0f;
 	style.m_Rim = HexColor(0x2E86D8);
@@ -299,8 +304,11 @@ CImage MakeResultAtlas(const CFont& serif) {
 	{
 		CCanvas canvas(512, 160);
 		CLetterStyle style = WaterTitleStyle();
-		style.m_Fill.m_Stops = {{0.0f, HexColor(0xFFFFFF)}, {0.4f, HexColor(0xA8F6FF)}, {0.5f, HexColor(0x5FE0F5)},
-		                        {0.53f, HexColor(0x22B4E8)}, {1.0f, HexColor(0x0A5BB0)}};
+		style.m_Fill.m_Stops = {{0.0f, HexColor(0xFFFFFF)},
+		                        {0.4f, HexColor(0xA8F6FF)},
+		                        {0.5f, HexColor(0x5FE0F5)},
+		                        {0.53f, HexColor(0x22B4E8)},
+		                        {1.0f, HexColor(0x0A5BB0)}};
 		style.m_fGlow = 10.0f;
 		style.m_fGlowOpacity = 0.45f;
 		const std::string text = "Stage Clear!";
@@ -311,8 +319,11 @@ CImage MakeResultAtlas(const CFont& serif) {
 	{
 		CCanvas canvas(512, 160);
 		CLetterStyle gold = WaterTitleStyle();
-		gold.m_Fill.m_Stops = {{0.0f, HexColor(0xFFFDEB)}, {0.42f, HexColor(0xFFE58A)}, {0.5f, HexColor(0xFFCB45)},
-		                       {0.53f, HexColor(0xF2A922)}, {1.0f, HexColor(0xA5600C)}};
+		gold.m_Fill.m_Stops = {{0.0f, HexColor(0xFFFDEB)},
+		                       {0.42f, HexColor(0xFFE58A)},
+		                       {0.5f, HexColor(0xFFCB45)},
+		                       {0.53f, HexColor(0xF2A922)},
+		                       {1.0f, HexColor(0xA5600C)}};
 		gold.m_Outline = HexColor(0x2A1400);
 		gold.m_Rim = HexColor(0xC98A1E);
 		gold.m_Glow = HexColor(0xFFD463);

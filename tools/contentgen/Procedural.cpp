@@ -26,7 +26,9 @@ uint32_t HashInts(uint32_t seed, int32_t x, int32_t y) {
 	return h;
 }
 
-float HashUnit(uint32_t seed, int32_t x, int32_t y) { return static_cast<float>(HashInts(seed, x, y) >> 8) / 16777216.0f; }
+float HashUnit(uint32_t seed, int32_t x, int32_t y) {
+	return static_cast<float>(HashInts(seed, x, y) >> 8) / 16777216.0f;
+}
 
 float TileNoise(uint32_t seed, float x, float y, int periodX, int periodY) {
 	const float fx = std::floor(x);

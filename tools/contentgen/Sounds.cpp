@@ -13,16 +13,15 @@
 
 namespace {
 
-
 struct CNote {
-	float m_fBeat;      // start, in beats from the loop start
-	int m_nPitch;       // MIDI note
-	float m_fLength;    // in beats
+	float m_fBeat;    // start, in beats from the loop start
+	int m_nPitch;     // MIDI note
+	float m_fLength;  // in beats
 };
 
 struct CChord {
-	int m_nRoot;                // MIDI note of the bass
-	std::vector<int> m_Tones;   // pad voicing
+	int m_nRoot;               // MIDI note of the bass
+	std::vector<int> m_Tones;  // pad voicing
 };
 
 // The three sends of a song: straight to the output, into the echo (which also
@@ -78,8 +77,8 @@ CStereoBuffer StartAtQuietCrossing(const CStereoBuffer& mix) {
 	for (size_t k = 0; k < 2 * reach; ++k) {
 		const size_t i = (n - reach + k) % n;
 		const size_t prev = (i + n - 1) % n;
-		const float cost = 2.0f * (std::fabs(mix.m_L[i]) + std::fabs(mix.m_R[i])) + std::fabs(mix.m_L[i] - mix.m_L[prev]) +
-		                   std::fabs(mix.m_R[i] - mix.m_R[prev]);
+		const float cost = 2.0f * (std::fabs(mix.m_L[i]) + std::fabs(mix.m_R[i])) +
+		                   std::fabs(mix.m_L[i] - mix.m_L[prev]) + std::fabs(mix.m_R[i] - mix.m_R[prev]);
 		if (cost < bestCost) {
 			bestCost = cost;
 			best = i;
@@ -126,7 +125,9 @@ CStereoBuffer FinishSong(const CSongBus& bus, const CSongEffects& fx) {
 	return StartAtQuietCrossing(mix);
 }
 
-size_t BeatFrame(float beat, size_t beatFrames) { return static_cast<size_t>(std::lround(beat * static_cast<float>(beatFrames))); }
+size_t BeatFrame(float beat, size_t beatFrames) {
+	return static_cast<size_t>(std::lround(beat * static_cast<float>(beatFrames)));
+}
 
 float BeatsToSeconds(float beats, size_t beatFrames) { return beats * static_cast<float>(beatFrames) / kSynthRate; }
 
@@ -154,7 +155,8 @@ CStereoBuffer MakeTitleMusic() {
 		const float hold = BeatsToSeconds(4.0f, beat) - 0.4f;
 		for (size_t t = 0; t < chord.m_Tones.size(); ++t) {
 			const uint32_t seed = static_cast<uint32_t>(bar * 16 + t + 1);
-			const CStereoBuffer pad = RenderPad(SynthMidiToHz(static_cast<float>(chord.m_Tones[t])), hold, 1.2f, 2.2f, 900.0f, seed);
+			const CStereoBuffer pad =
+			    RenderPad(SynthMidiToHz(static_cast<float>(chord.m_Tones[t])), hold, 1.2f, 2.2f, 900.0f, seed);
 			bus.SendStereo(pad, at, 0.085f, 0.0f, 0.3f);
 		}
 		const std::vector<float> bass = RenderSubBass(SynthMidiToHz(static_cast<float>(chord.m_nRoot)), hold, 1.0f);
@@ -172,18 +174,17 @@ CStereoBuffer MakeTitleMusic() {
 	}
 
 	const CNote tune[] = {
-	    {0.0f, 69, 1.5f},  {1.5f, 74, 0.5f},  {2.0f, 76, 2.0f},
-	    {4.0f, 77, 1.5f},  {5.5f, 76, 0.5f},  {6.0f, 74, 1.0f},  {7.0f, 69, 1.0f},
-	    {8.0f, 70, 1.5f},  {9.5f, 69, 0.5f},  {10.0f, 67, 1.0f}, {11.0f, 74, 1.0f},
-	    {12.0f, 76, 1.5f}, {13.5f, 74, 0.5f}, {14.0f, 73, 2.0f},
-	    {16.0f, 74, 1.0f}, {17.0f, 77, 1.0f}, {18.0f, 81, 2.0f},
-	    {20.0f, 79, 1.5f}, {21.5f, 77, 0.5f}, {22.0f, 81, 1.0f}, {23.0f, 70, 1.0f},
-	    {24.0f, 76, 1.0f}, {25.0f, 74, 1.0f}, {26.0f, 70, 2.0f},
-	    {28.0f, 69, 2.0f}, {30.0f, 73, 1.0f}, {31.0f, 76, 1.0f},
+	    {0.0f, 69, 1.5f},  {1.5f, 74, 0.5f},  {2.0f, 76, 2.0f},  {4.0f, 77, 1.5f},  {5.5f, 76, 0.5f},
+	    {6.0f, 74, 1.0f},  {7.0f, 69, 1.0f},  {8.0f, 70, 1.5f},  {9.5f, 69, 0.5f},  {10.0f, 67, 1.0f},
+	    {11.0f, 74, 1.0f}, {12.0f, 76, 1.5f}, {13.5f, 74, 0.5f}, {14.0f, 73, 2.0f}, {16.0f, 74, 1.0f},
+	    {17.0f, 77, 1.0f}, {18.0f, 81, 2.0f}, {20.0f, 79, 1.5f}, {21.5f, 77, 0.5f}, {22.0f, 81, 1.0f},
+	    {23.0f, 70, 1.0f}, {24.0f, 76, 1.0f}, {25.0f, 74, 1.0f}, {26.0f, 70, 2.0f}, {28.0f, 69, 2.0f},
+	    {30.0f, 73, 1.0f}, {31.0f, 76, 1.0f},
 	};
 	uint32_t seed = 100;
 	for (const CNote& note : tune) {
-		const std::vector<float> bell = RenderBell(SynthMidiToHz(static_cast<float>(note.m_nPitch)), 0.9f + 0.25f * note.m_fLength, ++seed);
+		const std::vector<float> bell =
+		    RenderBell(SynthMidiToHz(static_cast<float>(note.m_nPitch)), 0.9f + 0.25f * note.m_fLength, ++seed);
 		bus.SendMono(bell, BeatFrame(note.m_fBeat, beat), 0.16f, 0.1f, 0.22f, 0.35f);
 	}
 
@@ -191,7 +192,8 @@ CStereoBuffer MakeTitleMusic() {
 	CSynthNoise drift(7);
 	for (int i = 0; i < 14; ++i) {
 		const float when = drift.Range(0.0f, 32.0f);
-		const std::vector<float> bubble = RenderBubble(drift.Range(700.0f, 1500.0f), drift.Range(8.0f, 20.0f), drift.Range(0.03f, 0.06f));
+		const std::vector<float> bubble =
+		    RenderBubble(drift.Range(700.0f, 1500.0f), drift.Range(8.0f, 20.0f), drift.Range(0.03f, 0.06f));
 		bus.SendMono(bubble, BeatFrame(when, beat), 0.05f, drift.Signed() * 0.8f, 0.12f, 0.4f);
 	}
 
@@ -231,7 +233,8 @@ CStereoBuffer MakeGameMusic() {
 		const float hold = BeatsToSeconds(4.0f, beat) - 0.3f;
 		for (size_t t = 0; t < chord.m_Tones.size(); ++t) {
 			const uint32_t seed = static_cast<uint32_t>(500 + bar * 16 + t);
-			const CStereoBuffer pad = RenderPad(SynthMidiToHz(static_cast<float>(chord.m_Tones[t])), hold, 0.5f, 1.2f, 1400.0f, seed);
+			const CStereoBuffer pad =
+			    RenderPad(SynthMidiToHz(static_cast<float>(chord.m_Tones[t])), hold, 0.5f, 1.2f, 1400.0f, seed);
 			bus.SendStereo(pad, at, 0.065f, 0.0f, 0.2f);
 		}
 
@@ -241,7 +244,8 @@ CStereoBuffer MakeGameMusic() {
 		static const float kBassLength[5] = {1.2f, 0.4f, 0.9f, 0.4f, 0.4f};
 		for (int n = 0; n < 5; ++n) {
 			const float hz = SynthMidiToHz(static_cast<float>(chord.m_nRoot + 12 + kBassStep[n]));
-			const std::vector<float> bass = RenderPluckBass(hz, BeatsToSeconds(kBassLength[n], beat), static_cast<uint32_t>(900 + bar * 8 + n));
+			const std::vector<float> bass =
+			    RenderPluckBass(hz, BeatsToSeconds(kBassLength[n], beat), static_cast<uint32_t>(900 + bar * 8 + n));
 			bus.SendMono(bass, at + BeatFrame(kBassBeat[n], beat), 0.17f, 0.0f, 0.0f, 0.03f);
 		}
 
@@ -259,7 +263,8 @@ CStereoBuffer MakeGameMusic() {
 		for (int step = 0; step < 16; ++step) {
 			const bool offBeat = step % 4 == 2;
 			const float level = offBeat ? 0.3f : (step % 2 == 0 ? 0.13f : 0.09f);
-			const std::vector<float> shaker = RenderShaker(offBeat ? 0.045f : 0.025f, 6500.0f, static_cast<uint32_t>(2000 + bar * 16 + step));
+			const std::vector<float> shaker =
+			    RenderShaker(offBeat ? 0.045f : 0.025f, 6500.0f, static_cast<uint32_t>(2000 + bar * 16 + step));
 			bus.SendMono(shaker, at + BeatFrame(0.25f * static_cast<float>(step), beat), level, 0.3f, 0.0f, 0.06f);
 		}
 
@@ -276,21 +281,18 @@ CStereoBuffer MakeGameMusic() {
 	// The tune: a question in the first eight bars, an answer in the second.
 	const CNote tune[] = {
 	    {0.0f, 76, 1.0f},  {1.0f, 72, 0.5f},  {1.5f, 74, 0.5f},  {2.0f, 76, 1.5f},  {3.5f, 79, 0.5f},
-	    {4.0f, 77, 1.5f},  {5.5f, 76, 0.5f},  {6.0f, 72, 2.0f},
-	    {8.0f, 72, 1.0f},  {9.0f, 74, 0.5f},  {9.5f, 76, 0.5f},  {10.0f, 79, 1.5f}, {11.5f, 76, 0.5f},
-	    {12.0f, 74, 1.5f}, {13.5f, 71, 0.5f}, {14.0f, 67, 2.0f},
-	    {16.0f, 76, 1.0f}, {17.0f, 81, 1.0f}, {18.0f, 79, 0.5f}, {18.5f, 76, 0.5f}, {19.0f, 72, 1.0f},
-	    {20.0f, 77, 1.0f}, {21.0f, 76, 0.5f}, {21.5f, 72, 0.5f}, {22.0f, 69, 2.0f},
-	    {24.0f, 74, 1.0f}, {25.0f, 77, 1.0f}, {26.0f, 81, 1.0f}, {27.0f, 77, 1.0f},
-	    {28.0f, 76, 1.5f}, {29.5f, 74, 0.5f}, {30.0f, 71, 1.0f}, {31.0f, 68, 1.0f},
-	    {32.0f, 72, 1.0f}, {33.0f, 69, 0.5f}, {33.5f, 72, 0.5f}, {34.0f, 77, 2.0f},
-	    {36.0f, 79, 1.0f}, {37.0f, 74, 0.5f}, {37.5f, 79, 0.5f}, {38.0f, 83, 2.0f},
-	    {40.0f, 83, 1.0f}, {41.0f, 79, 0.5f}, {41.5f, 76, 0.5f}, {42.0f, 71, 2.0f},
-	    {44.0f, 72, 1.0f}, {45.0f, 76, 1.0f}, {46.0f, 81, 1.5f}, {47.5f, 79, 0.5f},
-	    {48.0f, 77, 1.5f}, {49.5f, 76, 0.5f}, {50.0f, 74, 1.0f}, {51.0f, 69, 1.0f},
-	    {52.0f, 71, 1.0f}, {53.0f, 74, 1.0f}, {54.0f, 77, 1.0f}, {55.0f, 79, 1.0f},
-	    {56.0f, 81, 1.5f}, {57.5f, 77, 0.5f}, {58.0f, 76, 1.0f}, {59.0f, 72, 1.0f},
-	    {60.0f, 71, 2.0f}, {62.0f, 68, 1.0f}, {63.0f, 71, 1.0f},
+	    {4.0f, 77, 1.5f},  {5.5f, 76, 0.5f},  {6.0f, 72, 2.0f},  {8.0f, 72, 1.0f},  {9.0f, 74, 0.5f},
+	    {9.5f, 76, 0.5f},  {10.0f, 79, 1.5f}, {11.5f, 76, 0.5f}, {12.0f, 74, 1.5f}, {13.5f, 71, 0.5f},
+	    {14.0f, 67, 2.0f}, {16.0f, 76, 1.0f}, {17.0f, 81, 1.0f}, {18.0f, 79, 0.5f}, {18.5f, 76, 0.5f},
+	    {19.0f, 72, 1.0f}, {20.0f, 77, 1.0f}, {21.0f, 76, 0.5f}, {21.5f, 72, 0.5f}, {22.0f, 69, 2.0f},
+	    {24.0f, 74, 1.0f}, {25.0f, 77, 1.0f}, {26.0f, 81, 1.0f}, {27.0f, 77, 1.0f}, {28.0f, 76, 1.5f},
+	    {29.5f, 74, 0.5f}, {30.0f, 71, 1.0f}, {31.0f, 68, 1.0f}, {32.0f, 72, 1.0f}, {33.0f, 69, 0.5f},
+	    {33.5f, 72, 0.5f}, {34.0f, 77, 2.0f}, {36.0f, 79, 1.0f}, {37.0f, 74, 0.5f}, {37.5f, 79, 0.5f},
+	    {38.0f, 83, 2.0f}, {40.0f, 83, 1.0f}, {41.0f, 79, 0.5f}, {41.5f, 76, 0.5f}, {42.0f, 71, 2.0f},
+	    {44.0f, 72, 1.0f}, {45.0f, 76, 1.0f}, {46.0f, 81, 1.5f}, {47.5f, 79, 0.5f}, {48.0f, 77, 1.5f},
+	    {49.5f, 76, 0.5f}, {50.0f, 74, 1.0f}, {51.0f, 69, 1.0f}, {52.0f, 71, 1.0f}, {53.0f, 74, 1.0f},
+	    {54.0f, 77, 1.0f}, {55.0f, 79, 1.0f}, {56.0f, 81, 1.5f}, {57.5f, 77, 0.5f}, {58.0f, 76, 1.0f},
+	    {59.0f, 72, 1.0f}, {60.0f, 71, 2.0f}, {62.0f, 68, 1.0f}, {63.0f, 71, 1.0f},
 	};
 	for (const CNote& note : tune) {
 		const float hz = SynthMidiToHz(static_cast<float>(note.m_nPitch));
@@ -308,7 +310,6 @@ CStereoBuffer MakeGameMusic() {
 	return FinishSong(bus, {BeatFrame(0.75f, beat), 0.35f, 3800.0f, 0.7f, 0.5f, 0.9f, 1.3f});
 }
 
-
 // Removes the low rumble (and any offset) a mix of decaying partials leaves.
 void HighPass(std::vector<float>& samples, float hz) {
 	CBiquad filter;
@@ -324,7 +325,6 @@ void FadeOutEnd(std::vector<float>& samples, float seconds) {
 	}
 	if (!samples.empty()) samples.back() = 0.0f;
 }
-
 
 // The body of water meeting the floor: a low thump, one big plop and a few
 // droplets falling back.

@@ -50,7 +50,8 @@ CMask Rect(float x0, float y0, float x1, float y1) {
 // The water character's round body with its highlight.
 void PaintPlayer(CCanvas& canvas, float cx, float cy, float r) {
 	PaintHintShape(canvas, Ellipse(cx, cy, r, r * 1.12f), HintWater());
-	canvas.Paint(Ellipse(cx - r * 0.33f, cy - r * 0.38f, r * 0.27f, r * 0.33f), kHintIconLeft, kHintIconTop, HexColor(0xD8F2FF));
+	canvas.Paint(Ellipse(cx - r * 0.33f, cy - r * 0.38f, r * 0.27f, r * 0.33f), kHintIconLeft, kHintIconTop,
+	             HexColor(0xD8F2FF));
 }
 
 // A low stone wall and the player's hop over it, the path dotted.
@@ -71,17 +72,20 @@ void PaintKeyIcon(CCanvas& canvas) {
 	PaintHintShape(canvas, IconShape([](float x, float y) {
 		               const bool leaf = x > 118.0f && x < 190.0f && y > 30.0f && y < 188.0f;
 		               const float hx = x - 154.0f, hy = y - 110.0f;
-		               const bool hole = (hx * hx + hy * hy < 64.0f) || (std::fabs(hx) < 4.0f && hy > 0.0f && hy < 22.0f);
+		               const bool hole =
+		                   (hx * hx + hy * hy < 64.0f) || (std::fabs(hx) < 4.0f && hy > 0.0f && hy < 22.0f);
 		               return leaf && !hole;
 	               }),
 	               HexColor(0x7A4A24));
-	for (float y : {62.0f, 150.0f}) PaintHintShape(canvas, Rect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
+	for (float y : {62.0f, 150.0f})
+		PaintHintShape(canvas, Rect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
 	const CLetterColor brass = HexColor(0xE0B040);
 	PaintHintShape(canvas, IconShape([](float x, float y) {
 		               const float dx = x - 36.0f, dy = y - 100.0f, d = std::sqrt(dx * dx + dy * dy);
 		               const bool ring = d < 24.0f && d > 11.0f;
 		               const bool shaft = x > 56.0f && x < 104.0f && std::fabs(y - 100.0f) < 6.0f;
-		               const bool bits = (x > 84.0f && x < 92.0f && y > 100.0f && y < 120.0f) || (x > 96.0f && x < 104.0f && y > 100.0f && y < 116.0f);
+		               const bool bits = (x > 84.0f && x < 92.0f && y > 100.0f && y < 120.0f) ||
+		                                 (x > 96.0f && x < 104.0f && y > 100.0f && y < 116.0f);
 		               return ring || shaft || bits;
 	               }),
 	               brass);
@@ -90,7 +94,9 @@ void PaintKeyIcon(CCanvas& canvas) {
 // The chest standing open, gold shining out of it.
 void PaintChestIcon(CCanvas& canvas) {
 	PaintHintShape(canvas, Ellipse(100.0f, 92.0f, 62.0f, 30.0f), HexColor(0xFFD65A));
-	PaintHintShape(canvas, IconShape([](float x, float y) { return x > 40.0f && x < 160.0f && y > 70.0f && y < 92.0f && y < 70.0f + (x - 40.0f) * 3.0f; }),
+	PaintHintShape(canvas, IconShape([](float x, float y) {
+		               return x > 40.0f && x < 160.0f && y > 70.0f && y < 92.0f && y < 70.0f + (x - 40.0f) * 3.0f;
+	               }),
 	               HexColor(0x8A5A2A));
 	PaintHintShape(canvas, Rect(34.0f, 100.0f, 166.0f, 178.0f), HexColor(0x8A5A2A));
 	PaintHintShape(canvas, Rect(34.0f, 116.0f, 166.0f, 126.0f), HexColor(0xC99A3A), 2.0f);
@@ -99,9 +105,12 @@ void PaintChestIcon(CCanvas& canvas) {
 }
 
 const CHint kStageHints[] = {
-	{"Texture/S1BoardWalk.png", PaintJumpIcon, "Walk and jump", {"W A S D walk, Space jumps", "mouse or arrow keys look"}},
-	{"Texture/S1BoardKey.png", PaintKeyIcon, "Take the key", {"Walk onto it to take it,", "then walk into its door"}},
-	{"Texture/S1BoardChest.png", PaintChestIcon, "Open the chest", {"Walk into it", "to clear the stage"}},
+    {"Texture/S1BoardWalk.png",
+     PaintJumpIcon,
+     "Walk and jump",
+     {"W A S D walk, Space jumps", "mouse or arrow keys look"}},
+    {"Texture/S1BoardKey.png", PaintKeyIcon, "Take the key", {"Walk onto it to take it,", "then walk into its door"}},
+    {"Texture/S1BoardChest.png", PaintChestIcon, "Open the chest", {"Walk into it", "to clear the stage"}},
 };
 
 }  // namespace

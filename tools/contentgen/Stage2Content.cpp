@@ -44,7 +44,8 @@ void PoolMeshes(const std::string& root) {
 		const float x0 = kPoolHalfLength, x1 = kPoolHalfLength + kFrontWall;
 		mesh.AddBox({x0, 0.0f, -side}, {x1, kPoolRim, side}, wall, 2.0f, 4u | 8u);
 		// No underside: a ray rising inside the wall would meet it as a ceiling and stop a jump onto the rim.
-		mesh.AddBox({x0 - 0.08f, kPoolRim, -kPoolHalfWidth}, {x1 + 0.08f, kPoolRim + 0.12f, kPoolHalfWidth}, coping, 2.0f, 4u);
+		mesh.AddBox({x0 - 0.08f, kPoolRim, -kPoolHalfWidth}, {x1 + 0.08f, kPoolRim + 0.12f, kPoolHalfWidth}, coping,
+		            2.0f, 4u);
 		Write(root, "S2PoolBasin.x", mesh);
 	}
 	{
@@ -115,7 +116,9 @@ CMask Shape(const std::function<bool(float, float)>& inside) { return ShapeMask(
 
 // A flame of tongues above crossed logs, low where the water meets it, and a clock face: it grows back.
 void PaintRelightIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::fabs((y - 176.0f) + (x - 80.0f) * 0.25f) < 7.0f && std::fabs(x - 80.0f) < 56.0f; }),
+	PaintHintShape(canvas, Shape([](float x, float y) {
+		               return std::fabs((y - 176.0f) + (x - 80.0f) * 0.25f) < 7.0f && std::fabs(x - 80.0f) < 56.0f;
+	               }),
 	               HexColor(0x7A4A24));
 	PaintHintShape(canvas, Shape([](float x, float y) {
 		               const float u = (x - 80.0f) / 52.0f, h = (172.0f - y) / 110.0f;
@@ -124,14 +127,18 @@ void PaintRelightIcon(CCanvas& canvas) {
 		               return std::fabs(u) <= (1.0f - h / tongues) * (1.0f - 0.2f * h) && h < tongues;
 	               }),
 	               HexColor(0xF07A1A));
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot(x - 158.0f, y - 52.0f) < 34.0f; }), HexColor(0xF4EAD0));
+	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot(x - 158.0f, y - 52.0f) < 34.0f; }),
+	               HexColor(0xF4EAD0));
 	PaintHintShape(canvas, Shape([](float x, float y) {
 		               const float dx = x - 158.0f, dy = y - 52.0f;
-		               return (std::fabs(dx) < 3.5f && dy < 0.0f && dy > -26.0f) || (std::fabs(dy) < 3.5f && dx > 0.0f && dx < 18.0f);
+		               return (std::fabs(dx) < 3.5f && dy < 0.0f && dy > -26.0f) ||
+		                      (std::fabs(dy) < 3.5f && dx > 0.0f && dx < 18.0f);
 	               }),
 	               HexColor(0x3A2412), 0.5f);
 	for (int i = 0; i < 3; ++i)
-		PaintHintShape(canvas, HintDrop(160.0f - 16.0f * static_cast<float>(i), 112.0f + 20.0f * static_cast<float>(i), 7.0f), kWaterInk, 2.0f);
+		PaintHintShape(canvas,
+		               HintDrop(160.0f - 16.0f * static_cast<float>(i), 112.0f + 20.0f * static_cast<float>(i), 7.0f),
+		               kWaterInk, 2.0f);
 }
 
 // The wheel from the front, drops striking its right side and the turn they give it.
@@ -158,12 +165,15 @@ void PaintWheelIcon(CCanvas& canvas) {
 	               }),
 	               HexColor(0xF2C23A), 2.0f);
 	for (int i = 0; i < 3; ++i)
-		PaintHintShape(canvas, HintDrop(130.0f + 22.0f * static_cast<float>(i % 2), 150.0f + 16.0f * static_cast<float>(i), 8.0f), kWaterInk, 2.0f);
+		PaintHintShape(
+		    canvas, HintDrop(130.0f + 22.0f * static_cast<float>(i % 2), 150.0f + 16.0f * static_cast<float>(i), 8.0f),
+		    kWaterInk, 2.0f);
 }
 
 // A lever on a wall, its arm thrown, and the character walking into it.
 void PaintPullIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 150.0f && x < 172.0f && y > 20.0f && y < 190.0f; }), HexColor(0x8C8378));
+	PaintHintShape(canvas, Shape([](float x, float y) { return x > 150.0f && x < 172.0f && y > 20.0f && y < 190.0f; }),
+	               HexColor(0x8C8378));
 	const float px = 146.0f, py = 112.0f, angle = -0.7f;
 	PaintHintShape(canvas, Shape([=](float x, float y) {
 		               const float dx = x - px, dy = y - py;
@@ -173,30 +183,43 @@ void PaintPullIcon(CCanvas& canvas) {
 	               }),
 	               HexColor(0xC99A3A));
 	const float kx = px - 84.0f * std::cos(angle), ky = py - 84.0f * std::sin(angle);
-	PaintHintShape(canvas, Shape([=](float x, float y) { return std::hypot(x - kx, y - ky) < 13.0f; }), HexColor(0xD8352A));
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot((x - 52.0f) / 26.0f, (y - 160.0f) / 30.0f) < 1.0f; }), kWaterInk);
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot((x - 62.0f) / 6.0f, (y - 150.0f) / 8.0f) < 1.0f; }), HexColor(0xD8F2FF), 0.5f);
+	PaintHintShape(canvas, Shape([=](float x, float y) { return std::hypot(x - kx, y - ky) < 13.0f; }),
+	               HexColor(0xD8352A));
+	PaintHintShape(canvas,
+	               Shape([](float x, float y) { return std::hypot((x - 52.0f) / 26.0f, (y - 160.0f) / 30.0f) < 1.0f; }),
+	               kWaterInk);
+	PaintHintShape(canvas,
+	               Shape([](float x, float y) { return std::hypot((x - 62.0f) / 6.0f, (y - 150.0f) / 8.0f) < 1.0f; }),
+	               HexColor(0xD8F2FF), 0.5f);
 	PaintHintShape(canvas, Shape([](float x, float y) {
 		               const float dy = std::fabs(y - 160.0f);
-		               return (x > 84.0f && x < 112.0f && dy < 5.0f) || (x >= 112.0f && x < 130.0f && dy < (130.0f - x) * 0.8f);
+		               return (x > 84.0f && x < 112.0f && dy < 5.0f) ||
+		                      (x >= 112.0f && x < 130.0f && dy < (130.0f - x) * 0.8f);
 	               }),
 	               HexColor(0xF2C23A), 2.0f);
 }
 
 // The raft on risen water and a jump from it up onto the ledge.
 void PaintRaftIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 128.0f && x < 196.0f && y > 44.0f && y < 190.0f; }), HexColor(0xC9A46A));
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 6.0f && x < 128.0f && y > 118.0f + 3.0f * std::sin(x * 0.15f) && y < 190.0f; }),
+	PaintHintShape(canvas, Shape([](float x, float y) { return x > 128.0f && x < 196.0f && y > 44.0f && y < 190.0f; }),
+	               HexColor(0xC9A46A));
+	PaintHintShape(canvas, Shape([](float x, float y) {
+		               return x > 6.0f && x < 128.0f && y > 118.0f + 3.0f * std::sin(x * 0.15f) && y < 190.0f;
+	               }),
 	               kWaterInk, 2.0f);
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 28.0f && x < 104.0f && y > 108.0f && y < 124.0f; }), HexColor(0x8A5A30));
+	PaintHintShape(canvas, Shape([](float x, float y) { return x > 28.0f && x < 104.0f && y > 108.0f && y < 124.0f; }),
+	               HexColor(0x8A5A30));
 	PaintHintShape(canvas, Shape([](float x, float y) {
 		               const float r = std::hypot(x - 116.0f, y - 100.0f);
 		               const float a = std::atan2(y - 100.0f, x - 116.0f);
 		               return std::fabs(r - 52.0f) < 4.0f && a < -0.25f && a > -2.6f;
 	               }),
 	               HexColor(0xF2C23A), 2.0f);
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot((x - 62.0f) / 20.0f, (y - 86.0f) / 23.0f) < 1.0f; }), kWaterInk);
-	for (int i = 0; i < 2; ++i) PaintHintShape(canvas, HintDrop(40.0f + 40.0f * static_cast<float>(i), 150.0f, 7.0f), HexColor(0xD8F2FF), 2.0f);
+	PaintHintShape(canvas,
+	               Shape([](float x, float y) { return std::hypot((x - 62.0f) / 20.0f, (y - 86.0f) / 23.0f) < 1.0f; }),
+	               kWaterInk);
+	for (int i = 0; i < 2; ++i)
+		PaintHintShape(canvas, HintDrop(40.0f + 40.0f * static_cast<float>(i), 150.0f, 7.0f), HexColor(0xD8F2FF), 2.0f);
 }
 
 void Boards(const std::string& root) {

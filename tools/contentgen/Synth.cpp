@@ -112,8 +112,7 @@ float CSawOsc::Next(float hz) {
 	return value;
 }
 
-CReverb::CReverb(float roomSize, float damping)
-    : m_fFeedback(0.7f + 0.28f * roomSize), m_fDamping(0.4f * damping) {
+CReverb::CReverb(float roomSize, float damping) : m_fFeedback(0.7f + 0.28f * roomSize), m_fDamping(0.4f * damping) {
 	static const size_t kComb[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 	static const size_t kPass[4] = {556, 441, 341, 225};
 	const size_t spread = 23;

@@ -40,7 +40,8 @@ CCourse MakeCourse(uint32_t seed, int row, int blocks, float size, float jitter)
 	const float step = size / static_cast<float>(blocks);
 	const float offset = HashUnit(seed, row, 99) * size;
 	for (int i = 0; i < blocks; ++i)
-		course.m_Cuts[i] = std::fmod(offset + step * static_cast<float>(i) + (HashUnit(seed, row, i) - 0.5f) * jitter + size, size);
+		course.m_Cuts[i] =
+		    std::fmod(offset + step * static_cast<float>(i) + (HashUnit(seed, row, i) - 0.5f) * jitter + size, size);
 	return course;
 }
 
@@ -108,7 +109,8 @@ CImage PaintMasonry(const CMasonry& m, int size) {
 		float shade = 1.0f;
 		if (edge < m.m_fBevel) {
 			const float t = 1.0f - Clamp01((edge - m.m_fMortar) / (m.m_fBevel - m.m_fMortar));
-			const bool lit = (top < bottom && top < left && top < right) || (left < right && left < top && left < bottom);
+			const bool lit =
+			    (top < bottom && top < left && top < right) || (left < right && left < top && left < bottom);
 			shade = lit ? 1.0f + 0.18f * t : 1.0f - 0.3f * t;
 		}
 		stone = Scale(stone, shade);
@@ -212,7 +214,8 @@ CImage MakeSlate() {
 		const float y = (static_cast<float>(py) + 0.5f) / s;
 		const float strata = TileFbm(501u, x * 4.0f, y * 32.0f, 4, 32, 4);
 		const float grain = TileFbm(502u, x * 64.0f, y * 64.0f, 64, 2);
-		const float crack = TileCells(503u, x * 5.0f, y * 5.0f, 5, 0.9f).m_fSecond - TileCells(503u, x * 5.0f, y * 5.0f, 5, 0.9f).m_fNearest;
+		const float crack = TileCells(503u, x * 5.0f, y * 5.0f, 5, 0.9f).m_fSecond -
+		                    TileCells(503u, x * 5.0f, y * 5.0f, 5, 0.9f).m_fNearest;
 		CColorF c = Scale({0.30f, 0.32f, 0.36f, 1.0f}, 0.75f + 0.45f * strata + 0.15f * (grain - 0.5f));
 		c = Scale(c, 0.7f + 0.3f * SmoothStep(0.0f, 0.05f, crack));
 		return c;
@@ -252,7 +255,9 @@ CImage MakeWoodPlanks() {
 			for (int n = 0; n < 2; ++n) {
 				const float nx = static_cast<float>(plank) * plankWidth + plankWidth * (n ? 0.75f : 0.25f);
 				const float d = std::sqrt((x - nx) * (x - nx) + WrapDistance(y, ny, s) * WrapDistance(y, ny, s));
-				if (d < 4.0f) wood = Mix({0.15f, 0.14f, 0.13f, 1.0f}, {0.45f, 0.45f, 0.47f, 1.0f}, Clamp01(1.0f - d / 4.0f) * 0.6f);
+				if (d < 4.0f)
+					wood =
+					    Mix({0.15f, 0.14f, 0.13f, 1.0f}, {0.45f, 0.45f, 0.47f, 1.0f}, Clamp01(1.0f - d / 4.0f) * 0.6f);
 			}
 		}
 		return wood;
@@ -334,7 +339,8 @@ CImage MakeSplashFrames() {
 				// The burst's core: a ragged ring that widens and thins out.
 				const float r = std::sqrt(x * x + y * y);
 				const float angle = std::atan2(y, x);
-				const float ragged = 0.08f * std::sin(angle * 7.0f + static_cast<float>(frame)) + 0.05f * std::sin(angle * 13.0f);
+				const float ragged =
+				    0.08f * std::sin(angle * 7.0f + static_cast<float>(frame)) + 0.05f * std::sin(angle * 13.0f);
 				const float ringRadius = 0.15f + 0.45f * t + ragged;
 				const float ringWidth = 0.22f * (1.0f - t) + 0.05f;
 				float alpha = (1.0f - SmoothStep(0.0f, ringWidth, std::fabs(r - ringRadius))) * (1.0f - 0.75f * t);
@@ -375,14 +381,17 @@ CImage MakeSky(int kind) {
 		const float h = static_cast<float>(py) / 255.0f / 0.9f;
 		for (int px = 0; px < 512; ++px) {
 			const float u = static_cast<float>(px) / 512.0f;
-			CColorF c = h < 0.6f ? Mix(zenith[kind], middle[kind], SmoothStep(0.0f, 0.6f, h)) : Mix(middle[kind], horizon[kind], SmoothStep(0.6f, 1.0f, h));
+			CColorF c = h < 0.6f ? Mix(zenith[kind], middle[kind], SmoothStep(0.0f, 0.6f, h))
+			                     : Mix(middle[kind], horizon[kind], SmoothStep(0.6f, 1.0f, h));
 			// Clouds thicken towards the horizon, where they are seen edge on.
 			const float cloud = TileFbm(1101u + static_cast<uint32_t>(kind), u * 8.0f, h * 3.0f, 8, 3, 5);
-			const float cover = SmoothStep(0.5f, 0.75f, cloud) * SmoothStep(0.15f, 0.75f, h) * (kind == 0 ? 0.45f : 0.7f);
+			const float cover =
+			    SmoothStep(0.5f, 0.75f, cloud) * SmoothStep(0.15f, 0.75f, h) * (kind == 0 ? 0.45f : 0.7f);
 			c = Mix(c, cloudColor[kind], cover);
 			if (kind == 0 && h < 0.7f) {
 				const float star = HashUnit(1201u, px, py);
-				if (star > 0.996f) c = Mix(c, {1.0f, 1.0f, 0.95f, 1.0f}, (star - 0.996f) / 0.004f * (1.0f - h) * (1.0f - cover));
+				if (star > 0.996f)
+					c = Mix(c, {1.0f, 1.0f, 0.95f, 1.0f}, (star - 0.996f) / 0.004f * (1.0f - h) * (1.0f - cover));
 			}
 			PutPixel(image, px, py, c);
 		}

@@ -54,7 +54,8 @@ CImage MakePoolWater() {
 				const float v = y * period + (TileFbm(seed + 5u, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * bend * 2.0f;
 				const CCellSample cell = TileCells(seed + 9u, u, v, period, 0.85f);
 				const float edge = cell.m_fSecond - cell.m_fNearest;
-				caustic += (1.0f - SmoothStep(0.02f, 0.16f - 0.04f * static_cast<float>(layer), edge)) * (layer == 0 ? 0.7f : 0.45f);
+				caustic += (1.0f - SmoothStep(0.02f, 0.16f - 0.04f * static_cast<float>(layer), edge)) *
+				           (layer == 0 ? 0.7f : 0.45f);
 			}
 			const CColorF water = Mix(deep, shallow, Clamp01(ripple));
 			PutPixel(image, px, py, Mix(water, light, Clamp01(caustic)));
@@ -75,7 +76,8 @@ CImage MakeUnderWater() {
 		for (int px = 0; px < kSize; ++px) {
 			const float x = (static_cast<float>(px) + 0.5f) / kSize;
 			const float depth = (static_cast<float>(py) + 0.5f) / kSize;
-			const float shafts = Clamp01(0.5f + 0.3f * TileWave(x, 0.0f, 1, 0, 0.3f) + 0.2f * TileWave(x, 0.0f, 3, 0, 2.2f));
+			const float shafts =
+			    Clamp01(0.5f + 0.3f * TileWave(x, 0.0f, 1, 0, 0.3f) + 0.2f * TileWave(x, 0.0f, 3, 0, 2.2f));
 			const float glow = shafts * (1.0f - depth * 0.8f);
 			const CColorF murk = {0.10f, 0.32f, 0.42f, 0.9f};
 			const CColorF shine = {0.55f, 0.90f, 0.95f, 0.75f};
@@ -155,18 +157,19 @@ void PoolMeshes(const std::string& root) {
 			}
 		}
 		mesh.ResetTransform();
-		for (float x : {-0.7f, 0.7f}) mesh.AddBox({x - 0.16f, kLog - 0.02f, -1.0f}, {x + 0.16f, kLog + 0.06f, 1.0f}, board, 2.0f);
+		for (float x : {-0.7f, 0.7f})
+			mesh.AddBox({x - 0.16f, kLog - 0.02f, -1.0f}, {x + 0.16f, kLog + 0.06f, 1.0f}, board, 2.0f);
 		WriteMesh(root, "Raft.x", mesh);
 	}
 }
 
 // The wheel turns about its own z axis; its hub is the origin.
-constexpr float kWheelRadius = 1.8f;   // paddle tips
+constexpr float kWheelRadius = 1.8f;  // paddle tips
 constexpr float kRimInner = 1.3f;
 constexpr float kRimOuter = 1.5f;
 constexpr float kWheelHalfWidth = 0.5f;
 constexpr int kPaddles = 12;
-constexpr float kHubHeight = 2.0f;     // above the ground, where the stand holds the axle
+constexpr float kHubHeight = 2.0f;  // above the ground, where the stand holds the axle
 
 void WheelMeshes(const std::string& root) {
 	const CXMaterial oak = SurfaceMaterial({0.82f, 0.66f, 0.5f, 1.0f}, kGlow, "wood.png");
@@ -189,7 +192,8 @@ void WheelMeshes(const std::string& root) {
 				mesh.AddBox({-chord, kRimInner, z}, {chord, kRimOuter, z + 0.12f}, rim, 1.0f);
 			// Paddles stand between the spokes, out past the rims.
 			mesh.SetTransform(MatrixRotationZ(step * (static_cast<float>(i) + 0.5f)));
-			mesh.AddBox({-0.05f, kRimInner - 0.1f, -kWheelHalfWidth - 0.04f}, {0.05f, kWheelRadius, kWheelHalfWidth + 0.04f}, paddle, 1.0f);
+			mesh.AddBox({-0.05f, kRimInner - 0.1f, -kWheelHalfWidth - 0.04f},
+			            {0.05f, kWheelRadius, kWheelHalfWidth + 0.04f}, paddle, 1.0f);
 			if (i % 2 == 0) {
 				mesh.SetTransform(turn);
 				for (float z : {-kWheelHalfWidth + 0.01f, kWheelHalfWidth - 0.11f})
@@ -208,7 +212,8 @@ void WheelMeshes(const std::string& root) {
 		CMeshBuilder mesh;
 		const int m = mesh.AddMaterial(wet);
 		mesh.SetTransform(alongZ);
-		mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.04f, 0.0f}, kWheelRadius, (kWheelHalfWidth + 0.04f) * 2.0f, kPaddles, m, 1.0f);
+		mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.04f, 0.0f}, kWheelRadius, (kWheelHalfWidth + 0.04f) * 2.0f,
+		                 kPaddles, m, 1.0f);
 		WriteMesh(root, "WaterwheelHit.x", mesh);
 	}
 	{
@@ -230,8 +235,9 @@ void WheelMeshes(const std::string& root) {
 			mesh.AddBox({-0.14f, wallTop + 0.16f, z - 0.14f}, {0.14f, kHubHeight + 0.2f, z + 0.14f}, post, 1.0f, 4u);
 			mesh.AddBox({-0.2f, kHubHeight - 0.16f, z - 0.17f}, {0.2f, kHubHeight - 0.1f, z + 0.17f}, metal, 1.0f);
 		}
-		mesh.AddPolygon({{-len, 0.32f, -channel}, {len, 0.32f, -channel}, {len, 0.32f, channel}, {-len, 0.32f, channel}}, {0, 1, 0}, race,
-		                2.0f);
+		mesh.AddPolygon(
+		    {{-len, 0.32f, -channel}, {len, 0.32f, -channel}, {len, 0.32f, channel}, {-len, 0.32f, channel}}, {0, 1, 0},
+		    race, 2.0f);
 		WriteMesh(root, "WheelStand.x", mesh);
 	}
 	{
@@ -274,8 +280,10 @@ void Envelope(std::vector<float>& samples, float in, float seconds) {
 	const size_t n = samples.size();
 	const size_t rise = std::min(n, static_cast<size_t>(in * kSynthRate));
 	const size_t fall = std::min(n, static_cast<size_t>(seconds * kSynthRate));
-	for (size_t i = 0; i < rise; ++i) samples[i] *= 0.5f - 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(rise));
-	for (size_t i = 0; i < fall; ++i) samples[n - 1 - i] *= 0.5f - 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(fall));
+	for (size_t i = 0; i < rise; ++i)
+		samples[i] *= 0.5f - 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(rise));
+	for (size_t i = 0; i < fall; ++i)
+		samples[n - 1 - i] *= 0.5f - 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(fall));
 	if (n > 0) {
 		samples.front() = 0.0f;
 		samples.back() = 0.0f;
@@ -315,8 +323,9 @@ std::vector<float> MakeSplashSound() {
 	CSynthNoise scatter(73);
 	for (int i = 0; i < 14; ++i) {
 		const double at = 0.08 + 0.5 * std::pow(scatter.Unit(), 1.6f);
-		MixIn(out, RenderBubble(scatter.Range(900.0f, 2600.0f), scatter.Range(10.0f, 22.0f), scatter.Range(0.01f, 0.022f)), at,
-		      scatter.Range(0.08f, 0.25f) * static_cast<float>(1.0 - at));
+		MixIn(out,
+		      RenderBubble(scatter.Range(900.0f, 2600.0f), scatter.Range(10.0f, 22.0f), scatter.Range(0.01f, 0.022f)),
+		      at, scatter.Range(0.08f, 0.25f) * static_cast<float>(1.0 - at));
 	}
 	RemoveRumble(out, 45.0f);
 	Envelope(out, 0.001f, 0.08f);
@@ -347,8 +356,9 @@ std::vector<float> MakePourSound() {
 	CSynthNoise bubbles(87);
 	for (int i = 0; i < 70; ++i) {
 		const double at = bubbles.Unit() * (seconds - 0.15f);
-		MixIn(out, RenderBubble(bubbles.Range(420.0f, 1500.0f), bubbles.Range(6.0f, 18.0f), bubbles.Range(0.012f, 0.03f)), at,
-		      bubbles.Range(0.12f, 0.4f));
+		MixIn(out,
+		      RenderBubble(bubbles.Range(420.0f, 1500.0f), bubbles.Range(6.0f, 18.0f), bubbles.Range(0.012f, 0.03f)),
+		      at, bubbles.Range(0.12f, 0.4f));
 	}
 	RemoveRumble(out, 60.0f);
 	Envelope(out, 0.06f, 0.45f);
@@ -415,7 +425,8 @@ std::vector<float> MakeWheelLoop() {
 			const float tick = clock >= 1.0f ? 1.0f : 0.0f;
 			clock -= std::floor(clock);
 			const float env = std::sin(kSynthPi * along);
-			creak[i] = (bodyA.Process(tick) * 1.0f + bodyB.Process(tick) * 0.8f + bodyC.Process(tick) * 0.45f) * env * env;
+			creak[i] =
+			    (bodyA.Process(tick) * 1.0f + bodyB.Process(tick) * 0.8f + bodyC.Process(tick) * 0.45f) * env * env;
 		}
 		Envelope(creak, 0.0f, 0.1f);
 		ScaleToPeak(creak, 0.55f);

@@ -55,7 +55,9 @@ std::string JoinPath(const std::string& root, const std::string& relative) {
 	return root.back() == '/' ? root + relative : root + "/" + relative;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) { return WriteBytes(path, text.data(), text.size()); }
+bool WriteTextFile(const std::string& path, const std::string& text) {
+	return WriteBytes(path, text.data(), text.size());
+}
 
 bool WritePng(const std::string& path, const CImage& image) {
 	if (!MakeParent(path)) return false;

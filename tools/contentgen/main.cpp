@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
 	GenerateStage2Content(root);
 	// A file left unwritten must fail the build, or the game would be built without it.
 	if (CountWriteFailures() > 0) {
-		std::fprintf(stderr, "contentgen: %d files could not be written below %s\n", CountWriteFailures(), root.c_str());
+		std::fprintf(stderr, "contentgen: %d files could not be written below %s\n", CountWriteFailures(),
+		             root.c_str());
 		return 1;
 	}
 	return 0;

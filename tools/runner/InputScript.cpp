@@ -19,16 +19,28 @@ struct SCodeName {
 };
 
 constexpr SCodeName kKeyNames[] = {
-    {KEY_W, "W"},         {KEY_A, "A"},         {KEY_S, "S"},           {KEY_D, "D"},         {KEY_Q, "Q"},
-    {KEY_Z, "Z"},         {KEY_SPACE, "Space"}, {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
-    {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
+    {KEY_W, "W"},           {KEY_A, "A"},
+    {KEY_S, "S"},           {KEY_D, "D"},
+    {KEY_Q, "Q"},           {KEY_Z, "Z"},
+    {KEY_SPACE, "Space"},   {KEY_RETURN, "Return"},
+    {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
+    {KEY_DOWN, "Down"},     {KEY_LEFT, "Left"},
+    {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
 };
 
 constexpr SCodeName kPadButtonNames[] = {
-    {PAD_A, "PadA"},         {PAD_B, "PadB"},           {PAD_X, "PadX"},
-    {PAD_Y, "PadY"},         {PAD_BACK, "PadBack"},     {PAD_START, "PadStart"},
-    {PAD_LEFT_SHOULDER, "PadLB"}, {PAD_RIGHT_SHOULDER, "PadRB"}, {PAD_DPAD_UP, "PadUp"},
-    {PAD_DPAD_DOWN, "PadDown"}, {PAD_DPAD_LEFT, "PadLeft"}, {PAD_DPAD_RIGHT, "PadRight"},
+    {PAD_A, "PadA"},
+    {PAD_B, "PadB"},
+    {PAD_X, "PadX"},
+    {PAD_Y, "PadY"},
+    {PAD_BACK, "PadBack"},
+    {PAD_START, "PadStart"},
+    {PAD_LEFT_SHOULDER, "PadLB"},
+    {PAD_RIGHT_SHOULDER, "PadRB"},
+    {PAD_DPAD_UP, "PadUp"},
+    {PAD_DPAD_DOWN, "PadDown"},
+    {PAD_DPAD_LEFT, "PadLeft"},
+    {PAD_DPAD_RIGHT, "PadRight"},
 };
 
 // Frames and mouse steps beyond these are typing mistakes, not playthroughs.
@@ -38,7 +50,8 @@ constexpr long kMaxMouseStep = 100000;
 bool SameLetters(const std::string& a, const char* b) {
 	size_t i = 0;
 	for (; i < a.size() && b[i]; ++i) {
-		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+			return false;
 	}
 	return i == a.size() && !b[i];
 }
@@ -78,20 +91,33 @@ std::string Trim(const std::string& text) {
 
 const char* ActionName(EScriptAction action) {
 	switch (action) {
-	case SCRIPT_DOWN: return "down";
-	case SCRIPT_UP: return "up";
-	case SCRIPT_MOUSE: return "mouse";
-	case SCRIPT_SHOT: return "shot";
-	case SCRIPT_CONSOLE: return "console";
-	case SCRIPT_RANDOM: return "random";
-	case SCRIPT_SCENE: return "scene";
-	case SCRIPT_END: return "end";
-	case SCRIPT_PAD_PLUG:
-	case SCRIPT_PAD_UNPLUG: return "pad";
-	case SCRIPT_PAD_DOWN: return "down";
-	case SCRIPT_PAD_UP: return "up";
-	case SCRIPT_PAD_STICK: return "stick";
-	case SCRIPT_PAD_TRIGGER: return "trigger";
+		case SCRIPT_DOWN:
+			return "down";
+		case SCRIPT_UP:
+			return "up";
+		case SCRIPT_MOUSE:
+			return "mouse";
+		case SCRIPT_SHOT:
+			return "shot";
+		case SCRIPT_CONSOLE:
+			return "console";
+		case SCRIPT_RANDOM:
+			return "random";
+		case SCRIPT_SCENE:
+			return "scene";
+		case SCRIPT_END:
+			return "end";
+		case SCRIPT_PAD_PLUG:
+		case SCRIPT_PAD_UNPLUG:
+			return "pad";
+		case SCRIPT_PAD_DOWN:
+			return "down";
+		case SCRIPT_PAD_UP:
+			return "up";
+		case SCRIPT_PAD_STICK:
+			return "stick";
+		case SCRIPT_PAD_TRIGGER:
+			return "trigger";
 	}
 	return "";
 }
@@ -141,8 +167,8 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 	}
 	if (action == "stick") {
 		command->m_nAction = SCRIPT_PAD_STICK;
-		if (args.size() != 3 || !ParseSide(args[0], &command->m_nSide) || !ParsePosition(args[1], -1.0f, &command->m_fX) ||
-		    !ParsePosition(args[2], -1.0f, &command->m_fY))
+		if (args.size() != 3 || !ParseSide(args[0], &command->m_nSide) ||
+		    !ParsePosition(args[1], -1.0f, &command->m_fX) || !ParsePosition(args[2], -1.0f, &command->m_fY))
 			return *reason = "\"stick\" takes left or right and x y from -1 to 1", false;
 		return true;
 	}
@@ -235,7 +261,8 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		if (keyword == "seed") {
 			words >> value;
 			long seed = 0;
-			if (!ParseNumber(value, 0, 4294967295L, &seed)) return fail("\"seed\" takes a whole number from 0 to 4294967295");
+			if (!ParseNumber(value, 0, 4294967295L, &seed))
+				return fail("\"seed\" takes a whole number from 0 to 4294967295");
 			if (words >> value) return fail("\"seed\" takes one number");
 			parsed.m_nSeed = static_cast<uint32_t>(seed);
 			continue;
@@ -265,12 +292,15 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 	for (const CScriptCommand& command : parsed.m_Commands) {
 		lineNumber = command.m_nLine;
 		if (command.m_nFrame > last) {
-			return fail("frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " + std::to_string(last) + ")");
+			return fail("frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " +
+			            std::to_string(last) + ")");
 		}
 		// A control of a pad that is not plugged in would do nothing: a mistake in the script.
 		const bool padControl = command.m_nAction == SCRIPT_PAD_DOWN || command.m_nAction == SCRIPT_PAD_UP ||
 		                        command.m_nAction == SCRIPT_PAD_STICK || command.m_nAction == SCRIPT_PAD_TRIGGER;
-		if (padControl && !plugged) return fail("the pad is not plugged in at frame " + std::to_string(command.m_nFrame) + " (\"pad plug\" first)");
+		if (padControl && !plugged)
+			return fail("the pad is not plugged in at frame " + std::to_string(command.m_nFrame) +
+			            " (\"pad plug\" first)");
 		if (command.m_nAction == SCRIPT_PAD_PLUG) plugged = true;
 		if (command.m_nAction == SCRIPT_PAD_UNPLUG) plugged = false;
 	}
@@ -311,22 +341,37 @@ std::string CInputScript::ToText() const {
 	for (const CScriptCommand& command : m_Commands) {
 		out << "at " << command.m_nFrame << " " << ActionName(command.m_nAction);
 		switch (command.m_nAction) {
-		case SCRIPT_DOWN:
-		case SCRIPT_UP: out << " " << ScriptKeyName(command.m_nKey); break;
-		case SCRIPT_MOUSE: out << " " << command.m_nDx << " " << command.m_nDy; break;
-		case SCRIPT_SHOT:
-		case SCRIPT_CONSOLE: out << " " << command.m_Path; break;
-		case SCRIPT_RANDOM:
-		case SCRIPT_SCENE:
-		case SCRIPT_END: break;
-		case SCRIPT_PAD_PLUG: out << " plug"; break;
-		case SCRIPT_PAD_UNPLUG: out << " unplug"; break;
-		case SCRIPT_PAD_DOWN:
-		case SCRIPT_PAD_UP: out << " " << ScriptPadButtonName(command.m_nButton); break;
-		case SCRIPT_PAD_STICK:
-			out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX << " " << command.m_fY;
-			break;
-		case SCRIPT_PAD_TRIGGER: out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX; break;
+			case SCRIPT_DOWN:
+			case SCRIPT_UP:
+				out << " " << ScriptKeyName(command.m_nKey);
+				break;
+			case SCRIPT_MOUSE:
+				out << " " << command.m_nDx << " " << command.m_nDy;
+				break;
+			case SCRIPT_SHOT:
+			case SCRIPT_CONSOLE:
+				out << " " << command.m_Path;
+				break;
+			case SCRIPT_RANDOM:
+			case SCRIPT_SCENE:
+			case SCRIPT_END:
+				break;
+			case SCRIPT_PAD_PLUG:
+				out << " plug";
+				break;
+			case SCRIPT_PAD_UNPLUG:
+				out << " unplug";
+				break;
+			case SCRIPT_PAD_DOWN:
+			case SCRIPT_PAD_UP:
+				out << " " << ScriptPadButtonName(command.m_nButton);
+				break;
+			case SCRIPT_PAD_STICK:
+				out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX << " " << command.m_fY;
+				break;
+			case SCRIPT_PAD_TRIGGER:
+				out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX;
+				break;
 		}
 		out << "\n";
 	}

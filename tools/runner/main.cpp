@@ -14,8 +14,6 @@
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "app/SceneManager.h"
-#include "view/Graphics.h"
-#include "runner/InputScript.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
@@ -24,15 +22,17 @@
 #include "platform/Random.h"
 #include "platform/VirtualPad.h"
 #include "platform/Window.h"
+#include "runner/InputScript.h"
+#include "view/Graphics.h"
 
 namespace {
 
 enum EExitCode {
-	EXIT_DONE = 0,          // the script ran to its end
-	EXIT_NO_START = 1,      // no display, window or device
-	EXIT_BAD_SCRIPT = 2,    // bad command line or script
-	EXIT_GAME_ENDED = 3,    // the game ended by itself before the script's end
-	EXIT_NO_OUTPUT = 4,     // a screenshot or console file could not be written
+	EXIT_DONE = 0,        // the script ran to its end
+	EXIT_NO_START = 1,    // no display, window or device
+	EXIT_BAD_SCRIPT = 2,  // bad command line or script
+	EXIT_GAME_ENDED = 3,  // the game ended by itself before the script's end
+	EXIT_NO_OUTPUT = 4,   // a screenshot or console file could not be written
 };
 
 // Every pass finds its period untouched, so every pass sleeps, is updated and
@@ -107,23 +107,26 @@ bool MovePad(const std::vector<const CScriptCommand*>& commands, CVirtualPad* pa
 	for (const CScriptCommand* command : commands) {
 		const bool left = command->m_nSide == PAD_SIDE_LEFT;
 		switch (command->m_nAction) {
-		case SCRIPT_PAD_PLUG:
-			if (!pad->Plug()) return false;
-			break;
-		case SCRIPT_PAD_UNPLUG: pad->Unplug(); break;
-		case SCRIPT_PAD_DOWN:
-		case SCRIPT_PAD_UP:
-			pad->SetButton(static_cast<EPadButton>(command->m_nButton), command->m_nAction == SCRIPT_PAD_DOWN);
-			break;
-		case SCRIPT_PAD_STICK:
-			if (left) pad->SetLeftStick(command->m_fX, command->m_fY);
-			else pad->SetRightStick(command->m_fX, command->m_fY);
-			break;
-		case SCRIPT_PAD_TRIGGER:
-			if (left) pad->SetTriggers(command->m_fX, pad->GetRightTrigger());
-			else pad->SetTriggers(pad->GetLeftTrigger(), command->m_fX);
-			break;
-		default: break;
+			case SCRIPT_PAD_PLUG:
+				if (!pad->Plug()) return false;
+				break;
+			case SCRIPT_PAD_UNPLUG:
+				pad->Unplug();
+				break;
+			case SCRIPT_PAD_DOWN:
+			case SCRIPT_PAD_UP:
+				pad->SetButton(static_cast<EPadButton>(command->m_nButton), command->m_nAction == SCRIPT_PAD_DOWN);
+				break;
+			case SCRIPT_PAD_STICK:
+				if (left) pad->SetLeftStick(command->m_fX, command->m_fY);
+				else pad->SetRightStick(command->m_fX, command->m_fY);
+				break;
+			case SCRIPT_PAD_TRIGGER:
+				if (left) pad->SetTriggers(command->m_fX, pad->GetRightTrigger());
+				else pad->SetTriggers(pad->GetLeftTrigger(), command->m_fX);
+				break;
+			default:
+				break;
 		}
 	}
 	return true;
@@ -177,8 +180,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 			return EXIT_NO_START;
 		}
 		if (!app.PumpEvents()) {
-			Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
-			              std::to_string(last) + ")");
+			Say("the game ended by itself after frame " + std::to_string(frame - 1) +
+			    ", before the script's end (frame " + std::to_string(last) + ")");
 			SetConsoleCapture(nullptr);
 			return EXIT_GAME_ENDED;
 		}
@@ -274,13 +277,14 @@ int Baseline(double seconds) {
 	const uint32_t start = timer.GetClock()->GetTicks();
 	const uint32_t limit = static_cast<uint32_t>(seconds * 1000.0);
 	while (timer.GetClock()->GetTicks() - start < limit) {
-		while (window.HandleNextEvent()) {
-		}
+		while (window.HandleNextEvent()) {}
 		if (window.IsQuitRequested()) break;
-		RunFrame(&timer, true, [] {}, [device] {
-			device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
-			if (!device->Present()) device->Reset();
-		});
+		RunFrame(
+		    &timer, true, [] {},
+		    [device] {
+			    device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+			    if (!device->Present()) device->Reset();
+		    });
 	}
 	delete device;
 	window.Destroy();

@@ -3,233 +3,214 @@
 namespace {
 
 // Every placed thing has these three after its mesh or meshes.
-#define MG_PLACE() {SHAPE_VECTOR, "position", false, true}, {SHAPE_VECTOR, "rotation"}, {SHAPE_VECTOR, "scale"}
+#define MG_PLACE() \
+	{SHAPE_VECTOR, "position", false, true}, {SHAPE_VECTOR, "rotation"}, { SHAPE_VECTOR, "scale" }
 
 const SBlockValue kObject[] = {
-	{SHAPE_MESH, "mesh"},
-	MG_PLACE(),
-	{SHAPE_OPTIONAL_MESH, "display mesh"},
-	{SHAPE_VISIBILITY, "visibility"},
+    {SHAPE_MESH, "mesh"},
+    MG_PLACE(),
+    {SHAPE_OPTIONAL_MESH, "display mesh"},
+    {SHAPE_VISIBILITY, "visibility"},
 };
 
 const SBlockValue kBoard[] = {
-	{SHAPE_PICTURE, "picture", true},
-	{SHAPE_INTEGER, "texture width"},
-	{SHAPE_INTEGER, "texture height"},
-	{SHAPE_MESH, "collision mesh"},
-	MG_PLACE(),
-	{SHAPE_NUMBER, "picture width"},
-	{SHAPE_NUMBER, "picture height"},
+    {SHAPE_PICTURE, "picture", true},
+    {SHAPE_INTEGER, "texture width"},
+    {SHAPE_INTEGER, "texture height"},
+    {SHAPE_MESH, "collision mesh"},
+    MG_PLACE(),
+    {SHAPE_NUMBER, "picture width"},
+    {SHAPE_NUMBER, "picture height"},
 };
 
 const SBlockValue kDoor[] = {
-	{SHAPE_VECTOR, "leaf offset"},
-	{SHAPE_MESH, "first leaf mesh"},
-	{SHAPE_MESH, "second leaf mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound", true},
-	{SHAPE_PUBLISH, "publish"},
+    {SHAPE_VECTOR, "leaf offset"}, {SHAPE_MESH, "first leaf mesh"}, {SHAPE_MESH, "second leaf mesh"}, MG_PLACE(),
+    {SHAPE_SOUND, "sound", true},  {SHAPE_PUBLISH, "publish"},
 };
 
 const SBlockValue kKeyDoor[] = {
-	{SHAPE_VECTOR, "leaf offset"},
-	{SHAPE_MESH, "closed mesh"},
-	{SHAPE_MESH, "open mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "unlock sound"},
-	{SHAPE_SOUND, "opening sound"},
-	{SHAPE_PUBLISH, "publish"},
+    {SHAPE_VECTOR, "leaf offset"}, {SHAPE_MESH, "closed mesh"},    {SHAPE_MESH, "open mesh"},  MG_PLACE(),
+    {SHAPE_SOUND, "unlock sound"}, {SHAPE_SOUND, "opening sound"}, {SHAPE_PUBLISH, "publish"},
 };
 
 const SBlockValue kFire[] = {
-	{SHAPE_PICTURE, "flame picture"},
-	{SHAPE_NUMBER, "flame half-width"},
-	{SHAPE_NUMBER, "flame height"},
-	{SHAPE_MESH, "collision mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound"},
+    {SHAPE_PICTURE, "flame picture"},
+    {SHAPE_NUMBER, "flame half-width"},
+    {SHAPE_NUMBER, "flame height"},
+    {SHAPE_MESH, "collision mesh"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "sound"},
 };
 
 const SBlockValue kTorch[] = {
-	{SHAPE_MESH, "flame mesh"},
-	{SHAPE_MESH, "body mesh"},
-	MG_PLACE(),
+    {SHAPE_MESH, "flame mesh"},
+    {SHAPE_MESH, "body mesh"},
+    MG_PLACE(),
 };
 
 const SBlockValue kDirectionalLight[] = {
-	{SHAPE_VECTOR, "direction"},
-	{SHAPE_INTEGER, "on"},
+    {SHAPE_VECTOR, "direction"},
+    {SHAPE_INTEGER, "on"},
 };
 
 const SBlockValue kPointLight[] = {
-	{SHAPE_NUMBER, "attenuation 0"},
-	{SHAPE_NUMBER, "attenuation 1"},
-	{SHAPE_NUMBER, "attenuation 2"},
-	{SHAPE_NUMBER, "range"},
-	{SHAPE_VECTOR, "position", false, true},
-	{SHAPE_INTEGER, "on"},
+    {SHAPE_NUMBER, "attenuation 0"}, {SHAPE_NUMBER, "attenuation 1"},         {SHAPE_NUMBER, "attenuation 2"},
+    {SHAPE_NUMBER, "range"},         {SHAPE_VECTOR, "position", false, true}, {SHAPE_INTEGER, "on"},
 };
 
 const SBlockChoice kLightTypes[] = {
-	{0, false, "directional light", false, kDirectionalLight},
-	{0, true, "point light", false, kPointLight},
+    {0, false, "directional light", false, kDirectionalLight},
+    {0, true, "point light", false, kPointLight},
 };
 
 const SBlockValue kLight[] = {
-	{SHAPE_CHOICE, "light type", false, false, nullptr, kLightTypes},
-	{SHAPE_CHOSEN, "light values"},
-	{SHAPE_MESH, "marker mesh"},
-	{SHAPE_PUBLISH, "publish"},
+    {SHAPE_CHOICE, "light type", false, false, nullptr, kLightTypes},
+    {SHAPE_CHOSEN, "light values"},
+    {SHAPE_MESH, "marker mesh"},
+    {SHAPE_PUBLISH, "publish"},
 };
 
 const SBlockValue kGoal[] = {
-	{SHAPE_HEADER, "treasure box header", false, false, "CTreasureBox"},
-	{SHAPE_MESH, "zone mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound", true},
-	{SHAPE_SUBSCRIBE, "subscribe"},
-	{SHAPE_IGNORED, "end of the goal's own values"},
-	{SHAPE_SUB_BLOCK, "treasure box"},
+    {SHAPE_HEADER, "treasure box header", false, false, "CTreasureBox"},
+    {SHAPE_MESH, "zone mesh"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "sound", true},
+    {SHAPE_SUBSCRIBE, "subscribe"},
+    {SHAPE_IGNORED, "end of the goal's own values"},
+    {SHAPE_SUB_BLOCK, "treasure box"},
 };
 
 const SBlockValue kKey[] = {
-	{SHAPE_VECTOR, "show position", false, true},
-	{SHAPE_VECTOR, "show rotation"},
-	{SHAPE_VECTOR, "show scale"},
-	{SHAPE_VECTOR, "hold offset"},
-	{SHAPE_VECTOR, "hold scale"},
-	{SHAPE_VECTOR, "light offset"},
-	{SHAPE_MESH, "key mesh"},
-	{SHAPE_MESH, "zone mesh"},
-	{SHAPE_VECTOR, "zone position"},
-	{SHAPE_VECTOR, "zone rotation"},
-	{SHAPE_VECTOR, "zone scale"},
-	{SHAPE_SOUND, "pick-up sound"},
-	{SHAPE_NUMBER, "light attenuation 0"},
-	{SHAPE_NUMBER, "light attenuation 1"},
-	{SHAPE_NUMBER, "light attenuation 2"},
-	{SHAPE_NUMBER, "light range"},
+    {SHAPE_VECTOR, "show position", false, true},
+    {SHAPE_VECTOR, "show rotation"},
+    {SHAPE_VECTOR, "show scale"},
+    {SHAPE_VECTOR, "hold offset"},
+    {SHAPE_VECTOR, "hold scale"},
+    {SHAPE_VECTOR, "light offset"},
+    {SHAPE_MESH, "key mesh"},
+    {SHAPE_MESH, "zone mesh"},
+    {SHAPE_VECTOR, "zone position"},
+    {SHAPE_VECTOR, "zone rotation"},
+    {SHAPE_VECTOR, "zone scale"},
+    {SHAPE_SOUND, "pick-up sound"},
+    {SHAPE_NUMBER, "light attenuation 0"},
+    {SHAPE_NUMBER, "light attenuation 1"},
+    {SHAPE_NUMBER, "light attenuation 2"},
+    {SHAPE_NUMBER, "light range"},
 };
 
 const SBlockValue kTreasureBox[] = {
-	{SHAPE_HEADER, "lid header", false, false, "Lid"},
-	{SHAPE_MESH, "box mesh"},
-	{SHAPE_MESH, "collision mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound"},
-	{SHAPE_PUBLISH, "publish"},
-	{SHAPE_IGNORED, "end of the box's own values"},
-	{SHAPE_SUB_BLOCK, "lid"},
-	{SHAPE_IGNORED, "end of the box"},
+    {SHAPE_HEADER, "lid header", false, false, "Lid"},
+    {SHAPE_MESH, "box mesh"},
+    {SHAPE_MESH, "collision mesh"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "sound"},
+    {SHAPE_PUBLISH, "publish"},
+    {SHAPE_IGNORED, "end of the box's own values"},
+    {SHAPE_SUB_BLOCK, "lid"},
+    {SHAPE_IGNORED, "end of the box"},
 };
 
 const SBlockValue kLever[] = {
-	{SHAPE_NUMBER, "start angle"},
-	{SHAPE_NUMBER, "end angle"},
-	MG_PLACE(),
+    {SHAPE_NUMBER, "start angle"},
+    {SHAPE_NUMBER, "end angle"},
+    MG_PLACE(),
 };
 
 const SBlockValue kButton[] = {
-	{SHAPE_NUMBER, "press depth"},
-	MG_PLACE(),
+    {SHAPE_NUMBER, "press depth"},
+    MG_PLACE(),
 };
 
 const SBlockChoice kSwitchTypes[] = {
-	{0, false, "lever", false, kLever},
-	{1, false, "button", false, kButton},
-	{0, true, "switch that never moves or fires", true, {}},
+    {0, false, "lever", false, kLever},
+    {1, false, "button", false, kButton},
+    {0, true, "switch that never moves or fires", true, {}},
 };
 
 const SBlockValue kSwitch[] = {
-	{SHAPE_CHOICE, "type", false, false, nullptr, kSwitchTypes},
-	{SHAPE_VECTOR, "press direction"},
-	{SHAPE_MESH, "moving part mesh"},
-	{SHAPE_MESH, "fixed part mesh"},
-	{SHAPE_MESH, "collision mesh"},
-	{SHAPE_CHOSEN, "type values"},
-	{SHAPE_SOUND, "sound"},
+    {SHAPE_CHOICE, "type", false, false, nullptr, kSwitchTypes},
+    {SHAPE_VECTOR, "press direction"},
+    {SHAPE_MESH, "moving part mesh"},
+    {SHAPE_MESH, "fixed part mesh"},
+    {SHAPE_MESH, "collision mesh"},
+    {SHAPE_CHOSEN, "type values"},
+    {SHAPE_SOUND, "sound"},
 };
 
 const SBlockValue kLeverSwitch[] = {
-	{SHAPE_VECTOR, "press direction"},
-	{SHAPE_MESH, "arm mesh"},
-	{SHAPE_MESH, "base mesh"},
-	{SHAPE_MESH, "collision mesh"},
-	{SHAPE_NUMBER, "start angle"},
-	{SHAPE_NUMBER, "end angle"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "pull sound"},
-	{SHAPE_SOUND, "fire sound"},
+    {SHAPE_VECTOR, "press direction"},
+    {SHAPE_MESH, "arm mesh"},
+    {SHAPE_MESH, "base mesh"},
+    {SHAPE_MESH, "collision mesh"},
+    {SHAPE_NUMBER, "start angle"},
+    {SHAPE_NUMBER, "end angle"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "pull sound"},
+    {SHAPE_SOUND, "fire sound"},
 };
 
 const SBlockValue kMoveObject[] = {
-	{SHAPE_INTEGER, "state"},
-	{SHAPE_VECTOR, "direction"},
-	{SHAPE_NUMBER, "speed"},
-	{SHAPE_NUMBER, "distance"},
-	{SHAPE_MESH, "mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound"},
-	{SHAPE_OPTIONAL_MESH, "display mesh"},
-	{SHAPE_PUBLISH, "publish"},
+    {SHAPE_INTEGER, "state"},   {SHAPE_VECTOR, "direction"},
+    {SHAPE_NUMBER, "speed"},    {SHAPE_NUMBER, "distance"},
+    {SHAPE_MESH, "mesh"},       MG_PLACE(),
+    {SHAPE_SOUND, "sound"},     {SHAPE_OPTIONAL_MESH, "display mesh"},
+    {SHAPE_PUBLISH, "publish"},
 };
 
 const SBlockValue kRotObject[] = {
-	{SHAPE_VECTOR, "rotation step"},
-	{SHAPE_INTEGER, "frame limit"},
-	{SHAPE_MESH, "mesh"},
-	MG_PLACE(),
-	{SHAPE_PUBLISH, "publish"},
+    {SHAPE_VECTOR, "rotation step"}, {SHAPE_INTEGER, "frame limit"}, {SHAPE_MESH, "mesh"}, MG_PLACE(),
+    {SHAPE_PUBLISH, "publish"},
 };
 
 const SBlockValue kWaterSurface[] = {
-	{SHAPE_HEADER, "floating object header", false, false, "CMoveObject"},
-	{SHAPE_PICTURE, "surface picture"},
-	{SHAPE_PICTURE, "under-water picture"},
-	{SHAPE_VECTOR, "extent"},
-	{SHAPE_NUMBER, "starting level"},
-	{SHAPE_VECTOR, "unused vector"},
-	{SHAPE_VECTOR, "unused vector"},
-	{SHAPE_MESH, "collision mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "splash sound"},
-	{SHAPE_SOUND, "pouring sound"},
-	{SHAPE_IGNORED, "end of the pool's own values"},
-	{SHAPE_SUB_BLOCK, "floating object"},
+    {SHAPE_HEADER, "floating object header", false, false, "CMoveObject"},
+    {SHAPE_PICTURE, "surface picture"},
+    {SHAPE_PICTURE, "under-water picture"},
+    {SHAPE_VECTOR, "extent"},
+    {SHAPE_NUMBER, "starting level"},
+    {SHAPE_VECTOR, "unused vector"},
+    {SHAPE_VECTOR, "unused vector"},
+    {SHAPE_MESH, "collision mesh"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "splash sound"},
+    {SHAPE_SOUND, "pouring sound"},
+    {SHAPE_IGNORED, "end of the pool's own values"},
+    {SHAPE_SUB_BLOCK, "floating object"},
 };
 
 const SBlockValue kWaterwheel[] = {
-	{SHAPE_OPTIONAL_HEADER, "mover header", false, false, "CMoveObject"},
-	{SHAPE_INTEGER, "working direction"},
-	{SHAPE_INTEGER, "on"},
-	{SHAPE_MESH, "wheel mesh"},
-	{SHAPE_MESH, "collision mesh"},
-	MG_PLACE(),
-	{SHAPE_SOUND, "sound", true},
-	{SHAPE_PUBLISH, "publish"},
-	{SHAPE_SUB1_BLOCK, "mover"},
+    {SHAPE_OPTIONAL_HEADER, "mover header", false, false, "CMoveObject"},
+    {SHAPE_INTEGER, "working direction"},
+    {SHAPE_INTEGER, "on"},
+    {SHAPE_MESH, "wheel mesh"},
+    {SHAPE_MESH, "collision mesh"},
+    MG_PLACE(),
+    {SHAPE_SOUND, "sound", true},
+    {SHAPE_PUBLISH, "publish"},
+    {SHAPE_SUB1_BLOCK, "mover"},
 };
 
 #undef MG_PLACE
 
 // Plain scenery first, then the gimmicks in the order of the game's own table of stage classes.
 const SBlockLayout kLayouts[] = {
-	{"CObject{", nullptr, "Object", LINK_NONE, kObject},
-	{"CBoard{", nullptr, "Board", LINK_NONE, kBoard},
-	{"CDoor{", nullptr, "Door", LINK_PUBLISHES, kDoor},
-	{"CFire{", nullptr, "Fire", LINK_NONE, kFire},
-	{"CGoal{", nullptr, "Goal", LINK_GOAL, kGoal},
-	{"CKey{", nullptr, "Key", LINK_SUBSCRIBES, kKey},
-	{"CKeyDoor{", nullptr, "Key door", LINK_PUBLISHES, kKeyDoor},
-	{"CLightObject{", nullptr, "Light", LINK_PUBLISHES, kLight},
-	{"CMoveObject{", "CMoveObject", "Mover", LINK_PUBLISHES, kMoveObject},
-	{"CRotObject{", "Lid", "Turner", LINK_PUBLISHES, kRotObject},
-	{"CSwitch{", nullptr, "Switch", LINK_SUBSCRIBES, kSwitch},
-	{"CLeverSwitch{", nullptr, "Lever", LINK_SUBSCRIBES, kLeverSwitch},
-	{"CTorch{", nullptr, "Torch", LINK_NONE, kTorch},
-	{"CTreasureBox{", "CTreasureBox", "Chest", LINK_PUBLISHES, kTreasureBox},
-	{"CWaterSurface{", nullptr, "Pool", LINK_NONE, kWaterSurface},
-	{"CWaterwheel{", nullptr, "Wheel", LINK_PUBLISHES, kWaterwheel},
+    {"CObject{", nullptr, "Object", LINK_NONE, kObject},
+    {"CBoard{", nullptr, "Board", LINK_NONE, kBoard},
+    {"CDoor{", nullptr, "Door", LINK_PUBLISHES, kDoor},
+    {"CFire{", nullptr, "Fire", LINK_NONE, kFire},
+    {"CGoal{", nullptr, "Goal", LINK_GOAL, kGoal},
+    {"CKey{", nullptr, "Key", LINK_SUBSCRIBES, kKey},
+    {"CKeyDoor{", nullptr, "Key door", LINK_PUBLISHES, kKeyDoor},
+    {"CLightObject{", nullptr, "Light", LINK_PUBLISHES, kLight},
+    {"CMoveObject{", "CMoveObject", "Mover", LINK_PUBLISHES, kMoveObject},
+    {"CRotObject{", "Lid", "Turner", LINK_PUBLISHES, kRotObject},
+    {"CSwitch{", nullptr, "Switch", LINK_SUBSCRIBES, kSwitch},
+    {"CLeverSwitch{", nullptr, "Lever", LINK_SUBSCRIBES, kLeverSwitch},
+    {"CTorch{", nullptr, "Torch", LINK_NONE, kTorch},
+    {"CTreasureBox{", "CTreasureBox", "Chest", LINK_PUBLISHES, kTreasureBox},
+    {"CWaterSurface{", nullptr, "Pool", LINK_NONE, kWaterSurface},
+    {"CWaterwheel{", nullptr, "Wheel", LINK_PUBLISHES, kWaterwheel},
 };
 
 }  // namespace
@@ -240,10 +221,14 @@ namespace {
 
 const char* LinkName(ELinkUse link) {
 	switch (link) {
-		case LINK_PUBLISHES: return ", may publish its flag";
-		case LINK_SUBSCRIBES: return ", raises the flag published above it";
-		case LINK_GOAL: return ", raises the flag above it (the stage-clear flag) when it subscribes";
-		default: return "";
+		case LINK_PUBLISHES:
+			return ", may publish its flag";
+		case LINK_SUBSCRIBES:
+			return ", raises the flag published above it";
+		case LINK_GOAL:
+			return ", raises the flag above it (the stage-clear flag) when it subscribes";
+		default:
+			return "";
 	}
 }
 
@@ -253,7 +238,8 @@ void DescribeValues(std::span<const SBlockValue> values, const std::string& inde
 	for (const SBlockValue& value : values) {
 		if (value.m_nShape == SHAPE_CHOSEN) {
 			for (const SBlockChoice& entry : choice ? choice->m_Choices : std::span<const SBlockChoice>()) {
-				*out += indent + "  for " + (entry.m_bOther ? std::string("any other") : std::to_string(entry.m_nValue)) + " (" +
+				*out += indent + "  for " +
+				        (entry.m_bOther ? std::string("any other") : std::to_string(entry.m_nValue)) + " (" +
 				        entry.m_pName + "):" + (entry.m_Values.empty() ? " nothing\n" : "\n");
 				int inner = *number;
 				DescribeValues(entry.m_Values, indent + "  ", &inner, out);
@@ -262,24 +248,42 @@ void DescribeValues(std::span<const SBlockValue> values, const std::string& inde
 			continue;
 		}
 		if (value.m_nShape == SHAPE_CHOICE) choice = &value;
-		std::string text = indent + (afterChoice ? std::string("then") : std::to_string(++*number)) + " " + value.m_pRole + ": ";
+		std::string text =
+		    indent + (afterChoice ? std::string("then") : std::to_string(++*number)) + " " + value.m_pRole + ": ";
 		switch (value.m_nShape) {
-			case SHAPE_IGNORED: text += "any (read and dropped; usually \"}\")"; break;
+			case SHAPE_IGNORED:
+				text += "any (read and dropped; usually \"}\")";
+				break;
 			case SHAPE_HEADER:
-				text += "\"SubGimmick{\" " + std::string(value.m_pAccepted) + " } (three values; anything else here is dropped)";
+				text += "\"SubGimmick{\" " + std::string(value.m_pAccepted) +
+				        " } (three values; anything else here is dropped)";
 				*number += 2;
 				break;
 			case SHAPE_OPTIONAL_HEADER:
 				text += "optional \"SubGimmick{\" " + std::string(value.m_pAccepted) + " } (three values)";
 				*number += 2;
 				break;
-			case SHAPE_SUB_BLOCK: text += "the values of the sub-gimmick the header made, when it made one"; break;
-			case SHAPE_SUB1_BLOCK: text += "\"Sub1{\", then the values of the mover the header made"; break;
-			case SHAPE_OPTIONAL_MESH: text += "optional: a mesh file when the value holds \".x\""; break;
-			case SHAPE_VISIBILITY: text += "optional: \"}\" ends the block, an integer 0 hides the object"; break;
-			case SHAPE_PUBLISH: text += "an integer, nonzero publishes the on flag"; break;
-			case SHAPE_SUBSCRIBE: text += "an integer, nonzero takes the flag published above"; break;
-			case SHAPE_CHOICE: text += "an integer that chooses the values below"; break;
+			case SHAPE_SUB_BLOCK:
+				text += "the values of the sub-gimmick the header made, when it made one";
+				break;
+			case SHAPE_SUB1_BLOCK:
+				text += "\"Sub1{\", then the values of the mover the header made";
+				break;
+			case SHAPE_OPTIONAL_MESH:
+				text += "optional: a mesh file when the value holds \".x\"";
+				break;
+			case SHAPE_VISIBILITY:
+				text += "optional: \"}\" ends the block, an integer 0 hides the object";
+				break;
+			case SHAPE_PUBLISH:
+				text += "an integer, nonzero publishes the on flag";
+				break;
+			case SHAPE_SUBSCRIBE:
+				text += "an integer, nonzero takes the flag published above";
+				break;
+			case SHAPE_CHOICE:
+				text += "an integer that chooses the values below";
+				break;
 			default:
 				text += ShapeName(value.m_nShape);
 				if (value.m_bNoneAllowed) text += ", or \"0\" for none";
@@ -318,20 +322,30 @@ const SBlockLayout* FindSubLayout(const std::string& name) {
 
 const char* ShapeName(EValueShape shape) {
 	switch (shape) {
-		case SHAPE_VECTOR: return "a vector x,y,z";
-		case SHAPE_NUMBER: return "a number";
+		case SHAPE_VECTOR:
+			return "a vector x,y,z";
+		case SHAPE_NUMBER:
+			return "a number";
 		case SHAPE_INTEGER:
 		case SHAPE_PUBLISH:
 		case SHAPE_SUBSCRIBE:
-		case SHAPE_CHOICE: return "an integer";
+		case SHAPE_CHOICE:
+			return "an integer";
 		case SHAPE_MESH:
-		case SHAPE_OPTIONAL_MESH: return "a mesh file";
-		case SHAPE_PICTURE: return "a picture file";
-		case SHAPE_SOUND: return "a sound file";
-		case SHAPE_VISIBILITY: return "\"}\" or an integer";
+		case SHAPE_OPTIONAL_MESH:
+			return "a mesh file";
+		case SHAPE_PICTURE:
+			return "a picture file";
+		case SHAPE_SOUND:
+			return "a sound file";
+		case SHAPE_VISIBILITY:
+			return "\"}\" or an integer";
 		case SHAPE_HEADER:
-		case SHAPE_OPTIONAL_HEADER: return "\"SubGimmick{\"";
-		case SHAPE_SUB1_BLOCK: return "\"Sub1{\"";
-		default: return "a value";
+		case SHAPE_OPTIONAL_HEADER:
+			return "\"SubGimmick{\"";
+		case SHAPE_SUB1_BLOCK:
+			return "\"Sub1{\"";
+		default:
+			return "a value";
 	}
 }

@@ -125,11 +125,12 @@ void CStageReader::ReportSkipped(const std::vector<std::pair<std::string, int>>&
 	if (afterBlock && !run.empty() && run[0].first == "}") first = 1;  // the block's own closing brace
 	if (first == run.size()) return;
 	std::string text;
-	for (size_t i = first; i < run.size() && i < first + kShownSkipped; ++i) text += (i > first ? " " : "") + run[i].first;
+	for (size_t i = first; i < run.size() && i < first + kShownSkipped; ++i)
+		text += (i > first ? " " : "") + run[i].first;
 	if (run.size() - first > kShownSkipped) text += " ...";
 	const size_t count = run.size() - first;
-	std::string message = std::to_string(count) + (count == 1 ? " token is" : " tokens are") +
-	                      " skipped between blocks: " + text;
+	std::string message =
+	    std::to_string(count) + (count == 1 ? " token is" : " tokens are") + " skipped between blocks: " + text;
 	for (size_t i = first; i < run.size(); ++i) {
 		const std::string& token = run[i].first;
 		if (IsClassNameWithoutBrace(token)) {
@@ -150,11 +151,13 @@ bool CStageReader::ReadBlock(const std::string& keyword, int line) {
 	const bool known = gameClass || keyword == "CObject{";
 	const SBlockLayout* layout = known ? FindLayout(keyword) : nullptr;
 	if (known && !layout) {
-		Error(line, "the checker has no layout for " + Quote(keyword) + ", which the game knows: its values are not checked");
+		Error(line,
+		      "the checker has no layout for " + Quote(keyword) + ", which the game knows: its values are not checked");
 		return false;
 	}
 	if (!layout) {
-		std::string message = "unknown keyword " + Quote(keyword) + ": the game makes nothing of it and skips to the next keyword";
+		std::string message =
+		    "unknown keyword " + Quote(keyword) + ": the game makes nothing of it and skips to the next keyword";
 		const std::string nearest = NearestKeyword(keyword);
 		if (keyword == "{") {
 			message = "a lone \"{\": the game makes nothing of it (a class name written apart from its brace?)";
@@ -192,26 +195,27 @@ bool CStageReader::NextValue(size_t index, const SBlockValue& value, std::string
 	++block.m_nValues;
 	const int line = m_Cursor.Line();
 	if (token->empty() && m_Cursor.AtEnd()) {
-		if (!block.m_bBroken) Error(line, "the file ends inside " + Where(block) + ", before its " + ValueName(index, value));
+		if (!block.m_bBroken)
+			Error(line, "the file ends inside " + Where(block) + ", before its " + ValueName(index, value));
 		block.m_bBroken = true;
 		return false;
 	}
 	if (*token == kListEnd) {
 		Error(line, "the list end \"}end\" is read as " + ValueName(index, value) + " of " + Where(block) +
-		            ": the game reads on past it");
+		                ": the game reads on past it");
 		block.m_bBroken = true;
 		return false;
 	}
 	if (token->find('{') != std::string::npos) {
 		Error(line, "the keyword " + Quote(*token) + " is read as " + ValueName(index, value) + " of " + Where(block) +
-		            (FindLayout(*token) ? ": that block is lost" : ""));
+		                (FindLayout(*token) ? ": that block is lost" : ""));
 		block.m_bBroken = true;
 		return false;
 	}
 	if (*token == "}" && !closingAllowed) {
 		if (!block.m_bBroken)
 			Error(line, Where(block) + " ends early: " + ValueName(index, value) + ", " + ShapeName(value.m_nShape) +
-			            ", is missing");
+			                ", is missing");
 		block.m_bBroken = true;
 		return false;
 	}
@@ -224,7 +228,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 	if (value.m_bNoneAllowed && token == "0") return;
 	const std::string mismatch = ShapeMismatch(value.m_nShape, token);
 	if (!mismatch.empty()) {
-		if (!block.m_bBroken) Error(line, ValueName(index, value) + " of " + Where(block) + ": " + Quote(token) + " is " + mismatch);
+		if (!block.m_bBroken)
+			Error(line, ValueName(index, value) + " of " + Where(block) + ": " + Quote(token) + " is " + mismatch);
 		return;
 	}
 	if (value.m_nShape == SHAPE_INTEGER && Name(block) == "CLightObject{" && std::string(value.m_pRole) == "on")
@@ -233,7 +238,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 		case SHAPE_VECTOR: {
 			const CVector3 v = VectorFromToken(token);
 			if (Name(block) == "CMoveObject{" && std::string(value.m_pRole) == "direction" && v == CVector3())
-				Warning(line, ValueName(index, value) + " of " + Where(block) + " is 0,0,0: the mover has no way to slide and stays put");
+				Warning(line, ValueName(index, value) + " of " + Where(block) +
+				                  " is 0,0,0: the mover has no way to slide and stays put");
 			if (value.m_bPlace && !block.m_bHasPlace) {
 				block.m_bHasPlace = true;
 				block.m_vPos = v;
@@ -248,7 +254,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 		case SHAPE_OPTIONAL_MESH:
 		case SHAPE_PICTURE:
 		case SHAPE_SOUND: {
-			if (value.m_nShape != SHAPE_PICTURE && value.m_nShape != SHAPE_SOUND && block.m_Mesh.empty()) block.m_Mesh = token;
+			if (value.m_nShape != SHAPE_PICTURE && value.m_nShape != SHAPE_SOUND && block.m_Mesh.empty())
+				block.m_Mesh = token;
 			const std::string problem = m_Files.Problem(value.m_nShape, token);
 			if (problem.empty()) break;
 			if (std::find(m_ToldFiles.begin(), m_ToldFiles.end(), token) != m_ToldFiles.end()) break;
@@ -260,8 +267,8 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 			if (IntFromToken(token) == 0) break;
 			if (block.m_nParent >= 0) {
 				Warning(line, ValueName(index, value) + " of the " + block.m_pLayout->m_pShortName + " inside " +
-				              Where(m_Check.m_Blocks[static_cast<size_t>(block.m_nParent)]) +
-				              " is ignored: a sub-gimmick has no link slot to publish into");
+				                  Where(m_Check.m_Blocks[static_cast<size_t>(block.m_nParent)]) +
+				                  " is ignored: a sub-gimmick has no link slot to publish into");
 			} else {
 				block.m_bPublishes = true;
 			}
@@ -327,7 +334,7 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 					m_Check.m_Blocks[index].m_pSubLayout = FindSubLayout(className);
 				} else {
 					Error(nameLine, "the header of " + Where(m_Check.m_Blocks[index]) + " names " + Quote(className) +
-					                ": it takes only " + Quote(value.m_pAccepted) + ", so nothing is made");
+					                    ": it takes only " + Quote(value.m_pAccepted) + ", so nothing is made");
 				}
 				break;
 			}
@@ -342,17 +349,18 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 					if (block.m_pSubLayout) {
 						ReadSubBlock(index, m_Cursor.Line());
 					} else {
-						Error(m_Cursor.Line(), "\"Sub1{\" in " + Where(block) +
-						                       " opens no mover: the block has no \"SubGimmick{ CMoveObject }\" header");
+						Error(m_Cursor.Line(),
+						      "\"Sub1{\" in " + Where(block) +
+						          " opens no mover: the block has no \"SubGimmick{ CMoveObject }\" header");
 					}
 					break;
 				}
 				m_Cursor.Unread();
 				const bool ok = NextValue(index, value, &token, true);
 				if (m_Check.m_Blocks[index].m_pSubLayout && ok)
-					Error(m_Cursor.Line(), Where(m_Check.m_Blocks[index]) + " names a CMoveObject in its header but its " +
-					                       ValueName(index, value) + " is " + Quote(token) +
-					                       ", not \"Sub1{\": the mover is never loaded");
+					Error(m_Cursor.Line(), Where(m_Check.m_Blocks[index]) +
+					                           " names a CMoveObject in its header but its " + ValueName(index, value) +
+					                           " is " + Quote(token) + ", not \"Sub1{\": the mover is never loaded");
 				break;
 			}
 			case SHAPE_OPTIONAL_MESH:
@@ -368,7 +376,8 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 				NextValue(index, value, &token, true);
 				break;
 			default:
-				if (NextValue(index, value, &token, value.m_nShape == SHAPE_VISIBILITY)) CheckValue(index, value, token);
+				if (NextValue(index, value, &token, value.m_nShape == SHAPE_VISIBILITY))
+					CheckValue(index, value, token);
 				break;
 		}
 	}
@@ -397,7 +406,8 @@ std::string BlockShortWhere(const SBlockRecord& block) {
 }
 
 int SStageCheck::Errors() const {
-	return static_cast<int>(std::count_if(m_Findings.begin(), m_Findings.end(), [](const SFinding& f) { return f.m_bError; }));
+	return static_cast<int>(
+	    std::count_if(m_Findings.begin(), m_Findings.end(), [](const SFinding& f) { return f.m_bError; }));
 }
 
 int SStageCheck::Warnings() const { return static_cast<int>(m_Findings.size()) - Errors(); }
@@ -421,4 +431,3 @@ SStageCheck CheckStageText(const std::string& name, const std::string& text, boo
 	                 [](const SFinding& a, const SFinding& b) { return a.m_nLine < b.m_nLine; });
 	return check;
 }
-

@@ -25,27 +25,27 @@ constexpr int kDrivesNothing = -2;
 struct SBlockRecord {
 	const SBlockLayout* m_pLayout = nullptr;
 	int m_nLine = 0;
-	int m_nParent = -1;             // the block whose header made this sub-gimmick; -1 at the top
+	int m_nParent = -1;                          // the block whose header made this sub-gimmick; -1 at the top
 	const SBlockLayout* m_pSubLayout = nullptr;  // what the header made
 	bool m_bHasPlace = false;
 	CVector3 m_vPos;
 	CVector3 m_vRot;
 	CVector3 m_vScale{1.0f, 1.0f, 1.0f};
-	std::string m_Mesh;             // the first mesh named in the block
+	std::string m_Mesh;  // the first mesh named in the block
 	bool m_bPublishes = false;
 	bool m_bSubscribes = false;
-	int m_nDrives = kDrivesNothing; // subscribers: a block index, or one of the constants above
-	bool m_bLightOn = false;        // a light object whose on value is nonzero
-	bool m_bBroken = false;         // the block lost its shape; later shape findings would only echo it
-	int m_nValues = 0;              // values read so far
+	int m_nDrives = kDrivesNothing;  // subscribers: a block index, or one of the constants above
+	bool m_bLightOn = false;         // a light object whose on value is nonzero
+	bool m_bBroken = false;          // the block lost its shape; later shape findings would only echo it
+	int m_nValues = 0;               // values read so far
 };
 
 struct SStageCheck {
-	std::string m_Name;             // the stage file as named on the command line
-	bool m_bHasClearFlag = true;    // the title's stage has none
+	std::string m_Name;           // the stage file as named on the command line
+	bool m_bHasClearFlag = true;  // the title's stage has none
 	std::vector<SFinding> m_Findings;
-	std::vector<SBlockRecord> m_Blocks;  // in file order, sub-gimmicks after their parents
-	std::vector<std::string> m_NotBuilt; // keywords known to the game that make nothing yet
+	std::vector<SBlockRecord> m_Blocks;   // in file order, sub-gimmicks after their parents
+	std::vector<std::string> m_NotBuilt;  // keywords known to the game that make nothing yet
 
 	int Errors() const;
 	int Warnings() const;

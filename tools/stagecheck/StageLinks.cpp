@@ -20,36 +20,43 @@ void CheckStageLinks(SStageCheck& check, int listLine) {
 		const SBlockRecord& block = check.m_Blocks[i];
 		const std::string where = BlockWhere(block);
 		const ELinkUse link = block.m_pLayout->m_nLink;
-		const SBlockRecord* target = block.m_nDrives >= 0 ? &check.m_Blocks[static_cast<size_t>(block.m_nDrives)] : nullptr;
+		const SBlockRecord* target =
+		    block.m_nDrives >= 0 ? &check.m_Blocks[static_cast<size_t>(block.m_nDrives)] : nullptr;
 		if (block.m_nParent < 0 && link == LINK_GOAL) {
 			hasGoal = true;
 			if (!block.m_bSubscribes) {
 				Error(check, block.m_nLine, "the goal " + where + " clears nothing: its subscribe value is 0");
 			} else if (target) {
-				Error(check, block.m_nLine, "the goal " + where + " clears nothing: it raises the flag of " + BlockWhere(*target) +
-				                                " published above it instead of the stage-clear flag");
+				Error(check, block.m_nLine,
+				      "the goal " + where + " clears nothing: it raises the flag of " + BlockWhere(*target) +
+				          " published above it instead of the stage-clear flag");
 			} else if (!check.m_bHasClearFlag) {
 				Error(check, block.m_nLine, "the goal " + where + " clears nothing: the title has no stage-clear flag");
 			}
 			if (!block.m_pSubLayout) Error(check, block.m_nLine, "the goal " + where + " has no treasure box to open");
 		}
 		if (Is(block, "CTreasureBox{") && !block.m_pSubLayout)
-			Error(check, block.m_nLine, BlockShortWhere(block) + " has no \"SubGimmick{ Lid }\" header: without a lid it never opens");
+			Error(check, block.m_nLine,
+			      BlockShortWhere(block) + " has no \"SubGimmick{ Lid }\" header: without a lid it never opens");
 		if (block.m_nParent < 0 && link == LINK_SUBSCRIBES) {
 			if (block.m_nDrives == kDrivesClearFlag) {
-				Error(check, block.m_nLine,
-				      where + (check.m_bHasClearFlag
-				                   ? " has no publisher above it: it raises the stage-clear flag and clears the stage"
-				                   : " has no publisher above it and drives nothing: the title has no stage-clear flag"));
+				Error(
+				    check, block.m_nLine,
+				    where + (check.m_bHasClearFlag
+				                 ? " has no publisher above it: it raises the stage-clear flag and clears the stage"
+				                 : " has no publisher above it and drives nothing: the title has no stage-clear flag"));
 			} else if (target && Is(*target, "CLightObject{")) {
-				Warning(check, block.m_nLine, where + " drives the light " + BlockWhere(*target) + ", which nothing in the light reads");
+				Warning(check, block.m_nLine,
+				        where + " drives the light " + BlockWhere(*target) + ", which nothing in the light reads");
 			}
 		}
 		if (block.m_bPublishes) {
-			const bool driven = std::any_of(check.m_Blocks.begin(), check.m_Blocks.end(), [i](const SBlockRecord& other) {
-				return other.m_bSubscribes && other.m_nDrives == static_cast<int>(i);
-			});
-			if (!driven) Warning(check, block.m_nLine, where + " publishes its flag, but no gimmick below it drives it");
+			const bool driven =
+			    std::any_of(check.m_Blocks.begin(), check.m_Blocks.end(), [i](const SBlockRecord& other) {
+				    return other.m_bSubscribes && other.m_nDrives == static_cast<int>(i);
+			    });
+			if (!driven)
+				Warning(check, block.m_nLine, where + " publishes its flag, but no gimmick below it drives it");
 		}
 	}
 	if (!hasGoal && check.m_bHasClearFlag) Error(check, listLine, "the stage has no goal: nothing clears it");
@@ -72,13 +79,15 @@ void CheckStageLights(SStageCheck& check) {
 		enabled[index] = true;
 		++lightsOn;
 		if (index >= static_cast<size_t>(kDeviceLights))
-			Warning(check, block.m_nLine, BlockWhere(block) + " is light " + std::to_string(index + 1) + " switched on: the device lights " +
-			                             std::to_string(kDeviceLights) + " at once, so it lights nothing");
+			Warning(check, block.m_nLine,
+			        BlockWhere(block) + " is light " + std::to_string(index + 1) + " switched on: the device lights " +
+			            std::to_string(kDeviceLights) + " at once, so it lights nothing");
 	}
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (Is(block, "CKey{") && lightsOn >= static_cast<size_t>(kDeviceLights))
-			Warning(check, block.m_nLine, BlockWhere(block) + " finds no light left when taken: the stage's lights use all " +
-			                             std::to_string(kDeviceLights) + " of the device");
+			Warning(check, block.m_nLine,
+			        BlockWhere(block) + " finds no light left when taken: the stage's lights use all " +
+			            std::to_string(kDeviceLights) + " of the device");
 	}
 }
 
@@ -116,6 +125,7 @@ std::string FormatReport(const SStageCheck& check) {
 	const int errors = check.Errors();
 	const int warnings = check.Warnings();
 	out += check.m_Name + ": " + std::to_string(check.m_Blocks.size()) + " blocks, " + std::to_string(errors) +
-	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+	       (warnings == 1 ? " warning\n" : " warnings\n");
 	return out;
 }

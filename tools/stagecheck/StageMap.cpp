@@ -44,7 +44,8 @@ struct SPoint {
 
 class CMapCanvas {
 public:
-	CMapCanvas(float minX, float maxZ, float scale, int width, int height) : m_fMinX(minX), m_fMaxZ(maxZ), m_fScale(scale) {
+	CMapCanvas(float minX, float maxZ, float scale, int width, int height)
+	    : m_fMinX(minX), m_fMaxZ(maxZ), m_fScale(scale) {
 		m_Image.Resize(width, height);
 		Fill(0, 0, width, height, kBackground);
 	}
@@ -108,7 +109,8 @@ public:
 			y1 = std::max({y1, segment.first.y, segment.second.y});
 		}
 		std::vector<float> crossings;
-		for (int y = std::max(0, static_cast<int>(std::floor(y0))); y <= std::min(m_Image.m_nHeight - 1, static_cast<int>(std::ceil(y1))); ++y) {
+		for (int y = std::max(0, static_cast<int>(std::floor(y0)));
+		     y <= std::min(m_Image.m_nHeight - 1, static_cast<int>(std::ceil(y1))); ++y) {
 			const float centre = y + 0.5f;
 			crossings.clear();
 			for (const auto& [a, b] : segments) {
@@ -117,15 +119,18 @@ public:
 			}
 			std::sort(crossings.begin(), crossings.end());
 			for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-				for (int x = static_cast<int>(std::ceil(crossings[i] - 0.5f)); x + 0.5f < crossings[i + 1]; ++x) Put(x, y, c, 1.0f);
+				for (int x = static_cast<int>(std::ceil(crossings[i] - 0.5f)); x + 0.5f < crossings[i + 1]; ++x)
+					Put(x, y, c, 1.0f);
 			}
 		}
 	}
 
 	void Line(SPoint a, SPoint b, float width, SRgb c) {
 		const float half = width * 0.5f;
-		const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - half - 1)), x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + half + 1));
-		const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - half - 1)), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + half + 1));
+		const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - half - 1)),
+		          x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + half + 1));
+		const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - half - 1)),
+		          y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + half + 1));
 		const float dx = b.x - a.x, dy = b.y - a.y;
 		const float length2 = std::max(dx * dx + dy * dy, 1e-6f);
 		for (int y = y0; y <= y1; ++y) {
@@ -199,10 +204,10 @@ std::vector<SPoint> Hull(std::vector<SPoint> points) {
 }
 
 struct SScenery {
-	std::vector<SPoint> m_Hull;  // in pixels
+	std::vector<SPoint> m_Hull;                    // in pixels
 	std::vector<std::pair<SPoint, SPoint>> m_Cut;  // the mesh cut through at walking height, in pixels
 	float m_fBottom, m_fTop;
-	float m_fArea;               // in square units
+	float m_fArea;  // in square units
 };
 
 SRgb GimmickColour(const std::string& keyword) {
@@ -263,7 +268,8 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 	std::vector<SScenery> scenery;
 	const float frameArea = (maxX - minX) * (maxZ - minZ);
 	for (const SBlockRecord& block : check.m_Blocks) {
-		if (std::strcmp(block.m_pLayout->m_pKeyword, "CObject{") != 0 || !block.m_bHasPlace || block.m_Mesh.empty()) continue;
+		if (std::strcmp(block.m_pLayout->m_pKeyword, "CObject{") != 0 || !block.m_bHasPlace || block.m_Mesh.empty())
+			continue;
 		if (!files.MeshReadable(block.m_Mesh)) continue;
 		const CMeshData* mesh = GetMeshManager()->GetMesh(nullptr, block.m_Mesh);
 		if (!mesh->m_pXMesh || mesh->m_pXMesh->m_Vertices.empty()) continue;
@@ -293,7 +299,8 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		const CMeshGeometry& geometry = *mesh->m_pXMesh;
 		for (size_t f = 0; f + 2 < geometry.m_Indices.size(); f += 3) {
 			CVector3 w[3];
-			for (int k = 0; k < 3; ++k) w[k] = Vec3TransformCoord(geometry.m_Vertices[geometry.m_Indices[f + k]].m_vPos, world);
+			for (int k = 0; k < 3; ++k)
+				w[k] = Vec3TransformCoord(geometry.m_Vertices[geometry.m_Indices[f + k]].m_vPos, world);
 			std::vector<SPoint> ends;
 			for (int k = 0; k < 3; ++k) {
 				const CVector3& a = w[k];
@@ -306,7 +313,8 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		}
 		scenery.push_back(piece);
 	}
-	std::stable_sort(scenery.begin(), scenery.end(), [](const SScenery& a, const SScenery& b) { return a.m_fTop < b.m_fTop; });
+	std::stable_sort(scenery.begin(), scenery.end(),
+	                 [](const SScenery& a, const SScenery& b) { return a.m_fTop < b.m_fTop; });
 	for (const SScenery& piece : scenery) {
 		if (piece.m_fTop - piece.m_fBottom <= kFloorThickness) canvas.Polygon(piece.m_Hull, kFloor, false);
 	}

@@ -112,7 +112,9 @@ std::string ShapeMismatch(EValueShape shape, const std::string& token) {
 	switch (shape) {
 		case SHAPE_VECTOR:
 			if (IsVectorToken(token)) return "";
-			if (IsNumberToken(token)) return what + " where a vector x,y,z belongs (the game reads " + token + "," + token + "," + token + ")";
+			if (IsNumberToken(token))
+				return what + " where a vector x,y,z belongs (the game reads " + token + "," + token + "," + token +
+				       ")";
 			return what + " where a vector x,y,z belongs";
 		case SHAPE_NUMBER:
 			if (IsNumberToken(token)) return "";
@@ -130,7 +132,9 @@ std::string ShapeMismatch(EValueShape shape, const std::string& token) {
 		case SHAPE_PICTURE:
 		case SHAPE_SOUND: {
 			const std::string extension = ExtensionOf(token);
-			if (extension.empty()) return what == "a file name without an extension" ? what : what + " where " + ShapeName(shape) + " belongs";
+			if (extension.empty())
+				return what == "a file name without an extension" ? what
+				                                                  : what + " where " + ShapeName(shape) + " belongs";
 			const char* kind = KindOfExtension(extension);
 			const char* wanted = ShapeName(FileShapeOf(shape));
 			if (kind && std::string(kind) != wanted) return std::string(kind) + " where " + wanted + " belongs";

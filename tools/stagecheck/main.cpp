@@ -29,15 +29,15 @@ constexpr int kExitUnreadable = 2;
 constexpr size_t kMaxStageBytes = 64u << 20;
 
 const char kUsage[] =
-	"usage: morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] STAGEFILE\n"
-	"       morrowgate-stagecheck --layouts\n"
-	"  STAGEFILE  the stage file, from the current directory or else from the content root\n"
-	"  --root     the content root (default: the current directory when it holds Data/,\n"
-	"             otherwise the content folder beside this program)\n"
-	"  --map      write a top-down picture of the stage as PNG\n"
-	"  --title    read it as the title's backdrop, which has no stage-clear flag\n"
-	"             (the default for a file named Title.txt)\n"
-	"  --layouts  print the values of every block, in order, and stop\n";
+    "usage: morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] STAGEFILE\n"
+    "       morrowgate-stagecheck --layouts\n"
+    "  STAGEFILE  the stage file, from the current directory or else from the content root\n"
+    "  --root     the content root (default: the current directory when it holds Data/,\n"
+    "             otherwise the content folder beside this program)\n"
+    "  --map      write a top-down picture of the stage as PNG\n"
+    "  --title    read it as the title's backdrop, which has no stage-clear flag\n"
+    "             (the default for a file named Title.txt)\n"
+    "  --layouts  print the values of every block, in order, and stop\n";
 
 bool ReadText(const std::string& path, std::string* text) {
 	std::vector<uint8_t> bytes;
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
 			return kExitUnreadable;
 		}
 	} else if (!ChooseContentRoot(argv[0])) {
-		std::fprintf(stderr, "morrowgate-stagecheck: no content root (no Data/ here, no content folder beside the program)\n");
+		std::fprintf(stderr,
+		             "morrowgate-stagecheck: no content root (no Data/ here, no content folder beside the program)\n");
 		return kExitUnreadable;
 	}
 	if (!readHere && !ReadText(stagePath, &text)) {
