@@ -21,10 +21,10 @@
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"
-#include "resource/SpriteManager.h"
 #include "scene/GameScene.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "object/Object.h"
 #include "platform/Console.h"
 #include "resource/SoundPort.h"
-#include "resource/SpriteManager.h"
 #include "support/RecordingDevice.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

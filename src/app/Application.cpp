@@ -12,8 +12,8 @@
 #include "platform/Sprite.h"
 #include "platform/WindowIcon.h"
 #include "resource/SoundManager.h"
-#include "resource/SpriteManager.h"
 #include "view/Graphics.h"
+#include "view/SpriteManager.h"
 
 namespace {
 const char* const kTitle = "Morrowgate";

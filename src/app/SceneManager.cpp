@@ -6,12 +6,12 @@
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "resource/SpriteManager.h"
 #include "scene/GameScene.h"
 #include "scene/SceneBase.h"
 #include "scene/TitleScene.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
+#include "view/SpriteManager.h"
 
 CSceneManager* g_pSceneManager = nullptr;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "object/Object.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 class CTexture;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "object/Object.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 class CTexture;
 

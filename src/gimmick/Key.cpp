@@ -6,8 +6,8 @@
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
-#include "resource/SpriteManager.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/Device.h"
 #include "platform/Random.h"
 #include "resource/MeshManager.h"
-#include "resource/SpriteManager.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "object/Object.h"
 #include "platform/Texture.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 // A pool whose level the player raises by shooting water into it: a translucent, slowly moving plane
 // drawn over an undrawn collision mesh. Every frame of water hits lifts the level a step up to its

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Math.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 class CCamera;
 class CDevice;

@@ -14,10 +14,10 @@
 #include "player/Player.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
-#include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "platform/Window.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundManager.h"
-#include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "app/SceneManager.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "resource/SpriteManager.h"
 #include "scene/SceneBase.h"
 #include "support/FakeDevice.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

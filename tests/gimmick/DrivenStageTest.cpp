@@ -13,7 +13,7 @@
 #include <set>
 
 #include "gimmick/GimmickWorld.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 using namespace gimmickworld;
 

@@ -7,7 +7,7 @@
 #include "gimmick/MoveObject.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 using namespace gimmickworld;
 

@@ -10,7 +10,7 @@
 #include "gimmick/MoveObject.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 using namespace gimmickworld;
 

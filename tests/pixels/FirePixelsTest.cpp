@@ -7,7 +7,7 @@
 #include "gimmick/Fire.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 // A fire's flame and a board's picture as the game draws them: queued by the object, drawn with the
 // other translucent quads through the real device.

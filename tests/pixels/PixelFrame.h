@@ -20,9 +20,9 @@
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
-#include "resource/SpriteManager.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
+#include "view/SpriteManager.h"
 
 // Frames drawn through the game's own window and OpenGL device and read back as
 // the player would see them. They need an X server (tests/program/pixels.sh

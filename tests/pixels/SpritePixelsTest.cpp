@@ -7,8 +7,8 @@
 
 #include "PixelFrame.h"
 #include "resource/MeshManager.h"
-#include "resource/SpriteManager.h"
 #include "resource/TextureManager.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

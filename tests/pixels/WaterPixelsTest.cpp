@@ -5,7 +5,7 @@
 #include "PixelFrame.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/WaterSurface.h"
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 // A pool read through the stage's own loader and drawn as the game scene draws
 // a frame: its water plane with the other quads, its tint with the sprites.

@@ -9,9 +9,9 @@
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"
 #include "resource/MeshManager.h"
-#include "resource/SpriteManager.h"
 #include "support/RecordingDevice.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 using namespace playerworld;
 

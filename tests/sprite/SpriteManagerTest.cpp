@@ -9,9 +9,9 @@
 
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
-#include "resource/SpriteManager.h"
 #include "support/RecordingDevice.h"
 #include "view/Camera.h"
+#include "view/SpriteManager.h"
 
 namespace {
 

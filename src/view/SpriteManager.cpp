@@ -1,4 +1,4 @@
-#include "resource/SpriteManager.h"
+#include "view/SpriteManager.h"
 
 #include <cmath>
 #include <limits>
