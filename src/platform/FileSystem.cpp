@@ -9,9 +9,11 @@
 
 namespace {
 
-// An installed game keeps its content in the data folder of its prefix:
-// PREFIX/bin/morrowgate reads PREFIX/share/morrowgate/.
-const char* const kInstalledContent = "../share/morrowgate";
+// Where an executable's content lives, relative to its folder, in the order
+// tried: a build folder, an install under a prefix (PREFIX/bin/morrowgate reads
+// PREFIX/share/morrowgate/), and Debian's layout for games
+// (/usr/games/morrowgate reads /usr/share/games/morrowgate/).
+const char* const kContentBesideExecutable[] = {"content", "../share/morrowgate", "../share/games/morrowgate"};
 
 bool PathExists(const std::string& path) {
 	struct stat info;
@@ -125,10 +127,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t ma
 
 std::string FindContentBeside(const std::string& exeDir) {
 	const std::string dir = exeDir.empty() ? "." : exeDir;
-	const std::string buildContent = JoinPath(dir, "content");
-	if (IsDirectory(buildContent)) return buildContent;
-	const std::string installedContent = JoinPath(dir, kInstalledContent);
-	if (IsDirectory(installedContent)) return installedContent;
+	for (const char* layout : kContentBesideExecutable) {
+		const std::string content = JoinPath(dir, layout);
+		if (IsDirectory(content)) return content;
+	}
 	return std::string();
 }
 

@@ -16,8 +16,9 @@ std::string ResolvePath(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes = 256u << 20);
 
 // The content folder of an executable in exeDir: content/ beside it (a build
-// folder), else ../share/morrowgate/ (an installed game). Empty when neither
-// is a folder.
+// folder), else ../share/morrowgate/ (an installed game), else
+// ../share/games/morrowgate/ (Debian's place for a game's data). Empty when
+// none is a folder.
 std::string FindContentBeside(const std::string& exeDir);
 
 // Makes the content root the working directory: the current directory when it

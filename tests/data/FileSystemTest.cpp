@@ -72,7 +72,7 @@ TEST_F(FileSystemTest, ContentRootIsTheWorkingDirectoryWhenItHoldsData) {
 	EXPECT_EQ(std::filesystem::current_path(), m_Dir);
 }
 
-TEST_F(FileSystemTest, ContentBesideTheExecutableIsTheBuildFoldersThenTheInstalledOne) {
+TEST_F(FileSystemTest, ContentBesideTheExecutableIsTheBuildFoldersThenAnInstalledOne) {
 	// Folders made below the test's directory, and the folder the executable is in.
 	const struct {
 		std::vector<const char*> m_Folders;
@@ -82,7 +82,13 @@ TEST_F(FileSystemTest, ContentBesideTheExecutableIsTheBuildFoldersThenTheInstall
 	    {{"build/content"}, "build", "build/content"},
 	    {{"usr/bin", "usr/share/morrowgate"}, "usr/bin", "usr/bin/../share/morrowgate"},
 	    {{"usr/bin", "usr/bin/content", "usr/share/morrowgate"}, "usr/bin", "usr/bin/content"},
+	    {{"usr/games", "usr/share/games/morrowgate"}, "usr/games", "usr/games/../share/games/morrowgate"},
+	    {{"usr/games", "usr/share/morrowgate", "usr/share/games/morrowgate"},
+	     "usr/games",
+	     "usr/games/../share/morrowgate"},
+	    {{"usr/games", "usr/games/content", "usr/share/games/morrowgate"}, "usr/games", "usr/games/content"},
 	    {{"opt/game/bin", "opt/share/morrowgate"}, "opt/game/bin", ""},
+	    {{"opt/game/games", "opt/share/games/morrowgate"}, "opt/game/games", ""},
 	    {{"bin", "share/games"}, "bin", ""},
 	};
 	for (const auto& c : cases) {
