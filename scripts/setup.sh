@@ -7,7 +7,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libepox
 	libgtest-dev libgmock-dev libbenchmark-dev libstb-dev fonts-dejavu-core ccache)
 if [ "${1:-}" = "--test" ]; then
 	packages+=(xvfb xauth openbox xdotool imagemagick x11-utils libgl1-mesa-dri xfonts-base sox clang libclang-rt-14-dev clang-format
-		desktop-file-utils appstream)
+		desktop-file-utils appstream lintian)
 fi
 
 missing=()
