@@ -58,7 +58,8 @@ echo "ok: lintian reports no error and no warning"
 root=$MG_WORK/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-installer=(dpkg --root="$root" --log=/dev/null --force-depends)
+# dpkg wants ldconfig and start-stop-daemon on PATH, which a player's PATH may not reach.
+installer=(env PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log=/dev/null --force-depends)
 [ "$(id -u)" = 0 ] || installer+=(--force-not-root)
 not_database() { grep -v '^\./var/lib/dpkg\(/\|$\)'; }
 (cd "$root" && find . | not_database | sort) >before.txt
