@@ -102,7 +102,13 @@ public:
 	bool EndFrame(bool canShowPart, SPixelRect* part);
 
 private:
-	// What happens to the commands of the frame being asked for.
+	// What happens to the commands of the frame being asked for. Each frame
+	// starts holding them whole while the last frame's picture is kept
+	// somewhere, else holding them while a kept picture exists, else drawing.
+	// Holding the kept picture's commands turns to drawing at the first
+	// command that departs from them (the picture shown or they are drawn);
+	// a frame held whole is drawn at its end, in part or as though asked for
+	// just then. A picture that cannot be kept turns reuse off for good.
 	enum EFramePhase {
 		FRAME_DRAWING,        // each is drawn as it comes
 		FRAME_HOLDING_KEPT,   // they wait while they agree with the kept picture's first commands
@@ -144,8 +150,8 @@ private:
 	size_t m_nShown = 0;   // commands of this frame the kept picture stood in for
 	SKeptPicture m_Final;  // the colour of a last frame (the last one's while m_eLast says so)
 	std::vector<SCommand> m_HeldAll;
+	// Of the last frames, the first commands each shared with the one before.
 	static constexpr size_t kSharedHistory = 8;
-	size_t m_SharedHistory[kSharedHistory] =
-	    {};  // of the last frames, the first commands each shared with the one before
+	size_t m_SharedHistory[kSharedHistory] = {};
 	size_t m_nFrames = 0;
 };
