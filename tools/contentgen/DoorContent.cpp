@@ -1,13 +1,14 @@
+#include "DoorContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "Generators.h"
-#include "MeshBuilder.h"
-#include "Procedural.h"
-#include "Synth.h"
-
+#include "kit/MeshBuilder.h"
+#include "kit/Procedural.h"
+#include "kit/Synth.h"
+#include "kit/Writers.h"
 // The double door and the key door with the walls they stand in, the wall torch and its flame sheet, and the
 // doors' sounds. Door pieces fit the labyrinth: a door wall takes the place of one five-unit wall piece between
 // two posts, its opening centred on the piece, and each leaf's origin is its hinge, so that a door block's

@@ -1,17 +1,18 @@
+#include "FireContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Font.h"
-#include "Generators.h"
 #include "HintBoard.h"
-#include "Lettering.h"
-#include "MeshBuilder.h"
-#include "Procedural.h"
-#include "Synth.h"
-
+#include "kit/Font.h"
+#include "kit/Lettering.h"
+#include "kit/MeshBuilder.h"
+#include "kit/Procedural.h"
+#include "kit/Synth.h"
+#include "kit/Writers.h"
 // The camp fire (its flame sheet, its hearth and the shape that blocks the way), the floor button, the
 // wall lever, the hint boards and their sounds.
 
@@ -257,39 +258,6 @@ void BoardMeshes(const std::string& root) {
 // ---------------------------------------------------------------------------------------------------
 // Hint boards: 512 x 256 pictures for a 2 x 1 board, a picture on the left, lettering on the right.
 
-const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
-const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kBoardW = 512;
-constexpr int kBoardH = 256;
-
-const CLetterColor kInk = HexColor(0x3A2412);
-const CLetterColor kWater = HexColor(0x2E8FE0);
-const CLetterColor kFlame = HexColor(0xF07A1A);
-
-CLetterColor ToLetter(const CColorF& c) { return {c.r, c.g, c.b, c.a}; }
-
-// Weathered parchment on a wooden border, its corners rounded off.
-void PaintPanel(CCanvas& canvas) {
-	const CMask panel = ShapeMask(kBoardW, kBoardH, [](float x, float y) {
-		const float r = 18.0f;
-		const float dx = std::max({r - x, x - (kBoardW - r), 0.0f});
-		const float dy = std::max({r - y, y - (kBoardH - r), 0.0f});
-		return dx * dx + dy * dy <= r * r;
-	});
-	canvas.Paint(panel, 0, 0, [](int x, int y) {
-		const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-		const float border = std::min({fx, fy, kBoardW - fx, kBoardH - fy});
-		const float grain = TileFbm(661u, fx / 64.0f, fy / 6.0f, 8, 43, 3);
-		const CColorF wood = Mix({0.36f, 0.22f, 0.12f, 1.0f}, {0.55f, 0.36f, 0.2f, 1.0f}, grain);
-		const float stain = TileFbm(662u, fx / 40.0f, fy / 40.0f, 13, 7, 4);
-		CColorF paper = Mix({0.8f, 0.7f, 0.52f, 1.0f}, {0.97f, 0.92f, 0.78f, 1.0f}, Clamp01(0.3f + 0.9f * stain));
-		// Darker towards the edge of the paper, as old paper is.
-		paper = Scale(paper, 0.82f + 0.18f * SmoothStep(14.0f, 60.0f, border));
-		paper.a = 1.0f;
-		return ToLetter(Mix(wood, paper, SmoothStep(13.0f, 15.0f, border)));
-	});
-}
-
 CMask Disc(int size, float cx, float cy, float rx, float ry) {
 	return ShapeMask(size, size, [=](float x, float y) {
 		const float dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -297,38 +265,11 @@ CMask Disc(int size, float cx, float cy, float rx, float ry) {
 	});
 }
 
-// A water drop, tip up, whose round end has the given radius.
-CMask Drop(int size, float cx, float cy, float r) {
-	return ShapeMask(size, size, [=](float x, float y) {
-		const float dx = x - cx, dy = y - cy;
-		if (dx * dx + dy * dy <= r * r) return true;
-		if (y > cy || y < cy - 2.6f * r) return false;
-		const float u = (cy - y) / (2.6f * r);
-		return std::fabs(dx) <= r * (1.0f - u) * std::sqrt(1.0f - u * 0.5f);
-	});
-}
-
-// A mask with an outline under it, as the pictures draw every shape.
-void PaintOutlined(CCanvas& canvas, const CMask& mask, int left, int top, const CLetterColor& fill,
-                   float outline = 3.0f) {
-	canvas.Paint(DilateMask(mask, outline), left, top, kInk);
-	canvas.Paint(mask, left, top, fill);
-}
-
-// A line of lettering at the pixel height, whose ink starts at x and is centred on y.
-void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int y,
-               const CLetterColor& colour) {
-	const CMask mask = font.RenderLine(text, size, 8);
-	const CInkBox ink = FindInk(mask);
-	const int left = x - ink.m_nLeft;
-	const int top = y - (ink.m_nTop + ink.m_nBottom) / 2;
-	canvas.Paint(BlurMask(DilateMask(mask, 1.5f), 2), left + 2, top + 2, HexColor(0x000000), 0.35f);
-	canvas.Paint(mask, left, top, colour);
-}
-
 constexpr int kIcon = kHintIcon;  // the picture's square on the left
 constexpr int kIconLeft = kHintIconLeft;
 constexpr int kIconTop = kHintIconTop;
+
+const CLetterColor kFlame = HexColor(0xF07A1A);
 
 void PaintFireIcon(CCanvas& canvas) {
 	const CMask flame = ShapeMask(kIcon, kIcon, [](float x, float y) {
@@ -354,13 +295,13 @@ void PaintFireIcon(CCanvas& canvas) {
 		                    return std::fabs((y - 174.0f) - (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f;
 	                    }),
 	          0, 0);
-	PaintOutlined(canvas, logs, kIconLeft, kIconTop, HexColor(0x7A4A24));
-	PaintOutlined(canvas, flame, kIconLeft, kIconTop, kFlame);
+	PaintHintShape(canvas, logs, HexColor(0x7A4A24));
+	PaintHintShape(canvas, flame, kFlame);
 	canvas.Paint(core, kIconLeft, kIconTop, HexColor(0xFFD65A));
 	// Drops flying in from the right, as from the player's arm.
 	for (int i = 0; i < 3; ++i) {
 		const float cx = 178.0f - 20.0f * static_cast<float>(i), cy = 62.0f + 24.0f * static_cast<float>(i);
-		PaintOutlined(canvas, Drop(kIcon, cx, cy, 8.0f - static_cast<float>(i)), kIconLeft, kIconTop, kWater, 2.0f);
+		PaintHintShape(canvas, HintDrop(cx, cy, 8.0f - static_cast<float>(i)), HintWater(), 2.0f);
 	}
 }
 
@@ -375,69 +316,69 @@ CMask DownArrow(float cx, float top, float length) {
 }
 
 void PaintButtonIcon(CCanvas& canvas) {
-	PaintOutlined(canvas, Disc(kIcon, 100.0f, 160.0f, 86.0f, 22.0f), kIconLeft, kIconTop, HexColor(0x9A9288));
-	PaintOutlined(canvas,
-	              ShapeMask(kIcon, kIcon,
-	                        [](float x, float y) {
-		                        const float dx = (x - 100.0f) / 52.0f;
-		                        return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) &&
-		                               y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
-	                        }),
-	              kIconLeft, kIconTop, HexColor(0xD8352A));
+	PaintHintShape(canvas, Disc(kIcon, 100.0f, 160.0f, 86.0f, 22.0f), HexColor(0x9A9288));
+	PaintHintShape(canvas,
+	               ShapeMask(kIcon, kIcon,
+	                         [](float x, float y) {
+		                         const float dx = (x - 100.0f) / 52.0f;
+		                         return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) &&
+		                                y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
+	                         }),
+	               HexColor(0xD8352A));
 	// The water character's round body standing over it.
-	PaintOutlined(canvas, Disc(kIcon, 100.0f, 78.0f, 30.0f, 34.0f), kIconLeft, kIconTop, kWater);
+	PaintHintShape(canvas, Disc(kIcon, 100.0f, 78.0f, 30.0f, 34.0f), HintWater());
 	canvas.Paint(Disc(kIcon, 90.0f, 66.0f, 8.0f, 10.0f), kIconLeft, kIconTop, HexColor(0xD8F2FF));
-	PaintOutlined(canvas, DownArrow(170.0f, 40.0f, 80.0f), kIconLeft, kIconTop, HexColor(0xF2C23A), 2.5f);
+	PaintHintShape(canvas, DownArrow(170.0f, 40.0f, 80.0f), HexColor(0xF2C23A), 2.5f);
 }
 
 void PaintLeverIcon(CCanvas& canvas) {
 	// The wall, the plate, the arm tipped up and the way it went.
-	PaintOutlined(
+	PaintHintShape(
 	    canvas,
 	    ShapeMask(kIcon, kIcon, [](float x, float y) { return x > 130.0f && x < 150.0f && y > 20.0f && y < 190.0f; }),
-	    kIconLeft, kIconTop, HexColor(0x8C8378));
+	    HexColor(0x8C8378));
 	const float px = 128.0f, py = 120.0f, angle = 0.75f;
-	PaintOutlined(canvas,
-	              ShapeMask(kIcon, kIcon,
-	                        [=](float x, float y) {
-		                        const float dx = x - px, dy = y - py;
-		                        const float along = -dx * std::cos(angle) - dy * std::sin(angle);
-		                        const float across = dx * std::sin(angle) - dy * std::cos(angle);
-		                        return along > 0.0f && along < 92.0f && std::fabs(across) < 6.0f;
-	                        }),
-	              kIconLeft, kIconTop, HexColor(0xC99A3A));
+	PaintHintShape(canvas,
+	               ShapeMask(kIcon, kIcon,
+	                         [=](float x, float y) {
+		                         const float dx = x - px, dy = y - py;
+		                         const float along = -dx * std::cos(angle) - dy * std::sin(angle);
+		                         const float across = dx * std::sin(angle) - dy * std::cos(angle);
+		                         return along > 0.0f && along < 92.0f && std::fabs(across) < 6.0f;
+	                         }),
+	               HexColor(0xC99A3A));
 	const float kx = px - 96.0f * std::cos(angle), ky = py - 96.0f * std::sin(angle);
-	PaintOutlined(canvas, Disc(kIcon, kx, ky, 14.0f, 14.0f), kIconLeft, kIconTop, HexColor(0xD8352A));
-	PaintOutlined(canvas, Disc(kIcon, px, py, 12.0f, 12.0f), kIconLeft, kIconTop, HexColor(0xC99A3A));
-	PaintOutlined(canvas,
-	              ShapeMask(kIcon, kIcon,
-	                        [=](float x, float y) {
-		                        const float d = std::hypot(x - px, y - py);
-		                        const float a = std::atan2(y - py, x - px);
-		                        return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
-	                        }),
-	              kIconLeft, kIconTop, HexColor(0xF2C23A), 2.0f);
+	PaintHintShape(canvas, Disc(kIcon, kx, ky, 14.0f, 14.0f), HexColor(0xD8352A));
+	PaintHintShape(canvas, Disc(kIcon, px, py, 12.0f, 12.0f), HexColor(0xC99A3A));
+	PaintHintShape(canvas,
+	               ShapeMask(kIcon, kIcon,
+	                         [=](float x, float y) {
+		                         const float d = std::hypot(x - px, y - py);
+		                         const float a = std::atan2(y - py, x - px);
+		                         return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
+	                         }),
+	               HexColor(0xF2C23A), 2.0f);
 	// The player walking in from the left.
-	PaintOutlined(canvas, Disc(kIcon, 32.0f, 164.0f, 22.0f, 26.0f), kIconLeft, kIconTop, kWater);
+	PaintHintShape(canvas, Disc(kIcon, 32.0f, 164.0f, 22.0f, 26.0f), HintWater());
 	canvas.Paint(Disc(kIcon, 25.0f, 155.0f, 6.0f, 8.0f), kIconLeft, kIconTop, HexColor(0xD8F2FF));
 }
 
 void PaintPoolIcon(CCanvas& canvas) {
-	PaintOutlined(canvas,
-	              ShapeMask(kIcon, kIcon,
-	                        [](float x, float y) {
-		                        return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f &&
-		                               !(x > 34.0f && x < 166.0f && y < 166.0f);
-	                        }),
-	              kIconLeft, kIconTop, HexColor(0x9A9288));
+	PaintHintShape(canvas,
+	               ShapeMask(kIcon, kIcon,
+	                         [](float x, float y) {
+		                         return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f &&
+		                                !(x > 34.0f && x < 166.0f && y < 166.0f);
+	                         }),
+	               HexColor(0x9A9288));
 	const CMask water = ShapeMask(kIcon, kIcon, [](float x, float y) {
 		return x > 34.0f && x < 166.0f && y < 166.0f && y > 132.0f + 4.0f * std::sin(x * 0.12f);
 	});
-	canvas.Paint(water, kIconLeft, kIconTop, kWater);
+	canvas.Paint(water, kIconLeft, kIconTop, HintWater());
 	for (int i = 0; i < 4; ++i) {
 		const float cx = 60.0f + 28.0f * static_cast<float>(i),
 		            cy = 40.0f + 18.0f * static_cast<float>(i % 2) + 14.0f * static_cast<float>(i / 2);
-		PaintOutlined(canvas, Drop(kIcon, cx, cy, 9.0f), kIconLeft, kIconTop, kWater, 2.0f);
+		PaintHintShape(canvas, HintDrop(cx, cy, 9.0f), HintWater(), 2.0f);
 	}
 }
 
@@ -450,47 +391,6 @@ const CHint kHints[] = {
     {"Texture/BoardLever.png", PaintLeverIcon, "Pull a lever", {"Walk into it", "from the front"}},
     {"Texture/BoardPool.png", PaintPoolIcon, "Fill a pool", {"Shoot water into it", "and watch it rise"}},
 };
-
-}  // namespace
-
-CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
-	CCanvas canvas(kBoardW, kBoardH);
-	PaintPanel(canvas);
-	hint.m_pIcon(canvas);
-	const int textLeft = kIconLeft + kIcon + 16;
-	const float textWidth = static_cast<float>(kBoardW - textLeft - 26);
-	PaintLine(canvas, serif, hint.m_pTitle, serif.FitHeight(hint.m_pTitle, textWidth, 36.0f), textLeft, 78,
-	          HexColor(0x6A1E0E));
-	// Both lines in one size, the one that lets the longer fit.
-	const float size = std::min(sans.FitHeight(hint.m_pLines[0], textWidth, 19.0f),
-	                            sans.FitHeight(hint.m_pLines[1], textWidth, 19.0f));
-	for (int i = 0; i < 2; ++i) PaintLine(canvas, sans, hint.m_pLines[i], size, textLeft, 142 + 40 * i, kInk);
-	CImage image;
-	image.Resize(kBoardW, kBoardH);
-	canvas.CopyTo(image, 0, 0, HexColor(0x3A2412), 0);
-	return image;
-}
-
-bool LoadHintFonts(CFont& serif, CFont& sans) { return serif.Load(kSerif) && sans.Load(kSans); }
-void PaintHintShape(CCanvas& canvas, const CMask& mask, const CLetterColor& fill, float outline) {
-	PaintOutlined(canvas, mask, kIconLeft, kIconTop, fill, outline);
-}
-CLetterColor HintInk() { return kInk; }
-CLetterColor HintWater() { return kWater; }
-CMask HintDrop(float cx, float cy, float r) { return Drop(kIcon, cx, cy, r); }
-
-bool WriteHintBoard(const std::string& path, void (*paintIcon)(CCanvas&), const char* title, const char* line1,
-                    const char* line2) {
-	CFont serif, sans;
-	if (!LoadHintFonts(serif, sans)) {
-		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; %s was not written\n", path.c_str());
-		NoteWriteFailure();
-		return false;
-	}
-	return WritePng(path, MakeHintBoard({path.c_str(), paintIcon, title, {line1, line2}}, serif, sans));
-}
-
-namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // Sounds, mono for their place in the world.
@@ -652,7 +552,7 @@ void GenerateFireContent(const std::string& root) {
 	WriteWav(JoinPath(root, "Sound/LeverThud.wav"), ToPcm16(MakeLeverThud()), 1, kSynthRate);
 
 	CFont serif, sans;
-	if (!serif.Load(kSerif) || !sans.Load(kSans)) {
+	if (!LoadHintFonts(serif, sans)) {
 		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; they were not written\n");
 		NoteWriteFailure();
 		return;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Font.h"
-#include "Lettering.h"
+#include "kit/Font.h"
+#include "kit/Lettering.h"
 #include "platform/Image.h"
 
 // The hint boards' pictures, 512 x 256 for a 2 x 1 board: a parchment panel in a wooden border, an icon

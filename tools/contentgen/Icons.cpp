@@ -1,7 +1,7 @@
-#include "Generators.h"
+#include "Icons.h"
 
+#include "kit/Writers.h"
 #include "platform/WindowIcon.h"
-
 namespace {
 
 // The sizes desktops ask the icon theme for: menus and task bars (16 to 48),

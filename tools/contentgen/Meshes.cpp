@@ -1,10 +1,11 @@
+#include "Meshes.h"
+
 #include <cmath>
 #include <string>
 
-#include "Generators.h"
-#include "MaterialTextures.h"
-#include "MeshBuilder.h"
-
+#include "Textures.h"
+#include "kit/MeshBuilder.h"
+#include "kit/Writers.h"
 namespace {
 
 constexpr float kPi = 3.14159265f;

@@ -1,14 +1,15 @@
+#include "MoverContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "Generators.h"
-#include "Instruments.h"
-#include "MeshBuilder.h"
-#include "Procedural.h"
-#include "Synth.h"
-
+#include "kit/Instruments.h"
+#include "kit/MeshBuilder.h"
+#include "kit/Procedural.h"
+#include "kit/Synth.h"
+#include "kit/Writers.h"
 // What moves, opens or is carried in a stage: the key and its pick-up zone, the
 // treasure chest with its lid and collision box, the goal's zone, a sliding
 // platform, a sliding gate and a turnstile, their metal textures, and the

@@ -1,19 +1,18 @@
+#include "Pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Font.h"
-#include "Generators.h"
-#include "Lettering.h"
-
+#include "kit/Font.h"
+#include "kit/Lettering.h"
+#include "kit/Writers.h"
 // The title atlas and the clear pictures. Every piece is painted on a canvas
 // of exactly its rectangle in the atlas, so no glow or shadow can spill into
 // the piece beside it (the game cuts them apart by those rectangles).
 
 namespace {
 
-const char* const kSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
-const char* const kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const float kPi = 3.14159265f;
 
 struct CGradient {
@@ -358,7 +357,7 @@ CImage MakeResultAtlas(const CFont& serif) {
 
 void GeneratePictures(const std::string& root) {
 	CFont serif, sans;
-	if (!serif.Load(kSerifBold) || !sans.Load(kSansBold)) {
+	if (!serif.Load(EFontFace::SerifBold) || !sans.Load(EFontFace::SansBold)) {
 		std::fprintf(stderr, "contentgen: the title and clear pictures need the DejaVu fonts; they were not written\n");
 		NoteWriteFailure();
 		return;

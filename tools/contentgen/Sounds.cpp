@@ -1,11 +1,12 @@
+#include "Sounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Generators.h"
-#include "Instruments.h"
-#include "Synth.h"
-
+#include "kit/Instruments.h"
+#include "kit/Synth.h"
+#include "kit/Writers.h"
 // The music is built as loops: every note is mixed in modulo the loop length
 // (a note still ringing at the end continues at the start), and the echo and
 // the hall run over the loop twice so their tails fold in as well. The file

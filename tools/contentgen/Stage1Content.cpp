@@ -1,10 +1,11 @@
+#include "Stage1Content.h"
+
 #include <cmath>
 #include <cstdio>
 
-#include "Generators.h"
 #include "HintBoard.h"
-#include "MeshBuilder.h"
-
+#include "kit/MeshBuilder.h"
+#include "kit/Writers.h"
 // The grey stone labyrinth's own pieces: the narrow gateway the camp fire burns in, and the hint boards
 // that teach walking and jumping, taking a key and opening the chest at the end.
 

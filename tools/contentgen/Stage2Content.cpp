@@ -1,10 +1,11 @@
+#include "Stage2Content.h"
+
 #include <cmath>
 #include <string>
 
-#include "Generators.h"
 #include "HintBoard.h"
-#include "MeshBuilder.h"
-
+#include "kit/MeshBuilder.h"
+#include "kit/Writers.h"
 // The sandstone courts' own pieces: the raft pool set into a bay between two walls (its front wall, its
 // bed and the tray the water hits), the high terrace behind it that only the raised raft reaches, the
 // bronze seal in the floor where the player arrives, and the boards that hint at the fire, the wheel,

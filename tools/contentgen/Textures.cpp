@@ -1,10 +1,10 @@
+#include "Textures.h"
+
 #include <cmath>
 #include <functional>
 
-#include "Generators.h"
-#include "MaterialTextures.h"
-#include "Procedural.h"
-
+#include "kit/Procedural.h"
+#include "kit/Writers.h"
 namespace {
 
 constexpr float kPi = 3.14159265f;

@@ -1,14 +1,15 @@
+#include "WaterContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "Generators.h"
-#include "Instruments.h"
-#include "MeshBuilder.h"
-#include "Procedural.h"
-#include "Synth.h"
-
+#include "kit/Instruments.h"
+#include "kit/MeshBuilder.h"
+#include "kit/Procedural.h"
+#include "kit/Synth.h"
+#include "kit/Writers.h"
 // Pools and waterwheels: the pool's moving water and the tint seen from under
 // it, the stone basin, the pool's collision tray and its raft; the wheel, its
 // collision disc, its stand and trough, the sluice gate it lifts and the

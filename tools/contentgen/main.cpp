@@ -1,8 +1,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Generators.h"
+#include "DoorContent.h"
+#include "FireContent.h"
+#include "Icons.h"
+#include "Meshes.h"
+#include "MoverContent.h"
+#include "Pictures.h"
+#include "Sounds.h"
+#include "Stage1Content.h"
+#include "Stage2Content.h"
+#include "Textures.h"
+#include "WaterContent.h"
+#include "kit/Writers.h"
 
+// Every family writes its files below the content root it is given, at the path the game asks for. The
+// output depends on nothing but the program: the same bytes on every run.
 int main(int argc, char** argv) {
 	if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
 		GenerateIcons(argv[2]);

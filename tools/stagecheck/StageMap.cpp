@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "Font.h"
 #include "ValueShapes.h"
+#include "kit/Font.h"
 #include "object/Object.h"
 #include "resource/MeshManager.h"
 
 namespace {
 
-const char* const kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr EFontFace kLabelFont = EFontFace::Sans;
 constexpr float kLabelPixels = 12.0f;
 constexpr float kTitlePixels = 15.0f;
 // The game's labyrinth cells are 5 units.

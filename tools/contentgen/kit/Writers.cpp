@@ -1,8 +1,8 @@
+#include "Writers.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include "Generators.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_UNUSED

@@ -15,6 +15,18 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+const char* FontFile(EFontFace face) {
+	switch (face) {
+		case EFontFace::Sans:
+			return MG_FONT_SANS;
+		case EFontFace::SansBold:
+			return MG_FONT_SANS_BOLD;
+		case EFontFace::SerifBold:
+			return MG_FONT_SERIF_BOLD;
+	}
+	return MG_FONT_SANS;
+}
+
 struct CFont::CState {
 	stbtt_fontinfo m_Info{};
 };

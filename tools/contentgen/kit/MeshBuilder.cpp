@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "Generators.h"
+#include "Writers.h"
 
 namespace {
 

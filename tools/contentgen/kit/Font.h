@@ -6,6 +6,11 @@
 
 #include "Lettering.h"
 
+// The faces the pictures are lettered in, from the Debian package fonts-dejavu-core.
+enum class EFontFace { Sans, SansBold, SerifBold };
+// The face's file, where the build found it.
+const char* FontFile(EFontFace face);
+
 // A TrueType font from the system's font files, rasterised with antialiasing
 // into coverage masks for the lettered pictures.
 class CFont {
@@ -18,6 +23,7 @@ public:
 	// False (with a line on standard error) when the file is missing or is not
 	// a font.
 	bool Load(const std::string& path);
+	bool Load(EFontFace face) { return Load(FontFile(face)); }
 	bool IsLoaded() const { return m_bLoaded; }
 
 	// Width in pixels of one line of ASCII text at the given pixel height

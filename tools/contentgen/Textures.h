@@ -7,6 +7,8 @@
 // The tileable surface textures that mesh materials name. They are written
 // beside the meshes (Xfile/), since the game resolves material textures there.
 void GenerateMaterialTextures(const std::string& root);
+// The unlettered screen textures: Texture/Black.png and the shot's splash frames.
+void GenerateTextures(const std::string& root);
 
 // Each surface on its own, for the generator and for looking at one.
 CImage MakeStoneBlocks();   // grey ashlar wall, 2 x 2 units a tile
