@@ -5,21 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "Labyrinth.h"
+#include "kit/Color.h"
 #include "kit/MeshBuilder.h"
 #include "kit/Procedural.h"
 #include "kit/Synth.h"
 #include "kit/Writers.h"
+
 // The double door and the key door with the walls they stand in, the wall torch and its flame sheet, and the
 // doors' sounds. Door pieces fit the labyrinth: a door wall takes the place of one five-unit wall piece between
 // two posts, its opening centred on the piece, and each leaf's origin is its hinge, so that a door block's
 // leaf offset is the distance from the opening's centre to a hinge.
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-constexpr float kCell = 5.0f;
-constexpr float kWallDepth = 1.0f;
 
 // The frame stands this far into the opening all round, so that its faces never lie in the wall's.
 constexpr float kFrameInset = 0.03f;
@@ -34,21 +32,9 @@ constexpr float kKeyOpeningHeight = 3.4f;
 constexpr float kKeyHinge = 1.1f;
 constexpr float kLeafGap = 0.01f;  // between a leaf and the sill, and between the two leaves
 
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const CColorF kOak = {0.88f, 0.74f, 0.6f, 1.0f};
-const CColorF kIron = {0.22f, 0.22f, 0.24f, 1.0f};
 const CColorF kBrass = {0.78f, 0.6f, 0.24f, 1.0f};
 const CColorF kDark = {0.05f, 0.04f, 0.03f, 1.0f};
-
-void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
-
-// A box given by any two opposite corners.
-void Box(CMeshBuilder& mesh, CVector3 a, CVector3 b, int material, float tile = 2.0f) {
-	mesh.AddBox({std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
-	            {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}, material, tile);
-}
 
 // A ring lying in the xy plane (a handle, a padlock's shackle): a torus of `segments` short tubes.
 void Ring(CMeshBuilder& mesh, CVector3 centre, float radius, float thickness, int segments, int material) {
@@ -71,16 +57,16 @@ SLeafMaterials Leaf(CMeshBuilder& mesh, float toward, float width, float height,
                     const std::vector<float>& straps) {
 	SLeafMaterials m;
 	m.m_nWood = mesh.AddMaterial(SurfaceMaterial(kOak, kGlow, "wood.png"));
-	m.m_nIron = mesh.AddMaterial(SurfaceMaterial(kIron, 0.3f));
+	m.m_nIron = mesh.AddMaterial(IronMaterial());
 	m.m_nBrass = mesh.AddMaterial(SurfaceMaterial(kBrass, 0.2f));
 	m.m_nDark = mesh.AddMaterial(SurfaceMaterial(kDark, 0.0f));
 	const float t = thickness * 0.5f;
 	const float x0 = toward * kLeafGap, x1 = toward * width;
-	Box(mesh, {x0, kLeafGap, -t}, {x1, height, t}, m.m_nWood);
+	mesh.AddBoxBetween({x0, kLeafGap, -t}, {x1, height, t}, m.m_nWood, 2.0f);
 	// Straps from the hinge almost to the free edge, a little proud of both faces, with a row of studs.
 	for (float y : straps) {
-		Box(mesh, {toward * (kLeafGap - 0.005f), y, -t - 0.025f}, {toward * (width - 0.12f), y + 0.16f, t + 0.025f},
-		    m.m_nIron);
+		mesh.AddBoxBetween({toward * (kLeafGap - 0.005f), y, -t - 0.025f},
+		                   {toward * (width - 0.12f), y + 0.16f, t + 0.025f}, m.m_nIron, 2.0f);
 		for (float face : {-1.0f, 1.0f}) {
 			for (float along = 0.3f; along < width - 0.2f; along += 0.42f) {
 				mesh.AddEllipsoid({toward * along, y + 0.08f, face * (t + 0.03f)}, {0.035f, 0.035f, 0.025f}, 4, 6,
@@ -101,10 +87,11 @@ void DoubleDoorLeaf(const std::string& root, const std::string& name, float towa
 	const SLeafMaterials m = Leaf(mesh, toward, width, height, 0.12f, {0.45f, 1.7f, 2.95f});
 	for (float face : {-1.0f, 1.0f}) {
 		const CVector3 plate(toward * (width - 0.3f), 1.35f, face * 0.075f);
-		Box(mesh, plate + CVector3(-0.09f, -0.12f, -0.015f), plate + CVector3(0.09f, 0.12f, 0.015f), m.m_nIron);
+		mesh.AddBoxBetween(plate + CVector3(-0.09f, -0.12f, -0.015f), plate + CVector3(0.09f, 0.12f, 0.015f), m.m_nIron,
+		                   2.0f);
 		Ring(mesh, plate + CVector3(0.0f, -0.16f, face * 0.03f), 0.12f, 0.022f, 10, m.m_nBrass);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // The key door's leaf, hinged on the right and reaching left; its lock sits by the free edge. Closed, a padlock
@@ -118,41 +105,36 @@ void KeyDoorLeaf(const std::string& root, const std::string& name, bool locked) 
 	for (float face : {-1.0f, 1.0f}) {
 		const float z = face * 0.07f;
 		// Brass lock plate with a keyhole.
-		Box(mesh, {lockX - 0.2f, 1.05f, z}, {lockX + 0.2f, 1.55f, z + face * 0.03f}, m.m_nBrass);
+		mesh.AddBoxBetween({lockX - 0.2f, 1.05f, z}, {lockX + 0.2f, 1.55f, z + face * 0.03f}, m.m_nBrass, 2.0f);
 		mesh.AddEllipsoid({lockX, 1.3f, z + face * 0.03f}, {0.035f, 0.035f, 0.006f}, 4, 8, m.m_nDark);
-		Box(mesh, {lockX - 0.015f, 1.17f, z + face * 0.03f}, {lockX + 0.015f, 1.28f, z + face * 0.033f}, m.m_nDark);
+		mesh.AddBoxBetween({lockX - 0.015f, 1.17f, z + face * 0.03f}, {lockX + 0.015f, 1.28f, z + face * 0.033f},
+		                   m.m_nDark, 2.0f);
 		// The bolt: shot past the free edge into the jamb when locked, drawn back onto the leaf when open.
 		const float boltEnd = locked ? -(width + 0.16f) : -(width - 0.1f);
-		Box(mesh, {lockX - 0.2f, 1.66f, z}, {boltEnd, 1.76f, z + face * 0.05f}, m.m_nIron);
+		mesh.AddBoxBetween({lockX - 0.2f, 1.66f, z}, {boltEnd, 1.76f, z + face * 0.05f}, m.m_nIron, 2.0f);
 	}
 	if (locked) {
 		const float z = -0.07f - 0.05f;
-		Box(mesh, {lockX + 0.25f, 1.2f, -0.07f}, {lockX + 0.33f, 1.45f, z}, m.m_nIron);  // the hasp's staple
-		Box(mesh, {lockX + 0.17f, 0.82f, z - 0.02f}, {lockX + 0.41f, 1.06f, z - 0.1f}, m.m_nBrass);
+		mesh.AddBoxBetween({lockX + 0.25f, 1.2f, -0.07f}, {lockX + 0.33f, 1.45f, z}, m.m_nIron,
+		                   2.0f);  // the hasp's staple
+		mesh.AddBoxBetween({lockX + 0.17f, 0.82f, z - 0.02f}, {lockX + 0.41f, 1.06f, z - 0.1f}, m.m_nBrass, 2.0f);
 		Ring(mesh, {lockX + 0.29f, 1.1f, z - 0.06f}, 0.085f, 0.018f, 8, m.m_nIron);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
-// A wall piece one cell long (it stands where a five-unit wall piece would, between two posts) with a
-// rectangular opening at its centre, framed by dressed jamb stones and a lintel.
-void DoorWall(const std::string& root, const std::string& name, const CXMaterial& wallMaterial,
-              const CXMaterial& capMaterial, float wallHeight, float openingWidth, float openingHeight) {
+// The door's wall piece in the stage's look, its opening framed by dressed jamb stones and a lintel.
+void DoorWall(const std::string& root, const std::string& name, const CLook& look, float openingWidth,
+              float openingHeight) {
 	CMeshBuilder mesh;
-	const int wall = mesh.AddMaterial(wallMaterial);
-	const int cap = mesh.AddMaterial(capMaterial);
-	const float half = kCell * 0.5f, d = kWallDepth * 0.5f, o = openingWidth * 0.5f;
-	const float top = wallHeight - 0.2f;
-	for (float side : {-1.0f, 1.0f})
-		mesh.AddBox({side > 0 ? o : -half, 0.0f, -d}, {side > 0 ? half : -o, top, d}, wall, 2.0f, 4u);
-	mesh.AddBox({-o, openingHeight, -d}, {o, top, d}, wall, 2.0f);
-	mesh.AddBox({-half, top, -d - 0.08f}, {half, wallHeight, d + 0.08f}, cap, 2.0f);
+	const int cap = AddWallWithOpening(mesh, look, openingWidth, openingHeight);
 	// The frame stands a little out of both faces around the opening.
+	const float d = kWallDepth * 0.5f, o = openingWidth * 0.5f;
 	const float inner = o - kFrameInset, sill = openingHeight - kFrameInset;
 	for (float side : {-1.0f, 1.0f})
-		Box(mesh, {side * inner, 0.0f, -d - 0.05f}, {side * (o + 0.22f), sill, d + 0.05f}, cap);
-	Box(mesh, {-o - 0.22f, sill, -d - 0.05f}, {o + 0.22f, openingHeight + 0.3f, d + 0.05f}, cap);
-	Write(root, name, mesh);
+		mesh.AddBoxBetween({side * inner, 0.0f, -d - 0.05f}, {side * (o + 0.22f), sill, d + 0.05f}, cap, 2.0f);
+	mesh.AddBoxBetween({-o - 0.22f, sill, -d - 0.05f}, {o + 0.22f, openingHeight + 0.3f, d + 0.05f}, cap, 2.0f);
+	WriteMesh(root, name, mesh);
 }
 
 // ---- the torch -------------------------------------------------------------------------------------------
@@ -172,10 +154,10 @@ constexpr float kFlameBase = -0.1f;  // below the flame's origin, so that it ris
 // cloth-wrapped head ends at the flame's place.
 void TorchBody(const std::string& root) {
 	CMeshBuilder mesh;
-	const int iron = mesh.AddMaterial(SurfaceMaterial(kIron, 0.3f));
+	const int iron = mesh.AddMaterial(IronMaterial());
 	const int wood = mesh.AddMaterial(SurfaceMaterial({0.62f, 0.45f, 0.3f, 1.0f}, kGlow, "wood.png"));
 	const int cloth = mesh.AddMaterial(SurfaceMaterial({0.2f, 0.13f, 0.08f, 1.0f}, 0.35f));
-	Box(mesh, {0.0f, -0.55f, -0.14f}, {0.05f, 0.2f, 0.14f}, iron);
+	mesh.AddBoxBetween({0.0f, -0.55f, -0.14f}, {0.05f, 0.2f, 0.14f}, iron, 2.0f);
 	for (float y : {-0.45f, 0.1f}) mesh.AddEllipsoid({0.055f, y, 0.0f}, {0.02f, 0.035f, 0.035f}, 4, 6, iron);
 	const CVector3 cup(kTorchArm, kTorchTop - 0.45f, 0.0f);
 	mesh.AddCapsule({0.04f, -0.05f, 0.0f}, cup + CVector3(-0.08f, 0.0f, 0.0f), 0.028f, 8, iron);
@@ -188,7 +170,7 @@ void TorchBody(const std::string& root) {
 	              wood, 1.0f, 1.0f);
 	mesh.AddLathe({kTorchArm, kTorchTop - 0.32f, 0.0f}, {0.055f, 0.09f, 0.095f, 0.085f, 0.0f},
 	              {0.0f, 0.04f, 0.17f, 0.3f, 0.32f}, 12, cloth, 1.0f, 1.0f);
-	Write(root, "Torch.x", mesh);
+	WriteMesh(root, "Torch.x", mesh);
 }
 
 // One quad facing -z whose texture coordinates cover the sheet's first cell; the game moves them on, cell by
@@ -209,7 +191,7 @@ void TorchFlame(const std::string& root) {
 	const int d = mesh.AddVertex({{w, kFlameBase, 0.0f}, facing, span, span});
 	mesh.AddTriangle(a, b, c, m);
 	mesh.AddTriangle(a, c, d, m);
-	Write(root, "TorchFlame.x", mesh);
+	WriteMesh(root, "TorchFlame.x", mesh);
 }
 
 // Sixteen frames of a flame licking upward, each in its 128-pixel cell with a clear margin (so that filtering
@@ -218,10 +200,11 @@ void TorchFlame(const std::string& root) {
 CImage MakeFlameSheet() {
 	CImage sheet;
 	sheet.Resize(kSheetSize, kSheetSize);
-	const CColorF ember = {0.75f, 0.12f, 0.02f, 1.0f};
-	const CColorF orange = {1.0f, 0.45f, 0.06f, 1.0f};
-	const CColorF yellow = {1.0f, 0.82f, 0.3f, 1.0f};
-	const CColorF core = {1.0f, 0.97f, 0.82f, 1.0f};
+	// From the cool edge (heat 0) to the white core (1).
+	const CGradient heatColour = {{{0.0f, {0.75f, 0.12f, 0.02f, 1.0f}},
+	                               {0.35f, {1.0f, 0.45f, 0.06f, 1.0f}},
+	                               {0.7f, {1.0f, 0.82f, 0.3f, 1.0f}},
+	                               {1.0f, {1.0f, 0.97f, 0.82f, 1.0f}}}};
 	const int frames = kSheetCells * kSheetCells;
 	for (int frame = 0; frame < frames; ++frame) {
 		const float time = static_cast<float>(frame) * 4.0f / static_cast<float>(frames);  // noise cells, period 4
@@ -244,9 +227,7 @@ CImage MakeFlameSheet() {
 					alpha = (1.0f - SmoothStep(0.7f, 1.0f, d)) * tip * SmoothStep(0.0f, 0.1f, y);
 					heat = Clamp01((1.0f - d) * (1.25f - y) * 1.3f);
 				}
-				CColorF c = heat < 0.35f  ? Mix(ember, orange, heat / 0.35f)
-				            : heat < 0.7f ? Mix(orange, yellow, (heat - 0.35f) / 0.35f)
-				                          : Mix(yellow, core, (heat - 0.7f) / 0.3f);
+				CColorF c = heatColour.At(heat);
 				// Clear pixels keep the edge's colour, so that filtering does not darken the outline.
 				c.a = Clamp01(alpha);
 				PutPixel(sheet, cellX + px, cellY + py, c);
@@ -258,7 +239,8 @@ CImage MakeFlameSheet() {
 
 // ---- sounds ----------------------------------------------------------------------------------------------
 
-// A decaying sine partial added into the buffer from `start` seconds.
+// A decaying sine partial added into the buffer from `start` seconds. Its gain comes first in the product,
+// which rounds a little differently from the kit's AddPartial: the lock's sound keeps its own samples.
 void AddRing(std::vector<float>& out, float start, float hz, float decay, float gain) {
 	const size_t first = static_cast<size_t>(start * kSynthRate);
 	for (size_t i = first; i < out.size(); ++i) {
@@ -346,20 +328,17 @@ void GenerateDoorContent(const std::string& root) {
 	KeyDoorLeaf(root, "KeyDoor.x", true);
 	KeyDoorLeaf(root, "KeyDoorOpen.x", false);
 
-	const CXMaterial stone = SurfaceMaterial(kWhite, kGlow, "stone.png");
-	const CXMaterial slate = SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, kGlow, "slate.png");
-	const CXMaterial sandBrick = SurfaceMaterial(kWhite, kGlow, "sandbrick.png");
-	const CXMaterial sandCap = SurfaceMaterial({0.95f, 0.86f, 0.70f, 1.0f}, kGlow, "wood.png");
-	// The heights of the stages' own walls.
-	DoorWall(root, "S1DoorWall.x", stone, slate, 4.8f, kDoubleOpeningWidth, kDoubleOpeningHeight);
-	DoorWall(root, "S2DoorWall.x", sandBrick, sandCap, 5.2f, kDoubleOpeningWidth, kDoubleOpeningHeight);
-	DoorWall(root, "S1KeyDoorWall.x", stone, slate, 4.8f, kKeyOpeningWidth, kKeyOpeningHeight);
-	DoorWall(root, "S2KeyDoorWall.x", sandBrick, sandCap, 5.2f, kKeyOpeningWidth, kKeyOpeningHeight);
+	const CLook stone = StoneLook();
+	const CLook sand = SandLook();
+	DoorWall(root, "S1DoorWall.x", stone, kDoubleOpeningWidth, kDoubleOpeningHeight);
+	DoorWall(root, "S2DoorWall.x", sand, kDoubleOpeningWidth, kDoubleOpeningHeight);
+	DoorWall(root, "S1KeyDoorWall.x", stone, kKeyOpeningWidth, kKeyOpeningHeight);
+	DoorWall(root, "S2KeyDoorWall.x", sand, kKeyOpeningWidth, kKeyOpeningHeight);
 
 	TorchBody(root);
 	TorchFlame(root);
 	WritePng(JoinPath(root, "Xfile/torchflame.png"), MakeFlameSheet());
 
-	WriteWav(JoinPath(root, "Sound/DoorUnlock.wav"), ToPcm16(MakeUnlockSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/DoorOpen.wav"), ToPcm16(MakeDoorOpeningLoop()), 1, kSynthRate);
+	WriteEffect(root, "DoorUnlock.wav", MakeUnlockSound());
+	WriteEffect(root, "DoorOpen.wav", MakeDoorOpeningLoop());
 }

@@ -2,30 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HintBoard.h"
-#include "kit/Font.h"
+#include "Labyrinth.h"
 #include "kit/Lettering.h"
 #include "kit/MeshBuilder.h"
 #include "kit/Procedural.h"
 #include "kit/Synth.h"
 #include "kit/Writers.h"
+
 // The camp fire (its flame sheet, its hearth and the shape that blocks the way), the floor button, the
 // wall lever, the hint boards and their sounds.
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // ---------------------------------------------------------------------------------------------------
 // The flame: 16 cells of 128 pixels, read row by row. The noise scrolls up through exactly one of its
 // periods over the 16 cells, so the last cell runs on into the first.
 
 constexpr int kSheet = 512;
-constexpr int kCell = 128;
+constexpr int kCellPixels = 128;
 constexpr int kCells = 16;
 
 struct CFlameSample {
@@ -66,15 +64,11 @@ CFlameSample SampleFlame(float x, float h, float t) {
 	return s;
 }
 
-CColorF FlameColour(float heat) {
-	const CColorF ember = {0.55f, 0.06f, 0.01f, 1.0f};
-	const CColorF red = {0.92f, 0.24f, 0.03f, 1.0f};
-	const CColorF orange = {1.0f, 0.58f, 0.1f, 1.0f};
-	const CColorF core = {1.0f, 0.95f, 0.72f, 1.0f};
-	if (heat < 0.35f) return Mix(ember, red, heat / 0.35f);
-	if (heat < 0.7f) return Mix(red, orange, (heat - 0.35f) / 0.35f);
-	return Mix(orange, core, (heat - 0.7f) / 0.3f);
-}
+// From the dull red of the edges (heat 0) to the pale core (1).
+const CGradient kFlameColour = {{{0.0f, {0.55f, 0.06f, 0.01f, 1.0f}},
+                                 {0.35f, {0.92f, 0.24f, 0.03f, 1.0f}},
+                                 {0.7f, {1.0f, 0.58f, 0.1f, 1.0f}},
+                                 {1.0f, {1.0f, 0.95f, 0.72f, 1.0f}}}};
 
 // Sparks thrown up from the hearth: each climbs and fades once per cycle, at a time of its own.
 float SparkAt(float x, float h, float t) {
@@ -93,20 +87,20 @@ CImage MakeCampFireSheet() {
 	CImage sheet;
 	sheet.Resize(kSheet, kSheet);
 	for (int cell = 0; cell < kCells; ++cell) {
-		const int left = (cell % 4) * kCell;
-		const int top = (cell / 4) * kCell;
+		const int left = (cell % 4) * kCellPixels;
+		const int top = (cell / 4) * kCellPixels;
 		const float t = static_cast<float>(cell) / static_cast<float>(kCells);
-		for (int py = 0; py < kCell; ++py) {
-			for (int px = 0; px < kCell; ++px) {
-				const float x = (static_cast<float>(px) + 0.5f) / (kCell * 0.5f) - 1.0f;
-				const float h = 1.0f - (static_cast<float>(py) + 0.5f) / kCell;
+		for (int py = 0; py < kCellPixels; ++py) {
+			for (int px = 0; px < kCellPixels; ++px) {
+				const float x = (static_cast<float>(px) + 0.5f) / (kCellPixels * 0.5f) - 1.0f;
+				const float h = 1.0f - (static_cast<float>(py) + 0.5f) / kCellPixels;
 				const CFlameSample flame = SampleFlame(x, h, t);
-				CColorF c = FlameColour(flame.m_fHeat);
+				CColorF c = kFlameColour.At(flame.m_fHeat);
 				c.a = flame.m_fAlpha;
 				const float spark = SparkAt(x, h, t);
 				if (spark > c.a) c = Mix(c, {1.0f, 0.8f, 0.35f, spark}, 1.0f);
 				// Two clear pixels round every cell: no cell bleeds into its neighbour when filtered.
-				if (px < 2 || py < 2 || px >= kCell - 2 || py >= kCell - 2) c.a = 0.0f;
+				if (px < 2 || py < 2 || px >= kCellPixels - 2 || py >= kCellPixels - 2) c.a = 0.0f;
 				if (c.a <= 0.0f) c = {0.9f, 0.3f, 0.05f, 0.0f};
 				PutPixel(sheet, left + px, top + py, c);
 			}
@@ -118,33 +112,21 @@ CImage MakeCampFireSheet() {
 // The two fittings' surfaces, tileable: a brushed warm metal (streaks along x) and a mottled red enamel.
 CImage MakeFitting(bool brass) {
 	const int size = brass ? 128 : 64;
-	CImage image;
-	image.Resize(size, size);
-	for (int i = 0; i < size * size; ++i) {
-		const float x = static_cast<float>(i % size), y = static_cast<float>(i / size);
-		CColorF c;
-		if (brass) {
-			const float streak = TileFbm(631u, x / 4.0f, y / 64.0f, 32, 2, 3);
-			const float spot = TileFbm(632u, x / 16.0f, y / 16.0f, 8, 4);
-			c = Mix({0.55f, 0.38f, 0.14f, 1.0f}, {0.95f, 0.78f, 0.42f, 1.0f},
-			        Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
-		} else {
-			c = Mix({0.62f, 0.07f, 0.05f, 1.0f}, {0.93f, 0.2f, 0.12f, 1.0f}, TileFbm(641u, x / 8.0f, y / 8.0f, 8, 3));
-		}
-		PutPixel(image, i % size, i / size, c);
-	}
-	return image;
+	return PaintImage(size, size, [brass](int px, int py) {
+		const float x = static_cast<float>(px), y = static_cast<float>(py);
+		if (!brass)
+			return Mix({0.62f, 0.07f, 0.05f, 1.0f}, {0.93f, 0.2f, 0.12f, 1.0f},
+			           TileFbm(641u, x / 8.0f, y / 8.0f, 8, 3));
+		const float streak = TileFbm(631u, x / 4.0f, y / 64.0f, 32, 2, 3);
+		const float spot = TileFbm(632u, x / 16.0f, y / 16.0f, 8, 4);
+		return Mix({0.55f, 0.38f, 0.14f, 1.0f}, {0.95f, 0.78f, 0.42f, 1.0f},
+		           Clamp01(0.25f + 0.6f * streak + 0.3f * (spot - 0.5f)));
+	});
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Meshes. Origins are where the game places them: a fire, a button and a board on the floor, the
 // lever's pivot on the wall.
-
-constexpr float kGlow = 0.25f;
-
-void WriteMesh(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
 
 CXMaterial Stone() { return SurfaceMaterial({0.85f, 0.83f, 0.8f, 1.0f}, kGlow, "stone.png"); }
 CXMaterial Wood() { return SurfaceMaterial({0.9f, 0.8f, 0.68f, 1.0f}, kGlow, "wood.png"); }
@@ -256,48 +238,19 @@ void BoardMeshes(const std::string& root) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Hint boards: 512 x 256 pictures for a 2 x 1 board, a picture on the left, lettering on the right.
-
-CMask Disc(int size, float cx, float cy, float rx, float ry) {
-	return ShapeMask(size, size, [=](float x, float y) {
-		const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-		return dx * dx + dy * dy <= 1.0f;
-	});
-}
-
-constexpr int kIcon = kHintIcon;  // the picture's square on the left
-constexpr int kIconLeft = kHintIconLeft;
-constexpr int kIconTop = kHintIconTop;
-
-const CLetterColor kFlame = HexColor(0xF07A1A);
+// The hint boards that teach the fire, the button, the lever and the pool.
 
 void PaintFireIcon(CCanvas& canvas) {
-	const CMask flame = ShapeMask(kIcon, kIcon, [](float x, float y) {
-		const float u = (x - 90.0f) / 60.0f, h = (170.0f - y) / 130.0f;
-		if (h < 0.0f || h > 1.0f) return false;
-		const float tongues = 0.55f + 0.45f * std::fabs(std::sin(u * 2.4f + 0.6f));
-		return std::fabs(u) <= (1.0f - h / tongues) * (1.0f - 0.2f * h) && h < tongues;
-	});
-	const CMask core = ShapeMask(kIcon, kIcon, [](float x, float y) {
+	CMask logs(kHintIcon, kHintIcon);
+	MergeMask(logs, HintLog(90.0f, 174.0f, 62.0f, 0.25f), 0, 0);
+	MergeMask(logs, HintLog(90.0f, 174.0f, 62.0f, -0.25f), 0, 0);
+	PaintHintShape(canvas, logs, HexColor(0x7A4A24));
+	PaintHintShape(canvas, HintFlame(90.0f, 170.0f, 60.0f, 130.0f), HexColor(0xF07A1A));
+	const CMask core = HintShape([](float x, float y) {
 		const float u = (x - 90.0f) / 32.0f, h = (170.0f - y) / 70.0f;
 		return h >= 0.0f && h <= 1.0f && std::fabs(u) <= 1.0f - h;
 	});
-	CMask logs(kIcon, kIcon);
-	MergeMask(logs,
-	          ShapeMask(kIcon, kIcon,
-	                    [](float x, float y) {
-		                    return std::fabs((y - 174.0f) + (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f;
-	                    }),
-	          0, 0);
-	MergeMask(logs,
-	          ShapeMask(kIcon, kIcon,
-	                    [](float x, float y) {
-		                    return std::fabs((y - 174.0f) - (x - 90.0f) * 0.25f) < 7.0f && std::fabs(x - 90.0f) < 62.0f;
-	                    }),
-	          0, 0);
-	PaintHintShape(canvas, logs, HexColor(0x7A4A24));
-	PaintHintShape(canvas, flame, kFlame);
-	canvas.Paint(core, kIconLeft, kIconTop, HexColor(0xFFD65A));
+	canvas.Paint(core, kHintIconLeft, kHintIconTop, HexColor(0xFFD65A));
 	// Drops flying in from the right, as from the player's arm.
 	for (int i = 0; i < 3; ++i) {
 		const float cx = 178.0f - 20.0f * static_cast<float>(i), cy = 62.0f + 24.0f * static_cast<float>(i);
@@ -307,7 +260,7 @@ void PaintFireIcon(CCanvas& canvas) {
 
 // An arrow pointing down, for the button picture.
 CMask DownArrow(float cx, float top, float length) {
-	return ShapeMask(kIcon, kIcon, [=](float x, float y) {
+	return HintShape([=](float x, float y) {
 		const float dx = std::fabs(x - cx), dy = y - top;
 		if (dy < 0.0f || dy > length) return false;
 		if (dy < length - 22.0f) return dx < 7.0f;
@@ -316,65 +269,48 @@ CMask DownArrow(float cx, float top, float length) {
 }
 
 void PaintButtonIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Disc(kIcon, 100.0f, 160.0f, 86.0f, 22.0f), HexColor(0x9A9288));
-	PaintHintShape(canvas,
-	               ShapeMask(kIcon, kIcon,
-	                         [](float x, float y) {
-		                         const float dx = (x - 100.0f) / 52.0f;
-		                         return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) &&
-		                                y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
-	                         }),
+	PaintHintShape(canvas, HintEllipse(100.0f, 160.0f, 86.0f, 22.0f), HexColor(0x9A9288));
+	PaintHintShape(canvas, HintShape([](float x, float y) {
+		               const float dx = (x - 100.0f) / 52.0f;
+		               return std::fabs(dx) <= 1.0f && y >= 134.0f - 14.0f * std::sqrt(1.0f - dx * dx) &&
+		                      y <= 152.0f + 12.0f * std::sqrt(1.0f - dx * dx);
+	               }),
 	               HexColor(0xD8352A));
 	// The water character's round body standing over it.
-	PaintHintShape(canvas, Disc(kIcon, 100.0f, 78.0f, 30.0f, 34.0f), HintWater());
-	canvas.Paint(Disc(kIcon, 90.0f, 66.0f, 8.0f, 10.0f), kIconLeft, kIconTop, HexColor(0xD8F2FF));
+	PaintHintShape(canvas, HintEllipse(100.0f, 78.0f, 30.0f, 34.0f), HintWater());
+	canvas.Paint(HintEllipse(90.0f, 66.0f, 8.0f, 10.0f), kHintIconLeft, kHintIconTop, HexColor(0xD8F2FF));
 	PaintHintShape(canvas, DownArrow(170.0f, 40.0f, 80.0f), HexColor(0xF2C23A), 2.5f);
 }
 
 void PaintLeverIcon(CCanvas& canvas) {
 	// The wall, the plate, the arm tipped up and the way it went.
-	PaintHintShape(
-	    canvas,
-	    ShapeMask(kIcon, kIcon, [](float x, float y) { return x > 130.0f && x < 150.0f && y > 20.0f && y < 190.0f; }),
-	    HexColor(0x8C8378));
+	PaintHintShape(canvas, HintRect(130.0f, 20.0f, 150.0f, 190.0f), HexColor(0x8C8378));
 	const float px = 128.0f, py = 120.0f, angle = 0.75f;
-	PaintHintShape(canvas,
-	               ShapeMask(kIcon, kIcon,
-	                         [=](float x, float y) {
-		                         const float dx = x - px, dy = y - py;
-		                         const float along = -dx * std::cos(angle) - dy * std::sin(angle);
-		                         const float across = dx * std::sin(angle) - dy * std::cos(angle);
-		                         return along > 0.0f && along < 92.0f && std::fabs(across) < 6.0f;
-	                         }),
-	               HexColor(0xC99A3A));
+	PaintHintShape(canvas, HintLeverArm(px, py, angle, 92.0f), HexColor(0xC99A3A));
 	const float kx = px - 96.0f * std::cos(angle), ky = py - 96.0f * std::sin(angle);
-	PaintHintShape(canvas, Disc(kIcon, kx, ky, 14.0f, 14.0f), HexColor(0xD8352A));
-	PaintHintShape(canvas, Disc(kIcon, px, py, 12.0f, 12.0f), HexColor(0xC99A3A));
-	PaintHintShape(canvas,
-	               ShapeMask(kIcon, kIcon,
-	                         [=](float x, float y) {
-		                         const float d = std::hypot(x - px, y - py);
-		                         const float a = std::atan2(y - py, x - px);
-		                         return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
-	                         }),
+	PaintHintShape(canvas, HintEllipse(kx, ky, 14.0f, 14.0f), HexColor(0xD8352A));
+	PaintHintShape(canvas, HintEllipse(px, py, 12.0f, 12.0f), HexColor(0xC99A3A));
+	PaintHintShape(canvas, HintShape([=](float x, float y) {
+		               const float d = std::hypot(x - px, y - py);
+		               const float a = std::atan2(y - py, x - px);
+		               return std::fabs(d - 112.0f) < 3.0f && (a > 2.55f || a < -2.6f);
+	               }),
 	               HexColor(0xF2C23A), 2.0f);
 	// The player walking in from the left.
-	PaintHintShape(canvas, Disc(kIcon, 32.0f, 164.0f, 22.0f, 26.0f), HintWater());
-	canvas.Paint(Disc(kIcon, 25.0f, 155.0f, 6.0f, 8.0f), kIconLeft, kIconTop, HexColor(0xD8F2FF));
+	PaintHintShape(canvas, HintEllipse(32.0f, 164.0f, 22.0f, 26.0f), HintWater());
+	canvas.Paint(HintEllipse(25.0f, 155.0f, 6.0f, 8.0f), kHintIconLeft, kHintIconTop, HexColor(0xD8F2FF));
 }
 
 void PaintPoolIcon(CCanvas& canvas) {
-	PaintHintShape(canvas,
-	               ShapeMask(kIcon, kIcon,
-	                         [](float x, float y) {
-		                         return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f &&
-		                                !(x > 34.0f && x < 166.0f && y < 166.0f);
-	                         }),
+	PaintHintShape(canvas, HintShape([](float x, float y) {
+		               return x > 20.0f && x < 180.0f && y > 110.0f && y < 180.0f &&
+		                      !(x > 34.0f && x < 166.0f && y < 166.0f);
+	               }),
 	               HexColor(0x9A9288));
-	const CMask water = ShapeMask(kIcon, kIcon, [](float x, float y) {
+	const CMask water = HintShape([](float x, float y) {
 		return x > 34.0f && x < 166.0f && y < 166.0f && y > 132.0f + 4.0f * std::sin(x * 0.12f);
 	});
-	canvas.Paint(water, kIconLeft, kIconTop, HintWater());
+	canvas.Paint(water, kHintIconLeft, kHintIconTop, HintWater());
 	for (int i = 0; i < 4; ++i) {
 		const float cx = 60.0f + 28.0f * static_cast<float>(i),
 		            cy = 40.0f + 18.0f * static_cast<float>(i % 2) + 14.0f * static_cast<float>(i / 2);
@@ -396,6 +332,8 @@ const CHint kHints[] = {
 // Sounds, mono for their place in the world.
 
 constexpr float kFirePeak = 0.7f;  // the fire family sits a little under the other effects
+// The partials of the switch and the lever rise this fast.
+constexpr float kRingAttack = 0.0005f;
 
 // Adds a decaying, band-limited click at `start`, folding its tail round to the beginning.
 void AddCrackle(std::vector<float>& loop, size_t start, float gain, float centreHz, float decay, uint32_t seed) {
@@ -451,15 +389,6 @@ std::vector<float> MakeFireCrackle() {
 	return loop;
 }
 
-// A ringing partial that decays.
-void AddRing(std::vector<float>& out, float start, float hz, float decay, float gain) {
-	const size_t first = static_cast<size_t>(start * kSynthRate);
-	for (size_t i = first; i < out.size(); ++i) {
-		const float t = static_cast<float>(i - first) / kSynthRate;
-		out[i] += std::sin(2.0f * kSynthPi * hz * t) * std::exp(-t / decay) * gain * std::min(1.0f, t / 0.0005f);
-	}
-}
-
 void AddNoiseBurst(std::vector<float>& out, float start, float hz, float q, float decay, float gain, uint32_t seed) {
 	CSynthNoise noise(seed);
 	CBiquad band;
@@ -483,11 +412,11 @@ void SilenceEnd(std::vector<float>& samples, float seconds) {
 std::vector<float> MakeSwitchClick() {
 	std::vector<float> out(static_cast<size_t>(0.18f * kSynthRate));
 	AddNoiseBurst(out, 0.0f, 3200.0f, 1.5f, 0.0025f, 1.0f, 681);
-	AddRing(out, 0.0f, 2450.0f, 0.012f, 0.35f);
-	AddRing(out, 0.0f, 3710.0f, 0.007f, 0.2f);
+	AddPartial(out, 0.0f, 2450.0f, 0.012f, 0.35f, kRingAttack);
+	AddPartial(out, 0.0f, 3710.0f, 0.007f, 0.2f, kRingAttack);
 	AddNoiseBurst(out, 0.055f, 1400.0f, 1.0f, 0.004f, 0.6f, 682);
-	AddRing(out, 0.055f, 160.0f, 0.03f, 0.45f);
-	AddRing(out, 0.055f, 1830.0f, 0.01f, 0.2f);
+	AddPartial(out, 0.055f, 160.0f, 0.03f, 0.45f, kRingAttack);
+	AddPartial(out, 0.055f, 1830.0f, 0.01f, 0.2f, kRingAttack);
 	SilenceEnd(out, 0.03f);
 	ScaleToPeak(out, kFirePeak);
 	return out;
@@ -499,7 +428,7 @@ std::vector<float> MakeLeverPull() {
 	for (int i = 0; i < 11; ++i) {
 		const float at = 0.02f + 0.042f * static_cast<float>(i) + 0.004f * std::sin(static_cast<float>(i) * 2.3f);
 		AddNoiseBurst(out, at, 2600.0f + 90.0f * static_cast<float>(i % 3), 2.0f, 0.0018f, 0.8f, 690u + i);
-		AddRing(out, at, 1780.0f + 40.0f * static_cast<float>(i % 4), 0.006f, 0.25f);
+		AddPartial(out, at, 1780.0f + 40.0f * static_cast<float>(i % 4), 0.006f, 0.25f, kRingAttack);
 	}
 	CSawOsc saw;
 	CBiquad body;
@@ -525,9 +454,9 @@ std::vector<float> MakeLeverThud() {
 		out[i] += std::sin(2.0f * kSynthPi * phase) * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.001f);
 	}
 	AddNoiseBurst(out, 0.0f, 420.0f, 0.8f, 0.02f, 1.3f, 701);
-	AddRing(out, 0.003f, 523.0f, 0.12f, 0.18f);
-	AddRing(out, 0.003f, 1187.0f, 0.08f, 0.12f);
-	AddRing(out, 0.003f, 1903.0f, 0.05f, 0.08f);
+	AddPartial(out, 0.003f, 523.0f, 0.12f, 0.18f, kRingAttack);
+	AddPartial(out, 0.003f, 1187.0f, 0.08f, 0.12f, kRingAttack);
+	AddPartial(out, 0.003f, 1903.0f, 0.05f, 0.08f, kRingAttack);
 	AddNoiseBurst(out, 0.07f, 2200.0f, 2.0f, 0.003f, 0.25f, 702);
 	SilenceEnd(out, 0.06f);
 	ScaleToPeak(out, kFirePeak);
@@ -546,16 +475,10 @@ void GenerateFireContent(const std::string& root) {
 	LeverMeshes(root);
 	BoardMeshes(root);
 
-	WriteWav(JoinPath(root, "Sound/FireCrackle.wav"), ToPcm16(MakeFireCrackle()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/SwitchClick.wav"), ToPcm16(MakeSwitchClick()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/LeverPull.wav"), ToPcm16(MakeLeverPull()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/LeverThud.wav"), ToPcm16(MakeLeverThud()), 1, kSynthRate);
+	WriteEffect(root, "FireCrackle.wav", MakeFireCrackle());
+	WriteEffect(root, "SwitchClick.wav", MakeSwitchClick());
+	WriteEffect(root, "LeverPull.wav", MakeLeverPull());
+	WriteEffect(root, "LeverThud.wav", MakeLeverThud());
 
-	CFont serif, sans;
-	if (!LoadHintFonts(serif, sans)) {
-		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; they were not written\n");
-		NoteWriteFailure();
-		return;
-	}
-	for (const CHint& hint : kHints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, serif, sans));
+	WriteHintBoards(root, kHints);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/Font.h"
 #include "kit/Procedural.h"
 #include "kit/Writers.h"
 
@@ -12,10 +13,8 @@ namespace {
 constexpr int kBoardW = 512;
 constexpr int kBoardH = 256;
 
-const CLetterColor kInk = HexColor(0x3A2412);
-const CLetterColor kWater = HexColor(0x2E8FE0);
-
-CLetterColor ToLetter(const CColorF& c) { return {c.r, c.g, c.b, c.a}; }
+const CColorF kInk = HexColor(0x3A2412);
+const CColorF kWater = HexColor(0x2E8FE0);
 
 // Weathered parchment on a wooden border, its corners rounded off.
 void PaintPanel(CCanvas& canvas) {
@@ -35,30 +34,13 @@ void PaintPanel(CCanvas& canvas) {
 		// Darker towards the edge of the paper, as old paper is.
 		paper = Scale(paper, 0.82f + 0.18f * SmoothStep(14.0f, 60.0f, border));
 		paper.a = 1.0f;
-		return ToLetter(Mix(wood, paper, SmoothStep(13.0f, 15.0f, border)));
+		return Mix(wood, paper, SmoothStep(13.0f, 15.0f, border));
 	});
-}
-
-// A water drop, tip up, whose round end has the given radius.
-CMask Drop(int size, float cx, float cy, float r) {
-	return ShapeMask(size, size, [=](float x, float y) {
-		const float dx = x - cx, dy = y - cy;
-		if (dx * dx + dy * dy <= r * r) return true;
-		if (y > cy || y < cy - 2.6f * r) return false;
-		const float u = (cy - y) / (2.6f * r);
-		return std::fabs(dx) <= r * (1.0f - u) * std::sqrt(1.0f - u * 0.5f);
-	});
-}
-
-// A mask with an outline under it, as the pictures draw every shape.
-void PaintOutlined(CCanvas& canvas, const CMask& mask, int left, int top, const CLetterColor& fill, float outline) {
-	canvas.Paint(DilateMask(mask, outline), left, top, kInk);
-	canvas.Paint(mask, left, top, fill);
 }
 
 // A line of lettering at the pixel height, whose ink starts at x and is centred on y.
 void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int y,
-               const CLetterColor& colour) {
+               const CColorF& colour) {
 	const CMask mask = font.RenderLine(text, size, 8);
 	const CInkBox ink = FindInk(mask);
 	const int left = x - ink.m_nLeft;
@@ -66,8 +48,6 @@ void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, floa
 	canvas.Paint(BlurMask(DilateMask(mask, 1.5f), 2), left + 2, top + 2, HexColor(0x000000), 0.35f);
 	canvas.Paint(mask, left, top, colour);
 }
-
-}  // namespace
 
 CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	CCanvas canvas(kBoardW, kBoardH);
@@ -83,27 +63,73 @@ CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 	for (int i = 0; i < 2; ++i) PaintLine(canvas, sans, hint.m_pLines[i], size, textLeft, 142 + 40 * i, kInk);
 	CImage image;
 	image.Resize(kBoardW, kBoardH);
-	canvas.CopyTo(image, 0, 0, HexColor(0x3A2412), 0);
+	canvas.CopyTo(image, 0, 0, kInk, 0);
 	return image;
 }
 
-bool LoadHintFonts(CFont& serif, CFont& sans) {
-	return serif.Load(EFontFace::SerifBold) && sans.Load(EFontFace::SansBold);
-}
-void PaintHintShape(CCanvas& canvas, const CMask& mask, const CLetterColor& fill, float outline) {
-	PaintOutlined(canvas, mask, kHintIconLeft, kHintIconTop, fill, outline);
-}
-CLetterColor HintInk() { return kInk; }
-CLetterColor HintWater() { return kWater; }
-CMask HintDrop(float cx, float cy, float r) { return Drop(kHintIcon, cx, cy, r); }
+}  // namespace
 
-bool WriteHintBoard(const std::string& path, void (*paintIcon)(CCanvas&), const char* title, const char* line1,
-                    const char* line2) {
+void WriteHintBoards(const std::string& root, std::span<const CHint> hints) {
 	CFont serif, sans;
-	if (!LoadHintFonts(serif, sans)) {
-		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; %s was not written\n", path.c_str());
+	if (!serif.Load(EFontFace::SerifBold) || !sans.Load(EFontFace::SansBold)) {
+		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; they were not written\n");
 		NoteWriteFailure();
-		return false;
+		return;
 	}
-	return WritePng(path, MakeHintBoard({path.c_str(), paintIcon, title, {line1, line2}}, serif, sans));
+	for (const CHint& hint : hints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, serif, sans));
+}
+
+CColorF HintInk() { return kInk; }
+CColorF HintWater() { return kWater; }
+
+void PaintHintShape(CCanvas& canvas, const CMask& mask, const CColorF& fill, float outline) {
+	canvas.Paint(DilateMask(mask, outline), kHintIconLeft, kHintIconTop, kInk);
+	canvas.Paint(mask, kHintIconLeft, kHintIconTop, fill);
+}
+
+CMask HintShape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIcon, kHintIcon, inside); }
+
+CMask HintEllipse(float cx, float cy, float rx, float ry) {
+	return HintShape([=](float x, float y) {
+		const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+		return dx * dx + dy * dy <= 1.0f;
+	});
+}
+
+CMask HintRect(float left, float top, float right, float bottom) {
+	return HintShape([=](float x, float y) { return x >= left && x <= right && y >= top && y <= bottom; });
+}
+
+CMask HintDrop(float cx, float cy, float r) {
+	return HintShape([=](float x, float y) {
+		const float dx = x - cx, dy = y - cy;
+		if (dx * dx + dy * dy <= r * r) return true;
+		if (y > cy || y < cy - 2.6f * r) return false;
+		const float u = (cy - y) / (2.6f * r);
+		return std::fabs(dx) <= r * (1.0f - u) * std::sqrt(1.0f - u * 0.5f);
+	});
+}
+
+CMask HintFlame(float cx, float baseY, float halfWidth, float height) {
+	return HintShape([=](float x, float y) {
+		const float u = (x - cx) / halfWidth, h = (baseY - y) / height;
+		if (h < 0.0f || h > 1.0f) return false;
+		const float tongues = 0.55f + 0.45f * std::fabs(std::sin(u * 2.4f + 0.6f));
+		return std::fabs(u) <= (1.0f - h / tongues) * (1.0f - 0.2f * h) && h < tongues;
+	});
+}
+
+CMask HintLog(float cx, float cy, float halfLength, float slope) {
+	return HintShape([=](float x, float y) {
+		return std::fabs((y - cy) + (x - cx) * slope) < 7.0f && std::fabs(x - cx) < halfLength;
+	});
+}
+
+CMask HintLeverArm(float px, float py, float angle, float length) {
+	return HintShape([=](float x, float y) {
+		const float dx = x - px, dy = y - py;
+		const float along = -dx * std::cos(angle) - dy * std::sin(angle);
+		const float across = dx * std::sin(angle) - dy * std::cos(angle);
+		return along > 0.0f && along < length && std::fabs(across) < 6.0f;
+	});
 }

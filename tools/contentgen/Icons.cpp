@@ -2,6 +2,7 @@
 
 #include "kit/Writers.h"
 #include "platform/WindowIcon.h"
+
 namespace {
 
 // The sizes desktops ask the icon theme for: menus and task bars (16 to 48),

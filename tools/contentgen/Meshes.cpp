@@ -3,61 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "Labyrinth.h"
 #include "Textures.h"
 #include "kit/MeshBuilder.h"
-#include "kit/Writers.h"
+#include "kit/Procedural.h"
+
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-constexpr float kCell = 5.0f;  // labyrinth grid: 4-unit corridors between 1-unit walls
-constexpr float kWallDepth = 1.0f;
-
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-const CColorF kIron = {0.22f, 0.22f, 0.24f, 1.0f};
-
-// The materials that give a stage its look.
-struct CLook {
-	std::string m_Prefix;  // "S1", "S2"
-	CXMaterial m_Wall;
-	CXMaterial m_Cap;
-	CXMaterial m_Floor;
-	CXMaterial m_Deck;  // platforms' top
-	CXMaterial m_Step;
-	float m_fWallHeight = 4.0f;
-	float m_fFloorTile = 4.0f;
-};
-
-CLook StoneLook() {
-	CLook look;
-	look.m_Prefix = "S1";
-	look.m_Wall = SurfaceMaterial(kWhite, kGlow, "stone.png");
-	look.m_Cap = SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, kGlow, "slate.png");
-	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "flagstone.png");
-	look.m_Deck = SurfaceMaterial({0.92f, 0.92f, 0.95f, 1.0f}, kGlow, "flagstone.png");
-	look.m_Step = SurfaceMaterial({0.95f, 0.95f, 0.95f, 1.0f}, kGlow, "stone.png");
-	// A jump that meets a wall's top from beside it counts as landing, and the
-	// next jump starts from there: walls stand about 3.2 above anything the
-	// player can stand on next to them, or the player climbs out.
-	look.m_fWallHeight = 4.8f;
-	return look;
-}
-
-CLook SandLook() {
-	CLook look;
-	look.m_Prefix = "S2";
-	look.m_Wall = SurfaceMaterial(kWhite, kGlow, "sandbrick.png");
-	look.m_Cap = SurfaceMaterial({0.95f, 0.86f, 0.70f, 1.0f}, kGlow, "wood.png");
-	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "sandtile.png");
-	look.m_Deck = SurfaceMaterial(kWhite, kGlow, "wood.png");
-	look.m_Step = SurfaceMaterial(kWhite, kGlow, "wood.png");
-	look.m_fWallHeight = 5.2f;
-	return look;
-}
-
-void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
 
 // A straight wall along x, centred on its footprint, standing on y = 0, with a cap along its top.
 void WallMesh(const std::string& root, const CLook& look, int cells) {
@@ -68,7 +19,7 @@ void WallMesh(const std::string& root, const CLook& look, int cells) {
 	const float h = look.m_fWallHeight;
 	mesh.AddBox({-half, 0.0f, -kWallDepth * 0.5f}, {half, h - 0.2f, kWallDepth * 0.5f}, wall, 2.0f, 4u);
 	mesh.AddBox({-half, h - 0.2f, -kWallDepth * 0.5f - 0.08f}, {half, h, kWallDepth * 0.5f + 0.08f}, cap, 2.0f);
-	Write(root, look.m_Prefix + "Wall" + std::to_string(cells * 5) + ".x", mesh);
+	WriteMesh(root, look.m_Prefix + "Wall" + std::to_string(cells * 5) + ".x", mesh);
 }
 
 // The square post that stands where walls meet; it hides the joints.
@@ -81,7 +32,7 @@ void PostMesh(const std::string& root, const CLook& look) {
 	mesh.AddBox({-0.52f, 0.0f, -0.52f}, {0.52f, h + 0.1f, 0.52f}, wall, 2.0f, 4u);
 	mesh.AddBox({-0.7f, h + 0.1f, -0.7f}, {0.7f, h + 0.35f, 0.7f}, cap, 2.0f);
 	mesh.AddBox({-0.45f, h + 0.35f, -0.45f}, {0.45f, h + 0.5f, 0.45f}, cap, 2.0f, 4u);
-	Write(root, look.m_Prefix + "Post.x", mesh);
+	WriteMesh(root, look.m_Prefix + "Post.x", mesh);
 }
 
 // A floor slab whose top is y = 0 and whose footprint is centred on the origin.
@@ -89,7 +40,7 @@ void FloorMesh(const std::string& root, const CLook& look, const std::string& na
 	CMeshBuilder mesh;
 	const int floor = mesh.AddMaterial(look.m_Floor);
 	mesh.AddBox({-width * 0.5f, -1.0f, -depth * 0.5f}, {width * 0.5f, 0.0f, depth * 0.5f}, floor, look.m_fFloorTile);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A raised block filling `cx` x `cz` cells, height h, standing on y = 0.
@@ -101,7 +52,7 @@ void PlatformMesh(const std::string& root, const CLook& look, const std::string&
 	mesh.AddBox({-w, 0.0f, -d}, {w, h - 0.12f, d}, side, 2.0f, 4u | 8u);
 	mesh.AddBox({-w - 0.05f, h - 0.12f, -d - 0.05f}, {w + 0.05f, h, d + 0.05f}, top,
 	            look.m_Prefix == "S1" ? 4.0f : 2.0f, 4u);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A flight of steps across a corridor, climbing towards +z: `count` steps of
@@ -115,7 +66,7 @@ void StairsMesh(const std::string& root, const CLook& look, const std::string& n
 		const float z0 = -depth * 0.5f + run * static_cast<float>(i);
 		mesh.AddBox({-w, 0.0f, z0}, {w, rise * static_cast<float>(i + 1), depth * 0.5f}, step, 2.0f, 4u);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A low barrier across a corridor that has to be jumped.
@@ -126,7 +77,7 @@ void BarrierMesh(const std::string& root, const CLook& look, const std::string& 
 	const float w = (kCell - kWallDepth) * 0.5f;
 	mesh.AddBox({-w, 0.0f, -0.75f}, {w, h - 0.08f, 0.75f}, side, 2.0f, 4u);
 	mesh.AddBox({-w, h - 0.08f, -0.8f}, {w, h, 0.8f}, top, 2.0f, 4u);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A gateway in a wall line: a wall piece one cell long with an arched opening.
@@ -141,7 +92,7 @@ void ArchMesh(const std::string& root, const CLook& look, const std::string& nam
 	// The keystone stands out of the arch's crown.
 	mesh.AddBox({-0.3f, spring + span * 0.5f - 0.15f, -kWallDepth * 0.7f},
 	            {0.3f, spring + span * 0.5f + 0.55f, kWallDepth * 0.7f}, cap, 2.0f);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A round column with a square base and capital.
@@ -157,7 +108,7 @@ void PillarMesh(const std::string& root, const CXMaterial& shaftMaterial, const 
 	    {radius * 1.2f, radius * 1.05f, radius, radius * 0.92f, radius * 0.92f, radius * 1.05f, radius * 1.2f},
 	    {0.0f, 0.12f, 0.3f, height * 0.5f, height - 0.95f, height - 0.8f, height - 0.7f}, 20, shaft, 2.0f, 2.0f);
 	mesh.AddBox({-b, height - 0.35f, -b}, {b, height, b}, trim, 2.0f);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A square brick pier with a wooden cap, for the sandstone stage.
@@ -167,7 +118,7 @@ void PierMesh(const std::string& root, const CLook& look, const std::string& nam
 	const int cap = mesh.AddMaterial(look.m_Cap);
 	mesh.AddBox({-0.7f, 0.0f, -0.7f}, {0.7f, height - 0.3f, 0.7f}, wall, 2.0f, 4u);
 	mesh.AddBox({-0.85f, height - 0.3f, -0.85f}, {0.85f, height, 0.85f}, cap, 2.0f);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // Open wooden beams over a cell: shade without hiding the player from the camera.
@@ -183,7 +134,7 @@ void PergolaMesh(const std::string& root, const CLook& look, const std::string& 
 		const float z = -kCell * 0.5f + 0.2f + static_cast<float>(i) * (kCell - 0.4f) / 5.0f;
 		mesh.AddBox({-half, 0.45f, z - 0.12f}, {half, 0.7f, z + 0.12f}, wood, 2.0f);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // The goal's stage: a two-tier round dais with a glowing water-blue ring.
@@ -195,7 +146,7 @@ void GoalDaisMesh(const std::string& root, const CXMaterial& stone, const std::s
 	mesh.AddCylinder({0, 0, 0}, 2.0f, 0.3f, 32, body, 2.0f);
 	mesh.AddCylinder({0, 0.3f, 0}, 1.45f, 0.3f, 32, body, 2.0f);
 	mesh.AddLathe({0, 0.6f, 0}, {1.15f, 1.3f, 1.3f, 1.15f}, {0.0f, 0.0f, 0.04f, 0.04f}, 32, ring, 1.0f, 1.0f);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // A lamp post: a stone shaft holding a glowing crystal, where the stage's point lights hang.
@@ -220,7 +171,7 @@ void LampMesh(const std::string& root, const CXMaterial& stone, const CColorF& c
 		mesh.AddPolygon({top, p0, p1}, Vec3Normalize(out + CVector3(0, 0.5f, 0)), crystal, 1.0f);
 		mesh.AddPolygon({bottom, p0, p1}, Vec3Normalize(out + CVector3(0, -0.6f, 0)), crystal, 1.0f);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 void CrateMesh(const std::string& root, const std::string& name, float size) {
@@ -243,13 +194,13 @@ void CrateMesh(const std::string& root, const std::string& name, float size) {
 		mesh.AddBox({-s - o, y, -s - o}, {-s + f, y + f, s + o}, frame, 1.0f);
 		mesh.AddBox({s - f, y, -s - o}, {s + o, y + f, s + o}, frame, 1.0f);
 	}
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 void BarrelMesh(const std::string& root) {
 	CMeshBuilder mesh;
 	const int wood = mesh.AddMaterial(SurfaceMaterial({0.9f, 0.8f, 0.7f, 1.0f}, kGlow, "wood.png"));
-	const int hoop = mesh.AddMaterial(SurfaceMaterial(kIron, 0.3f));
+	const int hoop = mesh.AddMaterial(IronMaterial());
 	mesh.AddLathe({0, 0, 0}, {0.45f, 0.53f, 0.58f, 0.53f, 0.45f}, {0.0f, 0.35f, 0.7f, 1.05f, 1.4f}, 16, wood, 1.0f,
 	              1.4f);
 	mesh.AddPolygon(
@@ -265,7 +216,7 @@ void BarrelMesh(const std::string& root) {
 	for (float y : {0.18f, 1.15f})
 		mesh.AddLathe({0, y, 0}, {0.52f, 0.55f, 0.55f, 0.52f}, {0.0f, 0.01f, 0.08f, 0.09f}, 16, hoop, 1.0f, 1.0f);
 	mesh.AddLathe({0, 0.66f, 0}, {0.6f, 0.6f}, {0.0f, 0.08f}, 16, hoop, 1.0f, 1.0f);
-	Write(root, "Barrel.x", mesh);
+	WriteMesh(root, "Barrel.x", mesh);
 }
 
 // A leafy shrub in a stone planter.
@@ -290,15 +241,10 @@ void ShrubMesh(const std::string& root, const CXMaterial& stone, const std::stri
 	mesh.AddEllipsoid({0.35f, 1.2f, 0.25f}, {0.5f, 0.45f, 0.5f}, 6, 10, leaves, 1.0f, 1.0f);
 	mesh.AddEllipsoid({-0.3f, 1.25f, -0.3f}, {0.5f, 0.5f, 0.5f}, 6, 10, leaves, 1.0f, 1.0f);
 	mesh.AddEllipsoid({-0.1f, 1.95f, 0.1f}, {0.45f, 0.4f, 0.45f}, 6, 10, leaves, 1.0f, 1.0f);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // ---- the player and its water -------------------------------------------------
-
-CXMaterial WaterMaterial(float alpha, float glow) {
-	CXMaterial m = SurfaceMaterial({0.55f, 0.80f, 1.0f, alpha}, glow, "water.png");
-	return m;
-}
 
 void PlayerMeshes(const std::string& root) {
 	{
@@ -319,38 +265,38 @@ void PlayerMeshes(const std::string& root) {
 			mesh.AddEllipsoid({side * 0.13f, 0.08f, 0.35f}, {0.038f, 0.05f, 0.025f}, 6, 10, pupil, 1.0f, 1.0f);
 		}
 		mesh.AddLathe({0, 0, 0}, radii, heights, 24, shell, 1.0f, 1.0f);
-		Write(root, "PlayerBase.x", mesh);
+		WriteMesh(root, "PlayerBase.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int water = mesh.AddMaterial(WaterMaterial(0.72f, 0.35f));
 		mesh.AddCapsule({0.25f, 0.0f, 0.02f}, {0.25f, 0.0f, 0.47f}, 0.08f, 12, water);
-		Write(root, "PlayerArm.x", mesh);
+		WriteMesh(root, "PlayerArm.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int water = mesh.AddMaterial(WaterMaterial(0.72f, 0.35f));
 		mesh.AddCapsule({0.0f, -0.42f, 0.0f}, {0.0f, -0.22f, 0.0f}, 0.1f, 10, water);
-		Write(root, "PlayerLeg.x", mesh);
+		WriteMesh(root, "PlayerLeg.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int water = mesh.AddMaterial(WaterMaterial(0.5f, 0.45f));
 		mesh.AddEllipsoid({0, 0, 0}, {1, 1, 1}, 10, 16, water, 1.0f, 1.0f);
-		Write(root, "Water.x", mesh);
+		WriteMesh(root, "Water.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		const int water = mesh.AddMaterial(WaterMaterial(0.55f, 0.38f));
 		mesh.AddEllipsoid({0, 0, 0}, {1, 1, 1}, 28, 40, water, 2.0f, 1.0f);
-		Write(root, "Water2.x", mesh);
+		WriteMesh(root, "Water2.x", mesh);
 	}
 	{
 		// Light objects name a marker mesh; it is never drawn.
 		CMeshBuilder mesh;
 		const int m = mesh.AddMaterial(SurfaceMaterial({1.0f, 1.0f, 0.8f, 1.0f}, 1.0f));
 		mesh.AddBox({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}, m, 1.0f);
-		Write(root, "LightMarker.x", mesh);
+		WriteMesh(root, "LightMarker.x", mesh);
 	}
 }
 
@@ -363,7 +309,7 @@ void SkyMesh(const std::string& root, const std::string& name, const std::string
 	sky.m_Texture = texture;
 	const int m = mesh.AddMaterial(sky);
 	mesh.AddSkyDome({0, 0, 0}, 300.0f, 12, 32, m);
-	Write(root, name, mesh);
+	WriteMesh(root, name, mesh);
 }
 
 // ---- the stages' building blocks ------------------------------------------------
@@ -387,11 +333,12 @@ void StageKit(const std::string& root, const CLook& look, float floorWidth, floa
 }
 
 void TitleMeshes(const std::string& root) {
-	const CXMaterial stone = SurfaceMaterial(kWhite, kGlow, "stone.png");
-	const CXMaterial slate = SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, kGlow, "slate.png");
+	const CLook look = StoneLook();
+	const CXMaterial& stone = look.m_Wall;
+	const CXMaterial& slate = look.m_Cap;
 	const CXMaterial moss = SurfaceMaterial(kWhite, kGlow, "mossstone.png");
 	const CXMaterial wood = SurfaceMaterial({0.9f, 0.78f, 0.65f, 1.0f}, kGlow, "wood.png");
-	const CXMaterial iron = SurfaceMaterial(kIron, 0.3f);
+	const CXMaterial iron = IronMaterial();
 	{
 		CMeshBuilder mesh;
 		const int floor = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "flagstone.png"));
@@ -400,7 +347,7 @@ void TitleMeshes(const std::string& root) {
 		// Grass borders along the courtyard's side walls.
 		mesh.AddBox({-14.0f, 0.0f, -6.0f}, {-11.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
 		mesh.AddBox({11.0f, 0.0f, -6.0f}, {14.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
-		Write(root, "TitleFloor.x", mesh);
+		WriteMesh(root, "TitleFloor.x", mesh);
 	}
 	{
 		// The labyrinth's outer rampart with battlements; the gate stands in its middle.
@@ -414,7 +361,7 @@ void TitleMeshes(const std::string& root) {
 			const float x = -7.5f + static_cast<float>(i) * 2.0f;
 			mesh.AddBox({x - 0.5f, h + 0.3f, -1.2f}, {x + 0.5f, h + 1.1f, -0.6f}, wall, 2.0f, 4u);
 		}
-		Write(root, "TitleRampart.x", mesh);
+		WriteMesh(root, "TitleRampart.x", mesh);
 	}
 	{
 		// The gatehouse: a tall arch, flanking towers, and a wooden double door inside.
@@ -434,7 +381,7 @@ void TitleMeshes(const std::string& root) {
 			mesh.AddBox({x - 1.3f, 9.5f, -2.1f}, {x + 1.3f, 9.9f, 1.8f}, cap, 2.0f);
 			mesh.AddBox({x - 0.9f, 9.9f, -1.9f}, {x + 0.9f, 10.6f, -1.3f}, wall, 2.0f, 4u);
 		}
-		Write(root, "TitleGate.x", mesh);
+		WriteMesh(root, "TitleGate.x", mesh);
 	}
 	{
 		// The door leaves fill the arch: two planked halves with iron straps, studs and ring handles.
@@ -459,7 +406,7 @@ void TitleMeshes(const std::string& root) {
 				for (float x : {0.6f, 1.3f, 1.9f})
 					mesh.AddEllipsoid({side * x, y, -0.1f}, {0.05f, 0.05f, 0.04f}, 4, 6, strap);
 		}
-		Write(root, "TitleDoor.x", mesh);
+		WriteMesh(root, "TitleDoor.x", mesh);
 	}
 	{
 		// The courtyard's low side walls.
@@ -468,7 +415,7 @@ void TitleMeshes(const std::string& root) {
 		const int cap = mesh.AddMaterial(slate);
 		mesh.AddBox({-0.6f, 0.0f, -12.0f}, {0.6f, 3.2f, 12.0f}, wall, 2.0f, 4u);
 		mesh.AddBox({-0.75f, 3.2f, -12.0f}, {0.75f, 3.45f, 12.0f}, cap, 2.0f);
-		Write(root, "TitleSideWall.x", mesh);
+		WriteMesh(root, "TitleSideWall.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
@@ -478,7 +425,7 @@ void TitleMeshes(const std::string& root) {
 			mesh.AddBox({-4.0f + inset * 0.5f, 0.0f, -3.0f + inset},
 			            {4.0f - inset * 0.5f, 0.3f * static_cast<float>(i + 1), 0.0f}, step, 2.0f, 4u);
 		}
-		Write(root, "TitleSteps.x", mesh);
+		WriteMesh(root, "TitleSteps.x", mesh);
 	}
 	{
 		// A round fountain basin with still water and a spout column.
@@ -492,7 +439,7 @@ void TitleMeshes(const std::string& root) {
 		mesh.AddLathe({0, 1.7f, 0}, {0.35f, 0.9f, 0.95f, 0.7f, 0.0f}, {0.0f, 0.15f, 0.3f, 0.35f, 0.35f}, 20, rim, 2.0f,
 		              2.0f);
 		mesh.AddLathe({0, 1.99f, 0}, {0.7f, 0.0f}, {0.0f, 0.0f}, 20, water, 2.0f, 2.0f);
-		Write(root, "Fountain.x", mesh);
+		WriteMesh(root, "Fountain.x", mesh);
 	}
 	PillarMesh(root, stone, slate, "TitlePillar.x", 6.5f, 0.55f);
 }

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Labyrinth.h"
+#include "kit/Color.h"
 #include "kit/Instruments.h"
 #include "kit/MeshBuilder.h"
 #include "kit/Procedural.h"
 #include "kit/Synth.h"
 #include "kit/Writers.h"
+
 // What moves, opens or is carried in a stage: the key and its pick-up zone, the
 // treasure chest with its lid and collision box, the goal's zone, a sliding
 // platform, a sliding gate and a turnstile, their metal textures, and the
@@ -18,25 +21,15 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-
-void Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
-
 // ---- Textures -------------------------------------------------------------
 
+// A square tile from paint(u, v), u and v from 0 at its top left towards 1.
 template <class TPaint>
 CImage PaintTile(int size, TPaint paint) {
-	CImage image;
-	image.Resize(size, size);
-	for (int y = 0; y < size; ++y) {
-		for (int x = 0; x < size; ++x)
-			PutPixel(image, x, y, paint(static_cast<float>(x) / size, static_cast<float>(y) / size));
-	}
-	return image;
+	return PaintImage(size, size, [&](int x, int y) {
+		return paint(static_cast<float>(x) / static_cast<float>(size),
+		             static_cast<float>(y) / static_cast<float>(size));
+	});
 }
 
 // Polished brass with brushed streaks and darker tarnish in the hollows.
@@ -71,27 +64,6 @@ CXMaterial Zone() { return SurfaceMaterial(kWhite, 0.0f, "iron.png"); }
 
 // ---- Shapes ---------------------------------------------------------------
 
-// A ring about the z axis (a torus), smooth: `major` to the tube's centre, `minor` its radius.
-void AddRing(CMeshBuilder& mesh, const CVector3& centre, float major, float minor, int segments, int sides,
-             int material) {
-	std::vector<int> grid;
-	for (int i = 0; i <= segments; ++i) {
-		const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-		const CVector3 out(std::cos(a), std::sin(a), 0.0f);
-		for (int j = 0; j <= sides; ++j) {
-			const float b = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(sides);
-			const CVector3 normal = out * std::cos(b) + CVector3(0.0f, 0.0f, std::sin(b));
-			CXVertex vertex;
-			vertex.m_vPos = centre + out * major + normal * minor;
-			vertex.m_vNormal = normal;
-			vertex.m_fU = static_cast<float>(i) / static_cast<float>(segments) * 2.0f;
-			vertex.m_fV = static_cast<float>(j) / static_cast<float>(sides);
-			grid.push_back(mesh.AddVertex(vertex));
-		}
-	}
-	mesh.AddGrid(grid, segments + 1, sides, material);
-}
-
 // A cylinder lying along x from `from`, placed through the builder's transform.
 void AddRod(CMeshBuilder& mesh, const CVector3& from, float length, float radius, int material) {
 	mesh.SetTransform(MatrixRotationZ(-kPi * 0.5f) * MatrixTranslation(from.x, from.y, from.z));
@@ -107,20 +79,20 @@ void KeyMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
 		const int brass = mesh.AddMaterial(Brass(0.35f));
-		AddRing(mesh, {-0.26f, 0.0f, 0.0f}, 0.13f, 0.035f, 24, 10, brass);
-		AddRing(mesh, {-0.26f, 0.0f, 0.0f}, 0.05f, 0.02f, 16, 8, brass);  // the inner collar
+		mesh.AddTorus({-0.26f, 0.0f, 0.0f}, 0.13f, 0.035f, 24, 10, brass);
+		mesh.AddTorus({-0.26f, 0.0f, 0.0f}, 0.05f, 0.02f, 16, 8, brass);  // the inner collar
 		AddRod(mesh, {-0.13f, 0.0f, 0.0f}, 0.55f, 0.03f, brass);
 		AddRod(mesh, {-0.12f, 0.0f, 0.0f}, 0.05f, 0.05f, brass);                      // the neck's collar
 		mesh.AddBox({0.26f, -0.16f, -0.025f}, {0.42f, -0.02f, 0.025f}, brass, 0.5f);  // the bit
 		mesh.AddBox({0.29f, -0.2f, -0.025f}, {0.33f, -0.16f, 0.025f}, brass, 0.5f);   // its wards
 		mesh.AddBox({0.37f, -0.22f, -0.025f}, {0.42f, -0.16f, 0.025f}, brass, 0.5f);
-		Write(root, "Key.x", mesh);
+		WriteMesh(root, "Key.x", mesh);
 	}
 	{
 		// Generous around the key lying on the floor: walking over it is enough.
 		CMeshBuilder mesh;
 		mesh.AddBox({-0.7f, 0.0f, -0.7f}, {0.7f, 1.2f, 0.7f}, mesh.AddMaterial(Zone()), 2.0f);
-		Write(root, "KeyZone.x", mesh);
+		WriteMesh(root, "KeyZone.x", mesh);
 	}
 }
 
@@ -146,7 +118,7 @@ void ChestMeshes(const std::string& root) {
 		// The gold inside, seen once the lid is up.
 		mesh.AddBox({-w + 0.08f, h - 0.12f, -d + 0.08f}, {w - 0.08f, h - 0.04f, d - 0.08f},
 		            mesh.AddMaterial(Brass(0.6f)), 0.5f, 4u);
-		Write(root, "Chest.x", mesh);
+		WriteMesh(root, "Chest.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
@@ -184,18 +156,18 @@ void ChestMeshes(const std::string& root) {
 		mesh.AddPolygon({{-w, 0.0f, 0.0f}, {w, 0.0f, 0.0f}, {w, 0.0f, -kChestDepth}, {-w, 0.0f, -kChestDepth}},
 		                {0, -1, 0}, body, 2.0f);
 		mesh.AddBox({-0.12f, -0.12f, -kChestDepth - 0.07f}, {0.12f, 0.12f, -kChestDepth + 0.01f}, lock, 2.0f);
-		Write(root, "ChestLid.x", mesh);
+		WriteMesh(root, "ChestLid.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		mesh.AddBox({-w, 0.0f, -d}, {w, h + kLidRise, d}, mesh.AddMaterial(Zone()), 2.0f);
-		Write(root, "ChestHit.x", mesh);
+		WriteMesh(root, "ChestHit.x", mesh);
 	}
 	{
 		// Wider than the dais, so walking up to the dais anywhere touches the goal.
 		CMeshBuilder mesh;
 		mesh.AddBox({-2.2f, 0.0f, -2.2f}, {2.2f, 2.6f, 2.2f}, mesh.AddMaterial(Zone()), 2.0f);
-		Write(root, "GoalZone.x", mesh);
+		WriteMesh(root, "GoalZone.x", mesh);
 	}
 }
 
@@ -210,7 +182,7 @@ void SlidePlatformMesh(const std::string& root) {
 	for (float z : {-half, half - 0.12f}) mesh.AddBox({-half, 0.0f, z}, {half, 0.34f, z + 0.12f}, iron, 1.0f);
 	for (float x : {-half, half - 0.12f})
 		mesh.AddBox({x, 0.0f, -half + 0.12f}, {x + 0.12f, 0.34f, half - 0.12f}, iron, 1.0f);
-	Write(root, "SlidePlatform.x", mesh);
+	WriteMesh(root, "SlidePlatform.x", mesh);
 }
 
 // An iron-bound portcullis that fills a 4-wide corridor up to 4.8, standing on its origin, 0.3 deep: it
@@ -226,7 +198,7 @@ void SlideGateMesh(const std::string& root) {
 		mesh.AddBox({x - 0.05f, -0.12f, -0.05f}, {x + 0.05f, 0.0f, 0.05f}, iron, 0.5f);  // the spikes' stubs
 	}
 	for (float y : {0.5f, 2.2f, 3.9f}) mesh.AddBox({-half, y, -depth}, {half, y + 0.22f, depth}, iron, 1.0f);
-	Write(root, "SlideGate.x", mesh);
+	WriteMesh(root, "SlideGate.x", mesh);
 }
 
 // A turnstile of four wooden arms about an iron post, standing on its origin, 3.8 across: it turns about
@@ -245,7 +217,7 @@ void TurnstileMesh(const std::string& root) {
 		mesh.AddBox({1.75f, 0.6f, -0.08f}, {1.9f, 1.5f, 0.08f}, iron, 1.0f);
 	}
 	mesh.ResetTransform();
-	Write(root, "Turnstile.x", mesh);
+	WriteMesh(root, "Turnstile.x", mesh);
 }
 
 // ---- Sounds ---------------------------------------------------------------
@@ -256,18 +228,9 @@ std::vector<float> Silence(float seconds) {
 
 // High-passed, faded to an exact zero at the end and brought to the effects' peak.
 std::vector<float> Finish(std::vector<float> out, float fadeSeconds) {
-	CBiquad rumble;
-	rumble.SetHighPass(30.0f, 0.707f);
-	for (float& s : out) s = rumble.Process(s);
-	const size_t fade = std::min(out.size(), static_cast<size_t>(fadeSeconds * kSynthRate));
-	for (size_t i = 0; i < fade; ++i) {
-		out[out.size() - fade + i] *=
-		    0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / static_cast<float>(fade));
-	}
-	if (!out.empty()) {
-		out.front() = 0.0f;
-		out.back() = 0.0f;
-	}
+	HighPass(out, 30.0f);
+	FadeOut(out, fadeSeconds);
+	if (!out.empty()) out.front() = 0.0f;
 	ScaleToPeak(out);
 	return out;
 }
@@ -361,8 +324,8 @@ void GenerateMoverContent(const std::string& root) {
 	SlidePlatformMesh(root);
 	SlideGateMesh(root);
 	TurnstileMesh(root);
-	WriteWav(JoinPath(root, "Sound/KeyGet.wav"), ToPcm16(MakeKeyGetSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/ChestOpen.wav"), ToPcm16(MakeChestOpenSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/GoalFanfare.wav"), ToPcm16(MakeGoalFanfareSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/MoverRumble.wav"), ToPcm16(MakeMoverRumbleSound()), 1, kSynthRate);
+	WriteEffect(root, "KeyGet.wav", MakeKeyGetSound());
+	WriteEffect(root, "ChestOpen.wav", MakeChestOpenSound());
+	WriteEffect(root, "GoalFanfare.wav", MakeGoalFanfareSound());
+	WriteEffect(root, "MoverRumble.wav", MakeMoverRumbleSound());
 }

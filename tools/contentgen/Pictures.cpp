@@ -6,42 +6,26 @@
 
 #include "kit/Font.h"
 #include "kit/Lettering.h"
+#include "kit/Procedural.h"
 #include "kit/Writers.h"
+
 // The title atlas and the clear pictures. Every piece is painted on a canvas
 // of exactly its rectangle in the atlas, so no glow or shadow can spill into
 // the piece beside it (the game cuts them apart by those rectangles).
 
 namespace {
 
-const float kPi = 3.14159265f;
-
-struct CGradient {
-	std::vector<std::pair<float, CLetterColor>> m_Stops;
-
-	CLetterColor At(float t) const {
-		if (m_Stops.empty()) return {};
-		if (t <= m_Stops.front().first) return m_Stops.front().second;
-		for (size_t i = 1; i < m_Stops.size(); ++i) {
-			if (t > m_Stops[i].first) continue;
-			const float span = m_Stops[i].first - m_Stops[i - 1].first;
-			const float u = span > 0.0f ? (t - m_Stops[i - 1].first) / span : 1.0f;
-			return LerpColor(m_Stops[i - 1].second, m_Stops[i].second, u);
-		}
-		return m_Stops.back().second;
-	}
-};
-
 // How a run of lettering is dressed.
 struct CLetterStyle {
 	CGradient m_Fill;  // top of the ink to its bottom
-	CLetterColor m_Outline;
+	CColorF m_Outline;
 	float m_fOutline = 4.0f;  // pixels
-	CLetterColor m_Rim;       // thin ring between outline and fill
+	CColorF m_Rim;            // thin ring between outline and fill
 	float m_fRim = 0.0f;
-	CLetterColor m_Glow;
+	CColorF m_Glow;
 	float m_fGlow = 0.0f;  // blur radius; 0 for none
 	float m_fGlowOpacity = 0.0f;
-	CLetterColor m_Shadow = HexColor(0x000814);
+	CColorF m_Shadow = HexColor(0x000814);
 	int m_nShadowX = 4, m_nShadowY = 5;
 	int m_nShadowBlur = 6;
 	float m_fShadowOpacity = 0.7f;
@@ -76,16 +60,16 @@ void PaintDressed(CCanvas& canvas, const CMask& mask, int left, int top, const C
 	    mask, left, top,
 	    [&](int x, int y) {
 		    const float t = (static_cast<float>(y) - inkTop) / inkHeight;
-		    CLetterColor c = style.m_Fill.At(t);
+		    CColorF c = style.m_Fill.At(t);
 		    // Lit from the top left: the slope of the softened mask is the bevel.
 		    const float slope = (height.At(x - 1, y - 1) - height.At(x + 1, y + 1)) * 2.5f * bevel;
-		    if (slope > 0.0f) c = LerpColor(c, HexColor(0xFFFFFF), std::min(0.8f, slope));
-		    else c = LerpColor(c, HexColor(0x021024), std::min(0.6f, -slope));
+		    if (slope > 0.0f) c = Mix(c, HexColor(0xFFFFFF), std::min(0.8f, slope));
+		    else c = Mix(c, HexColor(0x021024), std::min(0.6f, -slope));
 		    if (ripples > 0.0f && t > 0.5f) {
 			    const float wave = std::sin(static_cast<float>(x) * 0.09f +
 			                                std::sin(static_cast<float>(x) * 0.023f) * 2.0f + t * 38.0f);
 			    const float band = std::max(0.0f, wave - 0.55f) / 0.45f;
-			    c = LerpColor(c, HexColor(0xD8FAFF), band * ripples * (1.2f - t));
+			    c = Mix(c, HexColor(0xD8FAFF), Clamp01(band * ripples * (1.2f - t)));
 		    }
 		    return c;
 	    },
@@ -233,7 +217,7 @@ CLetterStyle MenuStyle(bool selected) {
 	return style;
 }
 
-const CLetterColor kClearTitle = HexColor(0x06203F);
+const CColorF kClearTitle = HexColor(0x06203F);
 
 CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 	CImage atlas;
@@ -284,7 +268,7 @@ CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 }
 
 // Four-pointed glints scattered round the game-clear lettering.
-void PaintSparkle(CCanvas& canvas, float x, float y, float size, const CLetterColor& colour) {
+void PaintSparkle(CCanvas& canvas, float x, float y, float size, const CColorF& colour) {
 	const int box = static_cast<int>(size * 2.0f) + 4;
 	const float c = static_cast<float>(box) * 0.5f;
 	const CMask star = ShapeMask(box, box, [=](float px, float py) {
@@ -343,7 +327,7 @@ CImage MakeResultAtlas(const CFont& serif) {
 		const std::string line = "Thank you for playing";
 		PaintText(canvas, serif, line, serif.FitHeight(line, 380.0f, 24.0f), 256.0f, 128.0f, thanks, false, 0.5f);
 
-		const CLetterColor glint = HexColor(0xFFE27A);
+		const CColorF glint = HexColor(0xFFE27A);
 		PaintSparkle(canvas, 30.0f, 30.0f, 9.0f, glint);
 		PaintSparkle(canvas, 484.0f, 22.0f, 7.0f, glint);
 		PaintSparkle(canvas, 470.0f, 96.0f, 10.0f, glint);

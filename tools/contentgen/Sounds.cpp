@@ -6,7 +6,7 @@
 
 #include "kit/Instruments.h"
 #include "kit/Synth.h"
-#include "kit/Writers.h"
+
 // The music is built as loops: every note is mixed in modulo the loop length
 // (a note still ringing at the end continues at the start), and the echo and
 // the hall run over the loop twice so their tails fold in as well. The file
@@ -311,22 +311,6 @@ CStereoBuffer MakeGameMusic() {
 	return FinishSong(bus, {BeatFrame(0.75f, beat), 0.35f, 3800.0f, 0.7f, 0.5f, 0.9f, 1.3f});
 }
 
-// Removes the low rumble (and any offset) a mix of decaying partials leaves.
-void HighPass(std::vector<float>& samples, float hz) {
-	CBiquad filter;
-	filter.SetHighPass(hz, 0.707f);
-	for (float& s : samples) s = filter.Process(s);
-}
-
-void FadeOutEnd(std::vector<float>& samples, float seconds) {
-	const size_t fade = std::min(samples.size(), static_cast<size_t>(seconds * kSynthRate));
-	for (size_t i = 0; i < fade; ++i) {
-		const float t = static_cast<float>(i) / static_cast<float>(fade);
-		samples[samples.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * t);
-	}
-	if (!samples.empty()) samples.back() = 0.0f;
-}
-
 // The body of water meeting the floor: a low thump, one big plop and a few
 // droplets falling back.
 std::vector<float> MakeLandSound() {
@@ -351,7 +335,7 @@ std::vector<float> MakeLandSound() {
 	};
 	for (const auto& drop : kDroplets) MixAt(out, RenderBubble(drop[1], drop[2], 0.018f), drop[0], drop[3]);
 	HighPass(out, 35.0f);
-	FadeOutEnd(out, 0.04f);
+	FadeOut(out, 0.04f);
 	ScaleToPeak(out);
 	return out;
 }
@@ -381,7 +365,7 @@ std::vector<float> MakeShotSound() {
 	MixAt(out, RenderBubble(950.0f, 14.0f, 0.025f), 0.02f, 0.25f);
 	MixAt(out, RenderBubble(1350.0f, 18.0f, 0.02f), 0.1f, 0.18f);
 	HighPass(out, 60.0f);
-	FadeOutEnd(out, 0.05f);
+	FadeOut(out, 0.05f);
 	ScaleToPeak(out);
 	return out;
 }
@@ -389,8 +373,8 @@ std::vector<float> MakeShotSound() {
 }  // namespace
 
 void GenerateSounds(const std::string& root) {
-	WriteWav(JoinPath(root, "Sound/Title.wav"), ToPcm16Interleaved(MakeTitleMusic(), 11), 2, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/Game.wav"), ToPcm16Interleaved(MakeGameMusic(), 12), 2, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/Land.wav"), ToPcm16(MakeLandSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/Shot.wav"), ToPcm16(MakeShotSound()), 1, kSynthRate);
+	WriteMusic(root, "Title.wav", MakeTitleMusic(), 11);
+	WriteMusic(root, "Game.wav", MakeGameMusic(), 12);
+	WriteEffect(root, "Land.wav", MakeLandSound());
+	WriteEffect(root, "Shot.wav", MakeShotSound());
 }

@@ -1,76 +1,51 @@
 #include "Stage1Content.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "HintBoard.h"
+#include "Labyrinth.h"
 #include "kit/MeshBuilder.h"
-#include "kit/Writers.h"
+
 // The grey stone labyrinth's own pieces: the narrow gateway the camp fire burns in, and the hint boards
 // that teach walking and jumping, taking a key and opening the chest at the end.
 
 namespace {
 
-// The camp fire's collision block is 1.5 wide and 1.6 tall. The gateway it burns before is no wider, so
-// that nobody slips past it while it burns, and no taller than the walking rays of someone standing on
-// the fire's top reach, so that nobody walks over the flames into it. Its faces are flat: no ledge to
-// climb on.
+// The camp fire's collision block is 1.5 wide and 1.6 tall. The gateway it burns before, in a stone wall
+// piece, is no wider, so that nobody slips past it while it burns, and no taller than the walking rays of
+// someone standing on the fire's top reach, so that nobody walks over the flames into it. Its faces are
+// flat: no ledge to climb on.
 constexpr float kFireGateWidth = 1.5f, kFireGateHeight = 1.9f;
-// The stone walls it stands among: a cell long, a unit deep, 4.8 tall under a slate cap.
-struct CWallMeasure {
-	float m_fLength, m_fDepth, m_fHeight, m_fCap;
-};
-constexpr CWallMeasure kStoneWall{5.0f, 1.0f, 4.8f, 0.2f};
 
 void FireGateMesh(const std::string& root) {
 	CMeshBuilder mesh;
-	const int wall = mesh.AddMaterial(SurfaceMaterial({1.0f, 1.0f, 1.0f, 1.0f}, 0.25f, "stone.png"));
-	const int cap = mesh.AddMaterial(SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, 0.25f, "slate.png"));
-	const float half = kStoneWall.m_fLength * 0.5f, d = kStoneWall.m_fDepth * 0.5f, o = kFireGateWidth * 0.5f;
-	const float top = kStoneWall.m_fHeight - kStoneWall.m_fCap;
-	mesh.AddBox({-half, 0.0f, -d}, {-o, top, d}, wall, 2.0f, 4u);
-	mesh.AddBox({o, 0.0f, -d}, {half, top, d}, wall, 2.0f, 4u);
-	mesh.AddBox({-o, kFireGateHeight, -d}, {o, top, d}, wall, 2.0f);
-	mesh.AddBox({-half, top, -d - 0.08f}, {half, kStoneWall.m_fHeight, d + 0.08f}, cap, 2.0f);
-	WriteMeshFile(JoinPath(root, "Xfile/S1FireGate.x"), mesh);
-}
-
-CMask IconShape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIcon, kHintIcon, inside); }
-
-CMask Ellipse(float cx, float cy, float rx, float ry) {
-	return IconShape([=](float x, float y) {
-		const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-		return dx * dx + dy * dy <= 1.0f;
-	});
-}
-
-CMask Rect(float x0, float y0, float x1, float y1) {
-	return IconShape([=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; });
+	AddWallWithOpening(mesh, StoneLook(), kFireGateWidth, kFireGateHeight);
+	WriteMesh(root, "S1FireGate.x", mesh);
 }
 
 // The water character's round body with its highlight.
 void PaintPlayer(CCanvas& canvas, float cx, float cy, float r) {
-	PaintHintShape(canvas, Ellipse(cx, cy, r, r * 1.12f), HintWater());
-	canvas.Paint(Ellipse(cx - r * 0.33f, cy - r * 0.38f, r * 0.27f, r * 0.33f), kHintIconLeft, kHintIconTop,
+	PaintHintShape(canvas, HintEllipse(cx, cy, r, r * 1.12f), HintWater());
+	canvas.Paint(HintEllipse(cx - r * 0.33f, cy - r * 0.38f, r * 0.27f, r * 0.33f), kHintIconLeft, kHintIconTop,
 	             HexColor(0xD8F2FF));
 }
 
 // A low stone wall and the player's hop over it, the path dotted.
 void PaintJumpIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Rect(6.0f, 178.0f, 194.0f, 190.0f), HexColor(0x8C8378));
-	PaintHintShape(canvas, Rect(78.0f, 138.0f, 122.0f, 178.0f), HexColor(0x9A9288));
+	PaintHintShape(canvas, HintRect(6.0f, 178.0f, 194.0f, 190.0f), HexColor(0x8C8378));
+	PaintHintShape(canvas, HintRect(78.0f, 138.0f, 122.0f, 178.0f), HexColor(0x9A9288));
 	for (int i = 0; i < 7; ++i) {
 		const float t = static_cast<float>(i) / 6.0f;
 		const float x = 30.0f + 140.0f * t, y = 150.0f - 120.0f * 4.0f * t * (1.0f - t);
 		if (i == 3) continue;
-		PaintHintShape(canvas, Ellipse(x, y, 5.0f, 5.0f), HexColor(0xF2C23A), 2.0f);
+		PaintHintShape(canvas, HintEllipse(x, y, 5.0f, 5.0f), HexColor(0xF2C23A), 2.0f);
 	}
 	PaintPlayer(canvas, 100.0f, 44.0f, 24.0f);
 }
 
 // The brass key lying before a locked oak door.
 void PaintKeyIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, IconShape([](float x, float y) {
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               const bool leaf = x > 118.0f && x < 190.0f && y > 30.0f && y < 188.0f;
 		               const float hx = x - 154.0f, hy = y - 110.0f;
 		               const bool hole =
@@ -79,9 +54,9 @@ void PaintKeyIcon(CCanvas& canvas) {
 	               }),
 	               HexColor(0x7A4A24));
 	for (float y : {62.0f, 150.0f})
-		PaintHintShape(canvas, Rect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
-	const CLetterColor brass = HexColor(0xE0B040);
-	PaintHintShape(canvas, IconShape([](float x, float y) {
+		PaintHintShape(canvas, HintRect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
+	const CColorF brass = HexColor(0xE0B040);
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               const float dx = x - 36.0f, dy = y - 100.0f, d = std::sqrt(dx * dx + dy * dy);
 		               const bool ring = d < 24.0f && d > 11.0f;
 		               const bool shaft = x > 56.0f && x < 104.0f && std::fabs(y - 100.0f) < 6.0f;
@@ -94,14 +69,14 @@ void PaintKeyIcon(CCanvas& canvas) {
 
 // The chest standing open, gold shining out of it.
 void PaintChestIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Ellipse(100.0f, 92.0f, 62.0f, 30.0f), HexColor(0xFFD65A));
-	PaintHintShape(canvas, IconShape([](float x, float y) {
+	PaintHintShape(canvas, HintEllipse(100.0f, 92.0f, 62.0f, 30.0f), HexColor(0xFFD65A));
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               return x > 40.0f && x < 160.0f && y > 70.0f && y < 92.0f && y < 70.0f + (x - 40.0f) * 3.0f;
 	               }),
 	               HexColor(0x8A5A2A));
-	PaintHintShape(canvas, Rect(34.0f, 100.0f, 166.0f, 178.0f), HexColor(0x8A5A2A));
-	PaintHintShape(canvas, Rect(34.0f, 116.0f, 166.0f, 126.0f), HexColor(0xC99A3A), 2.0f);
-	PaintHintShape(canvas, Rect(92.0f, 110.0f, 108.0f, 138.0f), HexColor(0xE0B040), 2.0f);
+	PaintHintShape(canvas, HintRect(34.0f, 100.0f, 166.0f, 178.0f), HexColor(0x8A5A2A));
+	PaintHintShape(canvas, HintRect(34.0f, 116.0f, 166.0f, 126.0f), HexColor(0xC99A3A), 2.0f);
+	PaintHintShape(canvas, HintRect(92.0f, 110.0f, 108.0f, 138.0f), HexColor(0xE0B040), 2.0f);
 	PaintPlayer(canvas, 22.0f, 150.0f, 16.0f);
 }
 
@@ -118,11 +93,5 @@ const CHint kStageHints[] = {
 
 void GenerateStage1Content(const std::string& root) {
 	FireGateMesh(root);
-	CFont serif, sans;
-	if (!LoadHintFonts(serif, sans)) {
-		std::fprintf(stderr, "contentgen: the stage 1 boards need the DejaVu fonts; they were not written\n");
-		NoteWriteFailure();
-		return;
-	}
-	for (const CHint& hint : kStageHints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, serif, sans));
+	WriteHintBoards(root, kStageHints);
 }

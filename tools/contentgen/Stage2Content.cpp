@@ -4,8 +4,11 @@
 #include <string>
 
 #include "HintBoard.h"
+#include "Labyrinth.h"
+#include "WaterContent.h"
 #include "kit/MeshBuilder.h"
-#include "kit/Writers.h"
+#include "kit/Procedural.h"
+
 // The sandstone courts' own pieces: the raft pool set into a bay between two walls (its front wall, its
 // bed and the tray the water hits), the high terrace behind it that only the raised raft reaches, the
 // bronze seal in the floor where the player arrives, and the boards that hint at the fire, the wheel,
@@ -19,27 +22,15 @@ namespace {
 constexpr float kPoolHalfLength = 2.1f;
 constexpr float kPoolHalfWidth = 2.0f;
 constexpr float kUnderWalls = 0.5f;  // how far the bed and the front wall reach into the bay walls
-constexpr float kPoolBed = 0.1f;     // the water counts its level from here
-constexpr float kPoolRim = 1.6f;
 constexpr float kFrontWall = 0.6f;
 // The terrace's top: a jump (2.05) from the floor or the pool's bed falls short of it, one from the
 // raft floating at the pool's highest level reaches it.
 constexpr float kTerraceHeight = 2.8f;
 
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-
-bool Write(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	return WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
-
 void PoolMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
-		const int wall = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "mossstone.png"));
-		const int coping = mesh.AddMaterial(SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, kGlow, "slate.png"));
-		const int bed = mesh.AddMaterial(SurfaceMaterial({0.62f, 0.78f, 0.74f, 1.0f}, kGlow, "flagstone.png"));
+		const auto [wall, coping, bed] = AddPoolMaterials(mesh);
 		const float side = kPoolHalfWidth + kUnderWalls;
 		mesh.AddBox({-kPoolHalfLength, 0.0f, -side}, {kPoolHalfLength, kPoolBed, side}, bed, 4.0f, 4u);
 		const float x0 = kPoolHalfLength, x1 = kPoolHalfLength + kFrontWall;
@@ -47,34 +38,30 @@ void PoolMeshes(const std::string& root) {
 		// No underside: a ray rising inside the wall would meet it as a ceiling and stop a jump onto the rim.
 		mesh.AddBox({x0 - 0.08f, kPoolRim, -kPoolHalfWidth}, {x1 + 0.08f, kPoolRim + 0.12f, kPoolHalfWidth}, coping,
 		            2.0f, 4u);
-		Write(root, "S2PoolBasin.x", mesh);
+		WriteMesh(root, "S2PoolBasin.x", mesh);
 	}
 	{
 		// Collision only, its origin on the bed: the bed and the four faces round the water, a little
 		// inside the stone, so that drops and the player's rays meet the pool. The back face runs up the
 		// terrace, whose water runs down into the pool.
 		CMeshBuilder mesh;
-		const int water = mesh.AddMaterial(SurfaceMaterial({0.55f, 0.8f, 1.0f, 0.6f}, 0.4f, "water.png"));
-		const float in = 0.02f, hx = kPoolHalfLength - in, hz = kPoolHalfWidth - in, top = kPoolRim - kPoolBed;
-		const float back = kTerraceHeight - kPoolBed;
-		mesh.AddPolygon({{-hx, in, -hz}, {hx, in, -hz}, {hx, in, hz}, {-hx, in, hz}}, {0, 1, 0}, water, 2.0f);
-		mesh.AddPolygon({{-hx, in, -hz}, {hx, in, -hz}, {hx, top, -hz}, {-hx, top, -hz}}, {0, 0, 1}, water, 2.0f);
-		mesh.AddPolygon({{-hx, in, hz}, {hx, in, hz}, {hx, top, hz}, {-hx, top, hz}}, {0, 0, -1}, water, 2.0f);
-		mesh.AddPolygon({{-hx, in, -hz}, {-hx, in, hz}, {-hx, back, hz}, {-hx, back, -hz}}, {1, 0, 0}, water, 2.0f);
-		mesh.AddPolygon({{hx, in, -hz}, {hx, in, hz}, {hx, top, hz}, {hx, top, -hz}}, {-1, 0, 0}, water, 2.0f);
-		Write(root, "S2PoolTray.x", mesh);
+		const float in = 0.02f;
+		AddWaterTray(mesh, kPoolHalfLength - in, kPoolHalfWidth - in, in, kPoolRim - kPoolBed,
+		             kTerraceHeight - kPoolBed);
+		WriteMesh(root, "S2PoolTray.x", mesh);
 	}
 }
 
 // The goal's terrace: 6 x 5, brick sides and a plank deck, standing on its origin.
 void TerraceMesh(const std::string& root) {
 	CMeshBuilder mesh;
-	const int side = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "sandbrick.png"));
-	const int deck = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "wood.png"));
+	const CLook sand = SandLook();
+	const int side = mesh.AddMaterial(sand.m_Wall);
+	const int deck = mesh.AddMaterial(sand.m_Deck);
 	const float hx = 3.0f, hz = 2.5f, trim = 0.12f;
 	mesh.AddBox({-hx, 0.0f, -hz}, {hx, kTerraceHeight - trim, hz}, side, 2.0f, 4u | 8u);
 	mesh.AddBox({-hx - 0.05f, kTerraceHeight - trim, -hz}, {hx + 0.05f, kTerraceHeight, hz}, deck, 2.0f, 4u);
-	Write(root, "S2HighTerrace.x", mesh);
+	WriteMesh(root, "S2HighTerrace.x", mesh);
 }
 
 // The seal in the floor where the player arrives: stepping onto it sets the courts' turnstile going. It
@@ -87,7 +74,7 @@ void SealMeshes(const std::string& root) {
 		CMeshBuilder mesh;
 		const int ring = mesh.AddMaterial(bronze);
 		mesh.AddLathe({0, 0, 0}, {0.95f, 0.95f, 0.62f, 0.62f}, {0.0f, 0.012f, 0.012f, 0.0f}, 32, ring, 1.0f, 1.0f);
-		Write(root, "S2Seal.x", mesh);
+		WriteMesh(root, "S2Seal.x", mesh);
 	}
 	{
 		// A water drop inlaid in the middle, pointing ahead.
@@ -100,37 +87,24 @@ void SealMeshes(const std::string& root) {
 		}
 		outline.push_back({0.0f, 0.014f, 0.5f});
 		mesh.AddPolygon(outline, {0, 1, 0}, drop, 1.0f);
-		Write(root, "S2SealTop.x", mesh);
+		WriteMesh(root, "S2SealTop.x", mesh);
 	}
 	{
 		CMeshBuilder mesh;
 		mesh.AddBox({-2.0f, -0.4f, -2.0f}, {2.0f, 0.01f, 2.0f}, mesh.AddMaterial(bronze), 2.0f);
-		Write(root, "S2SealHit.x", mesh);
+		WriteMesh(root, "S2SealHit.x", mesh);
 	}
 }
 
 // ---- the boards' pictures ------------------------------------------------------------
 
-const CLetterColor kWaterInk = HexColor(0x2E8FE0);
-
-CMask Shape(const std::function<bool(float, float)>& inside) { return ShapeMask(kHintIcon, kHintIcon, inside); }
-
 // A flame of tongues above crossed logs, low where the water meets it, and a clock face: it grows back.
 void PaintRelightIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) {
-		               return std::fabs((y - 176.0f) + (x - 80.0f) * 0.25f) < 7.0f && std::fabs(x - 80.0f) < 56.0f;
-	               }),
-	               HexColor(0x7A4A24));
-	PaintHintShape(canvas, Shape([](float x, float y) {
-		               const float u = (x - 80.0f) / 52.0f, h = (172.0f - y) / 110.0f;
-		               if (h < 0.0f || h > 1.0f) return false;
-		               const float tongues = 0.55f + 0.45f * std::fabs(std::sin(u * 2.4f + 0.6f));
-		               return std::fabs(u) <= (1.0f - h / tongues) * (1.0f - 0.2f * h) && h < tongues;
-	               }),
-	               HexColor(0xF07A1A));
-	PaintHintShape(canvas, Shape([](float x, float y) { return std::hypot(x - 158.0f, y - 52.0f) < 34.0f; }),
+	PaintHintShape(canvas, HintLog(80.0f, 176.0f, 56.0f, 0.25f), HexColor(0x7A4A24));
+	PaintHintShape(canvas, HintFlame(80.0f, 172.0f, 52.0f, 110.0f), HexColor(0xF07A1A));
+	PaintHintShape(canvas, HintShape([](float x, float y) { return std::hypot(x - 158.0f, y - 52.0f) < 34.0f; }),
 	               HexColor(0xF4EAD0));
-	PaintHintShape(canvas, Shape([](float x, float y) {
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               const float dx = x - 158.0f, dy = y - 52.0f;
 		               return (std::fabs(dx) < 3.5f && dy < 0.0f && dy > -26.0f) ||
 		                      (std::fabs(dy) < 3.5f && dx > 0.0f && dx < 18.0f);
@@ -139,13 +113,13 @@ void PaintRelightIcon(CCanvas& canvas) {
 	for (int i = 0; i < 3; ++i)
 		PaintHintShape(canvas,
 		               HintDrop(160.0f - 16.0f * static_cast<float>(i), 112.0f + 20.0f * static_cast<float>(i), 7.0f),
-		               kWaterInk, 2.0f);
+		               HintWater(), 2.0f);
 }
 
 // The wheel from the front, drops striking its right side and the turn they give it.
 void PaintWheelIcon(CCanvas& canvas) {
 	const float cx = 86.0f, cy = 100.0f;
-	PaintHintShape(canvas, Shape([=](float x, float y) {
+	PaintHintShape(canvas, HintShape([=](float x, float y) {
 		               const float r = std::hypot(x - cx, y - cy);
 		               const float a = std::atan2(y - cy, x - cx);
 		               const float paddle = std::fabs(std::sin(a * 6.0f)) < 0.16f;
@@ -153,13 +127,13 @@ void PaintWheelIcon(CCanvas& canvas) {
 		                      (r < 56.0f && std::fabs(std::sin(a * 3.0f)) < 0.08f * 56.0f / std::max(r, 1.0f));
 	               }),
 	               HexColor(0xB07A44));
-	PaintHintShape(canvas, Shape([=](float x, float y) {
+	PaintHintShape(canvas, HintShape([=](float x, float y) {
 		               const float r = std::hypot(x - cx, y - cy);
 		               const float a = std::atan2(y - cy, x - cx);
 		               return std::fabs(r - 94.0f) < 4.0f && a > -1.9f && a < -0.5f;
 	               }),
 	               HexColor(0xF2C23A), 2.0f);
-	PaintHintShape(canvas, Shape([=](float x, float y) {
+	PaintHintShape(canvas, HintShape([=](float x, float y) {
 		               const float tx = cx + 94.0f * std::cos(-0.5f), ty = cy + 94.0f * std::sin(-0.5f);
 		               const float dx = x - tx, dy = y - ty;
 		               return dy > -4.0f && dy < 16.0f && std::fabs(dx) < (16.0f - dy) * 0.7f;
@@ -168,31 +142,25 @@ void PaintWheelIcon(CCanvas& canvas) {
 	for (int i = 0; i < 3; ++i)
 		PaintHintShape(
 		    canvas, HintDrop(130.0f + 22.0f * static_cast<float>(i % 2), 150.0f + 16.0f * static_cast<float>(i), 8.0f),
-		    kWaterInk, 2.0f);
+		    HintWater(), 2.0f);
 }
 
 // A lever on a wall, its arm thrown, and the character walking into it.
 void PaintPullIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 150.0f && x < 172.0f && y > 20.0f && y < 190.0f; }),
-	               HexColor(0x8C8378));
+	PaintHintShape(canvas, HintRect(150.0f, 20.0f, 172.0f, 190.0f), HexColor(0x8C8378));
 	const float px = 146.0f, py = 112.0f, angle = -0.7f;
-	PaintHintShape(canvas, Shape([=](float x, float y) {
-		               const float dx = x - px, dy = y - py;
-		               const float along = -dx * std::cos(angle) - dy * std::sin(angle);
-		               const float across = dx * std::sin(angle) - dy * std::cos(angle);
-		               return along > 0.0f && along < 80.0f && std::fabs(across) < 6.0f;
-	               }),
-	               HexColor(0xC99A3A));
+	PaintHintShape(canvas, HintLeverArm(px, py, angle, 80.0f), HexColor(0xC99A3A));
 	const float kx = px - 84.0f * std::cos(angle), ky = py - 84.0f * std::sin(angle);
-	PaintHintShape(canvas, Shape([=](float x, float y) { return std::hypot(x - kx, y - ky) < 13.0f; }),
+	PaintHintShape(canvas, HintShape([=](float x, float y) { return std::hypot(x - kx, y - ky) < 13.0f; }),
 	               HexColor(0xD8352A));
-	PaintHintShape(canvas,
-	               Shape([](float x, float y) { return std::hypot((x - 52.0f) / 26.0f, (y - 160.0f) / 30.0f) < 1.0f; }),
-	               kWaterInk);
-	PaintHintShape(canvas,
-	               Shape([](float x, float y) { return std::hypot((x - 62.0f) / 6.0f, (y - 150.0f) / 8.0f) < 1.0f; }),
-	               HexColor(0xD8F2FF), 0.5f);
-	PaintHintShape(canvas, Shape([](float x, float y) {
+	PaintHintShape(canvas, HintShape([](float x, float y) {
+		               return std::hypot((x - 52.0f) / 26.0f, (y - 160.0f) / 30.0f) < 1.0f;
+	               }),
+	               HintWater());
+	PaintHintShape(
+	    canvas, HintShape([](float x, float y) { return std::hypot((x - 62.0f) / 6.0f, (y - 150.0f) / 8.0f) < 1.0f; }),
+	    HexColor(0xD8F2FF), 0.5f);
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               const float dy = std::fabs(y - 160.0f);
 		               return (x > 84.0f && x < 112.0f && dy < 5.0f) ||
 		                      (x >= 112.0f && x < 130.0f && dy < (130.0f - x) * 0.8f);
@@ -202,37 +170,37 @@ void PaintPullIcon(CCanvas& canvas) {
 
 // The raft on risen water and a jump from it up onto the ledge.
 void PaintRaftIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 128.0f && x < 196.0f && y > 44.0f && y < 190.0f; }),
-	               HexColor(0xC9A46A));
-	PaintHintShape(canvas, Shape([](float x, float y) {
+	PaintHintShape(canvas, HintRect(128.0f, 44.0f, 196.0f, 190.0f), HexColor(0xC9A46A));
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               return x > 6.0f && x < 128.0f && y > 118.0f + 3.0f * std::sin(x * 0.15f) && y < 190.0f;
 	               }),
-	               kWaterInk, 2.0f);
-	PaintHintShape(canvas, Shape([](float x, float y) { return x > 28.0f && x < 104.0f && y > 108.0f && y < 124.0f; }),
-	               HexColor(0x8A5A30));
-	PaintHintShape(canvas, Shape([](float x, float y) {
+	               HintWater(), 2.0f);
+	PaintHintShape(canvas, HintRect(28.0f, 108.0f, 104.0f, 124.0f), HexColor(0x8A5A30));
+	PaintHintShape(canvas, HintShape([](float x, float y) {
 		               const float r = std::hypot(x - 116.0f, y - 100.0f);
 		               const float a = std::atan2(y - 100.0f, x - 116.0f);
 		               return std::fabs(r - 52.0f) < 4.0f && a < -0.25f && a > -2.6f;
 	               }),
 	               HexColor(0xF2C23A), 2.0f);
-	PaintHintShape(canvas,
-	               Shape([](float x, float y) { return std::hypot((x - 62.0f) / 20.0f, (y - 86.0f) / 23.0f) < 1.0f; }),
-	               kWaterInk);
+	PaintHintShape(
+	    canvas, HintShape([](float x, float y) { return std::hypot((x - 62.0f) / 20.0f, (y - 86.0f) / 23.0f) < 1.0f; }),
+	    HintWater());
 	for (int i = 0; i < 2; ++i)
 		PaintHintShape(canvas, HintDrop(40.0f + 40.0f * static_cast<float>(i), 150.0f, 7.0f), HexColor(0xD8F2FF), 2.0f);
 }
 
-void Boards(const std::string& root) {
-	WriteHintBoard(JoinPath(root, "Texture/S2BoardRelight.png"), PaintRelightIcon, "It grows back",
-	               "Hold Q or the left mouse", "button until the fire dies");
-	WriteHintBoard(JoinPath(root, "Texture/S2BoardWheel.png"), PaintWheelIcon, "Turn the wheel",
-	               "Shoot its right side (Q)", "to wind the gate up");
-	WriteHintBoard(JoinPath(root, "Texture/S2BoardPull.png"), PaintPullIcon, "Pull the lever", "Walk into it with W",
-	               "to lift the far gate");
-	WriteHintBoard(JoinPath(root, "Texture/S2BoardRaft.png"), PaintRaftIcon, "Ride the raft up",
-	               "Fill the pool with Q, then", "jump (Space) to the ledge");
-}
+const CHint kStageHints[] = {
+    {"Texture/S2BoardRelight.png",
+     PaintRelightIcon,
+     "It grows back",
+     {"Hold Q or the left mouse", "button until the fire dies"}},
+    {"Texture/S2BoardWheel.png", PaintWheelIcon, "Turn the wheel", {"Shoot its right side (Q)", "to wind the gate up"}},
+    {"Texture/S2BoardPull.png", PaintPullIcon, "Pull the lever", {"Walk into it with W", "to lift the far gate"}},
+    {"Texture/S2BoardRaft.png",
+     PaintRaftIcon,
+     "Ride the raft up",
+     {"Fill the pool with Q, then", "jump (Space) to the ledge"}},
+};
 
 }  // namespace
 
@@ -240,5 +208,5 @@ void GenerateStage2Content(const std::string& root) {
 	PoolMeshes(root);
 	TerraceMesh(root);
 	SealMeshes(root);
-	Boards(root);
+	WriteHintBoards(root, kStageHints);
 }

@@ -1,23 +1,12 @@
 #include "Textures.h"
 
 #include <cmath>
-#include <functional>
 
+#include "kit/Color.h"
 #include "kit/Procedural.h"
 #include "kit/Writers.h"
+
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-using CShader = std::function<CColorF(int x, int y)>;
-
-CImage Paint(int size, const CShader& shader) {
-	CImage image;
-	image.Resize(size, size);
-	for (int y = 0; y < size; ++y)
-		for (int x = 0; x < size; ++x) PutPixel(image, x, y, shader(x, y));
-	return image;
-}
 
 float Frac(float v) { return v - std::floor(v); }
 
@@ -82,7 +71,7 @@ CImage PaintMasonry(const CMasonry& m, int size) {
 	const float rowHeight = s / static_cast<float>(m.m_nRows);
 	CCourse courses[16];
 	for (int r = 0; r < m.m_nRows; ++r) courses[r] = MakeCourse(m.m_nSeed, r, m.m_nBlocksPerRow, s, m.m_fJitter);
-	return Paint(size, [&](int px, int py) {
+	return PaintImage(size, size, [&](int px, int py) {
 		const float x = static_cast<float>(px) + 0.5f;
 		const float y = static_cast<float>(py) + 0.5f;
 		const float wobble = (TileFbm(m.m_nSeed + 5u, x / s * 16.0f, y / s * 16.0f, 16, 3) - 0.5f) * 2.0f * m.m_fRough;
@@ -186,7 +175,7 @@ CImage MakeMossyStone() {
 
 CImage MakeFlagstones() {
 	const float s = 512.0f;
-	return Paint(512, [&](int px, int py) {
+	return PaintImage(512, 512, [&](int px, int py) {
 		const float x = (static_cast<float>(px) + 0.5f) / s;
 		const float y = (static_cast<float>(py) + 0.5f) / s;
 		const float wx = x * 4.0f + (TileFbm(401u, x * 8.0f, y * 8.0f, 8, 3) - 0.5f) * 0.25f;
@@ -209,7 +198,7 @@ CImage MakeFlagstones() {
 
 CImage MakeSlate() {
 	const float s = 512.0f;
-	return Paint(512, [&](int px, int py) {
+	return PaintImage(512, 512, [&](int px, int py) {
 		const float x = (static_cast<float>(px) + 0.5f) / s;
 		const float y = (static_cast<float>(py) + 0.5f) / s;
 		const float strata = TileFbm(501u, x * 4.0f, y * 32.0f, 4, 32, 4);
@@ -226,7 +215,7 @@ CImage MakeWoodPlanks() {
 	const float s = 512.0f;
 	const int planks = 6;
 	const float plankWidth = s / static_cast<float>(planks);
-	return Paint(512, [&](int px, int py) {
+	return PaintImage(512, 512, [&](int px, int py) {
 		const float x = static_cast<float>(px) + 0.5f;
 		const float y = static_cast<float>(py) + 0.5f;
 		const int plank = static_cast<int>(x / plankWidth);
@@ -266,7 +255,7 @@ CImage MakeWoodPlanks() {
 
 CImage MakeGrass() {
 	const float s = 512.0f;
-	return Paint(512, [&](int px, int py) {
+	return PaintImage(512, 512, [&](int px, int py) {
 		const float x = (static_cast<float>(px) + 0.5f) / s;
 		const float y = (static_cast<float>(py) + 0.5f) / s;
 		const float clumps = TileFbm(701u, x * 8.0f, y * 8.0f, 8, 4);
@@ -284,7 +273,7 @@ CImage MakeGrass() {
 
 CImage MakeWaterSurface() {
 	const float s = 256.0f;
-	return Paint(256, [&](int px, int py) {
+	return PaintImage(256, 256, [&](int px, int py) {
 		const float x = (static_cast<float>(px) + 0.5f) / s;
 		const float y = (static_cast<float>(py) + 0.5f) / s;
 		const float wx = x * 5.0f + (TileFbm(801u, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * 0.6f;
@@ -301,7 +290,7 @@ CImage MakeWaterSurface() {
 CImage MakeSandTiles() {
 	const float s = 512.0f;
 	const float tile = s / 4.0f;
-	return Paint(512, [&](int px, int py) {
+	return PaintImage(512, 512, [&](int px, int py) {
 		const float x = static_cast<float>(px) + 0.5f;
 		const float y = static_cast<float>(py) + 0.5f;
 		const int tx = static_cast<int>(x / tile);

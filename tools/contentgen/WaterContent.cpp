@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Labyrinth.h"
+#include "kit/Color.h"
 #include "kit/Instruments.h"
 #include "kit/MeshBuilder.h"
 #include "kit/Procedural.h"
 #include "kit/Synth.h"
 #include "kit/Writers.h"
+
 // Pools and waterwheels: the pool's moving water and the tint seen from under
 // it, the stone basin, the pool's collision tray and its raft; the wheel, its
 // collision disc, its stand and trough, the sluice gate it lifts and the
@@ -17,11 +20,6 @@
 // and the wheel's creaking loop.
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kGlow = 0.25f;
-
-const CColorF kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // ---- pictures -------------------------------------------------------------------
 
@@ -35,34 +33,29 @@ float TileWave(float x, float y, int kx, int ky, float phase) {
 // it repeats across both edges.
 CImage MakePoolWater() {
 	constexpr int kSize = 512;
-	CImage image;
-	image.Resize(kSize, kSize);
 	const CColorF deep = {0.16f, 0.46f, 0.62f, 0.78f};
 	const CColorF shallow = {0.42f, 0.78f, 0.90f, 0.84f};
 	const CColorF light = {0.92f, 1.0f, 1.0f, 1.0f};
-	for (int py = 0; py < kSize; ++py) {
-		for (int px = 0; px < kSize; ++px) {
-			const float x = (static_cast<float>(px) + 0.5f) / kSize;
-			const float y = (static_cast<float>(py) + 0.5f) / kSize;
-			const float ripple = 0.5f + 0.22f * TileWave(x, y, 3, 1, 0.4f) + 0.16f * TileWave(x, y, -2, 5, 1.9f) +
-			                     0.12f * TileWave(x, y, 7, 4, 4.1f);
-			float caustic = 0.0f;
-			for (int layer = 0; layer < 2; ++layer) {
-				const uint32_t seed = 1210u + static_cast<uint32_t>(layer) * 17u;
-				const int period = layer == 0 ? 6 : 9;
-				const float bend = 0.35f + 0.2f * static_cast<float>(layer);
-				const float u = x * period + (TileFbm(seed, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * bend * 2.0f;
-				const float v = y * period + (TileFbm(seed + 5u, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * bend * 2.0f;
-				const CCellSample cell = TileCells(seed + 9u, u, v, period, 0.85f);
-				const float edge = cell.m_fSecond - cell.m_fNearest;
-				caustic += (1.0f - SmoothStep(0.02f, 0.16f - 0.04f * static_cast<float>(layer), edge)) *
-				           (layer == 0 ? 0.7f : 0.45f);
-			}
-			const CColorF water = Mix(deep, shallow, Clamp01(ripple));
-			PutPixel(image, px, py, Mix(water, light, Clamp01(caustic)));
+	return PaintImage(kSize, kSize, [&](int px, int py) {
+		const float x = (static_cast<float>(px) + 0.5f) / kSize;
+		const float y = (static_cast<float>(py) + 0.5f) / kSize;
+		const float ripple = 0.5f + 0.22f * TileWave(x, y, 3, 1, 0.4f) + 0.16f * TileWave(x, y, -2, 5, 1.9f) +
+		                     0.12f * TileWave(x, y, 7, 4, 4.1f);
+		float caustic = 0.0f;
+		for (int layer = 0; layer < 2; ++layer) {
+			const uint32_t seed = 1210u + static_cast<uint32_t>(layer) * 17u;
+			const int period = layer == 0 ? 6 : 9;
+			const float bend = 0.35f + 0.2f * static_cast<float>(layer);
+			const float u = x * period + (TileFbm(seed, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * bend * 2.0f;
+			const float v = y * period + (TileFbm(seed + 5u, x * 4.0f, y * 4.0f, 4, 3) - 0.5f) * bend * 2.0f;
+			const CCellSample cell = TileCells(seed + 9u, u, v, period, 0.85f);
+			const float edge = cell.m_fSecond - cell.m_fNearest;
+			caustic += (1.0f - SmoothStep(0.02f, 0.16f - 0.04f * static_cast<float>(layer), edge)) *
+			           (layer == 0 ? 0.7f : 0.45f);
 		}
-	}
-	return image;
+		const CColorF water = Mix(deep, shallow, Clamp01(ripple));
+		return Mix(water, light, Clamp01(caustic));
+	});
 }
 
 // Seen from under the water the screen is tinted through this picture: the
@@ -71,34 +64,23 @@ CImage MakePoolWater() {
 // repeats across, ten times over the screen.
 CImage MakeUnderWater() {
 	constexpr int kSize = 32;
-	CImage image;
-	image.Resize(kSize, kSize);
-	for (int py = 0; py < kSize; ++py) {
-		for (int px = 0; px < kSize; ++px) {
-			const float x = (static_cast<float>(px) + 0.5f) / kSize;
-			const float depth = (static_cast<float>(py) + 0.5f) / kSize;
-			const float shafts =
-			    Clamp01(0.5f + 0.3f * TileWave(x, 0.0f, 1, 0, 0.3f) + 0.2f * TileWave(x, 0.0f, 3, 0, 2.2f));
-			const float glow = shafts * (1.0f - depth * 0.8f);
-			const CColorF murk = {0.10f, 0.32f, 0.42f, 0.9f};
-			const CColorF shine = {0.55f, 0.90f, 0.95f, 0.75f};
-			PutPixel(image, px, py, Mix(murk, shine, glow));
-		}
-	}
-	return image;
+	return PaintImage(kSize, kSize, [](int px, int py) {
+		const float x = (static_cast<float>(px) + 0.5f) / kSize;
+		const float depth = (static_cast<float>(py) + 0.5f) / kSize;
+		const float shafts =
+		    Clamp01(0.5f + 0.3f * TileWave(x, 0.0f, 1, 0, 0.3f) + 0.2f * TileWave(x, 0.0f, 3, 0, 2.2f));
+		const float glow = shafts * (1.0f - depth * 0.8f);
+		const CColorF murk = {0.10f, 0.32f, 0.42f, 0.9f};
+		const CColorF shine = {0.55f, 0.90f, 0.95f, 0.75f};
+		return Mix(murk, shine, glow);
+	});
 }
 
 // ---- meshes ----------------------------------------------------------------------
 
-void WriteMesh(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
-	WriteMeshFile(JoinPath(root, "Xfile/" + name), mesh);
-}
-
-// The pool: 6 x 6 inside, its bed 0.1 above the ground the basin stands on, walls 1.6 high.
+// The pool: 6 x 6 inside.
 constexpr float kPoolHalf = 3.0f;
 constexpr float kPoolWall = 0.6f;
-constexpr float kPoolBed = 0.1f;
-constexpr float kPoolRim = 1.6f;
 // The collision tray lies this much inside the drawn basin, so that the
 // player's rays and the water meet the pool rather than the stone.
 constexpr float kTrayInset = 0.02f;
@@ -106,9 +88,7 @@ constexpr float kTrayInset = 0.02f;
 void PoolMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
-		const int wall = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "mossstone.png"));
-		const int coping = mesh.AddMaterial(SurfaceMaterial({0.85f, 0.87f, 0.92f, 1.0f}, kGlow, "slate.png"));
-		const int bed = mesh.AddMaterial(SurfaceMaterial({0.62f, 0.78f, 0.74f, 1.0f}, kGlow, "flagstone.png"));
+		const auto [wall, coping, bed] = AddPoolMaterials(mesh);
 		const float in = kPoolHalf, out = kPoolHalf + kPoolWall;
 		mesh.AddBox({-in, 0.0f, -in}, {in, kPoolBed, in}, bed, 4.0f, 4u);
 		// Two walls run the full length, the other two fit between them.
@@ -131,13 +111,8 @@ void PoolMeshes(const std::string& root) {
 		// Collision only: the bed and the inner faces of the walls, facing into the water. Its origin is
 		// on the bed, so that the pool placed there counts its level from the bottom of the water.
 		CMeshBuilder mesh;
-		const int water = mesh.AddMaterial(SurfaceMaterial({0.55f, 0.8f, 1.0f, 0.6f}, 0.4f, "water.png"));
-		const float h = kPoolHalf - kTrayInset, bed = kTrayInset, top = kPoolRim - kPoolBed;
-		mesh.AddPolygon({{-h, bed, -h}, {h, bed, -h}, {h, bed, h}, {-h, bed, h}}, {0, 1, 0}, water, 2.0f);
-		mesh.AddPolygon({{-h, bed, -h}, {h, bed, -h}, {h, top, -h}, {-h, top, -h}}, {0, 0, 1}, water, 2.0f);
-		mesh.AddPolygon({{-h, bed, h}, {h, bed, h}, {h, top, h}, {-h, top, h}}, {0, 0, -1}, water, 2.0f);
-		mesh.AddPolygon({{-h, bed, -h}, {-h, bed, h}, {-h, top, h}, {-h, top, -h}}, {1, 0, 0}, water, 2.0f);
-		mesh.AddPolygon({{h, bed, -h}, {h, bed, h}, {h, top, h}, {h, top, -h}}, {-1, 0, 0}, water, 2.0f);
+		const float h = kPoolHalf - kTrayInset, top = kPoolRim - kPoolBed;
+		AddWaterTray(mesh, h, h, kTrayInset, top, top);
 		WriteMesh(root, "PoolWater.x", mesh);
 	}
 	{
@@ -176,8 +151,8 @@ void WheelMeshes(const std::string& root) {
 	const CXMaterial oak = SurfaceMaterial({0.82f, 0.66f, 0.5f, 1.0f}, kGlow, "wood.png");
 	const CXMaterial wet = SurfaceMaterial({0.6f, 0.5f, 0.4f, 1.0f}, kGlow, "wood.png");
 	const CXMaterial iron = SurfaceMaterial({0.32f, 0.32f, 0.36f, 1.0f}, 0.3f, "slate.png");
-	const CXMaterial stone = SurfaceMaterial(kWhite, kGlow, "stone.png");
-	const CXMaterial water = SurfaceMaterial({0.55f, 0.8f, 1.0f, 0.8f}, 0.35f, "water.png");
+	const CXMaterial stone = StoneLook().m_Wall;
+	const CXMaterial water = WaterMaterial(0.8f, 0.35f);
 	const CMatrix alongZ = MatrixRotationX(kPi * 0.5f);
 	{
 		CMeshBuilder mesh;
@@ -263,10 +238,10 @@ void WheelMeshes(const std::string& root) {
 		const int beam = mesh.AddMaterial(oak);
 		for (float side : {-1.0f, 1.0f}) {
 			const float inner = side * 2.0f, outer = side * 2.6f;
-			mesh.AddBox({std::min(inner, outer), 0.0f, -0.55f}, {std::max(inner, outer), 7.2f, -0.2f}, jamb, 2.0f, 4u);
-			mesh.AddBox({std::min(inner, outer), 0.0f, 0.2f}, {std::max(inner, outer), 7.2f, 0.55f}, jamb, 2.0f, 4u);
+			mesh.AddBoxBetween({inner, 0.0f, -0.55f}, {outer, 7.2f, -0.2f}, jamb, 2.0f, 4u);
+			mesh.AddBoxBetween({inner, 0.0f, 0.2f}, {outer, 7.2f, 0.55f}, jamb, 2.0f, 4u);
 			const float back = side * 2.15f;
-			mesh.AddBox({std::min(back, outer), 0.0f, -0.2f}, {std::max(back, outer), 7.2f, 0.2f}, jamb, 2.0f, 4u);
+			mesh.AddBoxBetween({back, 0.0f, -0.2f}, {outer, 7.2f, 0.2f}, jamb, 2.0f, 4u);
 		}
 		mesh.AddBox({-2.8f, 7.2f, -0.65f}, {2.8f, 7.6f, 0.65f}, beam, 1.0f);
 		WriteMesh(root, "WheelGateFrame.x", mesh);
@@ -291,16 +266,9 @@ void Envelope(std::vector<float>& samples, float in, float seconds) {
 	}
 }
 
+// MixAt for the times this family reckons in double.
 void MixIn(std::vector<float>& out, const std::vector<float>& part, double atSeconds, float gain) {
-	const size_t start = static_cast<size_t>(atSeconds * kSynthRate);
-	const size_t count = start < out.size() ? std::min(part.size(), out.size() - start) : 0;
-	for (size_t i = 0; i < count; ++i) out[start + i] += part[i] * gain;
-}
-
-void RemoveRumble(std::vector<float>& samples, float hz) {
-	CBiquad cut;
-	cut.SetHighPass(hz, 0.707f);
-	for (float& s : samples) s = cut.Process(s);
+	MixAtFrame(out, part, static_cast<size_t>(atSeconds * kSynthRate), gain);
 }
 
 // Walking into a pool: the body parts the water with a deep gulp, a burst of
@@ -328,7 +296,7 @@ std::vector<float> MakeSplashSound() {
 		      RenderBubble(scatter.Range(900.0f, 2600.0f), scatter.Range(10.0f, 22.0f), scatter.Range(0.01f, 0.022f)),
 		      at, scatter.Range(0.08f, 0.25f) * static_cast<float>(1.0 - at));
 	}
-	RemoveRumble(out, 45.0f);
+	HighPass(out, 45.0f);
 	Envelope(out, 0.001f, 0.08f);
 	ScaleToPeak(out, kEffectPeak);
 	return out;
@@ -361,7 +329,7 @@ std::vector<float> MakePourSound() {
 		      RenderBubble(bubbles.Range(420.0f, 1500.0f), bubbles.Range(6.0f, 18.0f), bubbles.Range(0.012f, 0.03f)),
 		      at, bubbles.Range(0.12f, 0.4f));
 	}
-	RemoveRumble(out, 60.0f);
+	HighPass(out, 60.0f);
 	Envelope(out, 0.06f, 0.45f);
 	ScaleToPeak(out, kEffectPeak);
 	return out;
@@ -440,12 +408,30 @@ std::vector<float> MakeWheelLoop() {
 
 }  // namespace
 
+CPoolMaterials AddPoolMaterials(CMeshBuilder& mesh) {
+	CPoolMaterials m;
+	m.m_nWall = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "mossstone.png"));
+	m.m_nCoping = mesh.AddMaterial(StoneLook().m_Cap);
+	m.m_nBed = mesh.AddMaterial(SurfaceMaterial({0.62f, 0.78f, 0.74f, 1.0f}, kGlow, "flagstone.png"));
+	return m;
+}
+
+void AddWaterTray(CMeshBuilder& mesh, float halfX, float halfZ, float bed, float top, float backTop) {
+	const int water = mesh.AddMaterial(WaterMaterial(0.6f, 0.4f));
+	const float x = halfX, z = halfZ;
+	mesh.AddPolygon({{-x, bed, -z}, {x, bed, -z}, {x, bed, z}, {-x, bed, z}}, {0, 1, 0}, water, 2.0f);
+	mesh.AddPolygon({{-x, bed, -z}, {x, bed, -z}, {x, top, -z}, {-x, top, -z}}, {0, 0, 1}, water, 2.0f);
+	mesh.AddPolygon({{-x, bed, z}, {x, bed, z}, {x, top, z}, {-x, top, z}}, {0, 0, -1}, water, 2.0f);
+	mesh.AddPolygon({{-x, bed, -z}, {-x, bed, z}, {-x, backTop, z}, {-x, backTop, -z}}, {1, 0, 0}, water, 2.0f);
+	mesh.AddPolygon({{x, bed, -z}, {x, bed, z}, {x, top, z}, {x, top, -z}}, {-1, 0, 0}, water, 2.0f);
+}
+
 void GenerateWaterContent(const std::string& root) {
 	WritePng(JoinPath(root, "Texture/PoolWater.png"), MakePoolWater());
 	WritePng(JoinPath(root, "Texture/UnderWater.png"), MakeUnderWater());
 	PoolMeshes(root);
 	WheelMeshes(root);
-	WriteWav(JoinPath(root, "Sound/Splash.wav"), ToPcm16(MakeSplashSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/Pour.wav"), ToPcm16(MakePourSound()), 1, kSynthRate);
-	WriteWav(JoinPath(root, "Sound/WheelCreak.wav"), ToPcm16(MakeWheelLoop()), 1, kSynthRate);
+	WriteEffect(root, "Splash.wav", MakeSplashSound());
+	WriteEffect(root, "Pour.wav", MakePourSound());
+	WriteEffect(root, "WheelCreak.wav", MakeWheelLoop());
 }

@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-CLetterColor LerpColor(const CLetterColor& from, const CLetterColor& to, float t) {
-	t = std::clamp(t, 0.0f, 1.0f);
-	return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-	        from.a + (to.a - from.a) * t};
-}
-
-CLetterColor HexColor(unsigned rgb, float alpha) {
-	return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-	        static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
-}
-
 CInkBox FindInk(const CMask& mask) {
 	CInkBox box{mask.m_nWidth, mask.m_nHeight, 0, 0};
 	for (int y = 0; y < mask.m_nHeight; ++y) {
@@ -119,7 +108,7 @@ void MergeMask(CMask& a, const CMask& b, int offsetX, int offsetY) {
 CCanvas::CCanvas(int width, int height)
     : m_nWidth(width), m_nHeight(height), m_Rgba(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
-void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour,
+void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CColorF(int, int)>& colour,
                     float opacity) {
 	for (int y = 0; y < mask.m_nHeight; ++y) {
 		const int cy = top + y;
@@ -129,7 +118,7 @@ void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CL
 			if (cx < 0 || cx >= m_nWidth) continue;
 			const float cover = mask.At(x, y) * opacity;
 			if (cover <= 0.0f) continue;
-			const CLetterColor c = colour(x, y);
+			const CColorF c = colour(x, y);
 			const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
 			float* p = &m_Rgba[(static_cast<size_t>(cy) * m_nWidth + cx) * 4];
 			p[0] = c.r * a + p[0] * (1.0f - a);
@@ -140,12 +129,12 @@ void CCanvas::Paint(const CMask& mask, int left, int top, const std::function<CL
 	}
 }
 
-void CCanvas::Paint(const CMask& mask, int left, int top, const CLetterColor& colour, float opacity) {
+void CCanvas::Paint(const CMask& mask, int left, int top, const CColorF& colour, float opacity) {
 	Paint(
 	    mask, left, top, [&](int, int) { return colour; }, opacity);
 }
 
-void CCanvas::CopyTo(CImage& image, int left, int top, const CLetterColor& clear, int feather) const {
+void CCanvas::CopyTo(CImage& image, int left, int top, const CColorF& clear, int feather) const {
 	auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
 	for (int y = 0; y < m_nHeight; ++y) {
 		const int iy = top + y;

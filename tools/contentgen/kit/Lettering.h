@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Color.h"
 #include "platform/Image.h"
 
 // Coverage masks and a float canvas for the lettered pictures: text and
@@ -23,16 +24,6 @@ struct CMask {
 	}
 	float& Ref(int x, int y) { return m_Alpha[static_cast<size_t>(y) * m_nWidth + x]; }
 };
-
-struct CLetterColor {
-	float r = 1.0f;
-	float g = 1.0f;
-	float b = 1.0f;
-	float a = 1.0f;
-};
-
-CLetterColor LerpColor(const CLetterColor& from, const CLetterColor& to, float t);
-CLetterColor HexColor(unsigned rgb, float alpha = 1.0f);
 
 // The smallest rectangle holding coverage above a trace.
 struct CInkBox {
@@ -57,15 +48,15 @@ public:
 	CCanvas(int width, int height);
 	// Paints the mask with its top-left corner at (left, top); colour(x, y) is
 	// asked in the mask's own pixel coordinates.
-	void Paint(const CMask& mask, int left, int top, const std::function<CLetterColor(int, int)>& colour,
+	void Paint(const CMask& mask, int left, int top, const std::function<CColorF(int, int)>& colour,
 	           float opacity = 1.0f);
-	void Paint(const CMask& mask, int left, int top, const CLetterColor& colour, float opacity = 1.0f);
+	void Paint(const CMask& mask, int left, int top, const CColorF& colour, float opacity = 1.0f);
 	// Copies the canvas into the image at (left, top), straight alpha. Fully
 	// transparent pixels take the colour `clear`, so that texture filtering at
 	// the edges of the lettering blends toward that colour and not toward black.
 	// The outermost `feather` pixels fade out, so the faint end of a glow never
 	// stops in a hard line at the piece's edge.
-	void CopyTo(CImage& image, int left, int top, const CLetterColor& clear, int feather = 3) const;
+	void CopyTo(CImage& image, int left, int top, const CColorF& clear, int feather = 3) const;
 
 private:
 	int m_nWidth;

@@ -6,11 +6,10 @@
 #include <map>
 #include <utility>
 
+#include "Procedural.h"
 #include "Writers.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 void AppendF(std::string& out, float v) {
 	char buf[32];
@@ -120,6 +119,11 @@ void CMeshBuilder::AddBox(const CVector3& lo, const CVector3& hi, int material, 
 	if (!(skip & 32u)) AddPolygon({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {0, 0, 1}, material, tile);
 }
 
+void CMeshBuilder::AddBoxBetween(const CVector3& a, const CVector3& b, int material, float tile, unsigned skip) {
+	AddBox({std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+	       {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}, material, tile, skip);
+}
+
 void CMeshBuilder::AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile,
                                bool caps) {
 	AddLathe(base, {radius, radius}, {0.0f, height}, segments, material, tile, tile);
@@ -205,6 +209,25 @@ void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, i
 		}
 	}
 	AddGrid(grid, rings + 1, segments, material);
+}
+
+void CMeshBuilder::AddTorus(const CVector3& centre, float major, float minor, int segments, int sides, int material) {
+	std::vector<int> grid;
+	for (int i = 0; i <= segments; ++i) {
+		const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+		const CVector3 out(std::cos(a), std::sin(a), 0.0f);
+		for (int j = 0; j <= sides; ++j) {
+			const float b = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(sides);
+			const CVector3 normal = out * std::cos(b) + CVector3(0.0f, 0.0f, std::sin(b));
+			CXVertex vertex;
+			vertex.m_vPos = centre + out * major + normal * minor;
+			vertex.m_vNormal = normal;
+			vertex.m_fU = static_cast<float>(i) / static_cast<float>(segments) * 2.0f;
+			vertex.m_fV = static_cast<float>(j) / static_cast<float>(sides);
+			grid.push_back(AddVertex(vertex));
+		}
+	}
+	AddGrid(grid, segments + 1, sides, material);
 }
 
 void CMeshBuilder::AddCapsule(const CVector3& from, const CVector3& to, float radius, int segments, int material) {
@@ -380,7 +403,8 @@ std::string CMeshBuilder::ToText() const {
 	return out;
 }
 
-bool WriteMeshFile(const std::string& path, const CMeshBuilder& mesh) {
+bool WriteMesh(const std::string& root, const std::string& name, const CMeshBuilder& mesh) {
+	const std::string path = JoinPath(root, "Xfile/" + name);
 	if (mesh.IsEmpty()) {
 		std::fprintf(stderr, "contentgen: %s has no faces\n", path.c_str());
 		return false;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Procedural.h"
+#include "Color.h"
 #include "platform/Math.h"
 
 // A material as a text .x file stores it. The game has no global ambient, so
@@ -48,6 +48,8 @@ public:
 
 	// Boxes with flat faces; `skip` leaves out faces nobody can see (bit 0..5: -x, +x, -y, +y, -z, +z).
 	void AddBox(const CVector3& lo, const CVector3& hi, int material, float tile, unsigned skip = 0);
+	// The same box given by any two opposite corners.
+	void AddBoxBetween(const CVector3& a, const CVector3& b, int material, float tile, unsigned skip = 0);
 	// An upright cylinder standing on `base`, with caps when asked.
 	void AddCylinder(const CVector3& base, float radius, float height, int segments, int material, float tile,
 	                 bool caps = true);
@@ -61,6 +63,8 @@ public:
 	// The inside of a sky: a dome around `centre` seen from within, down to a
 	// little below the horizon; v runs from the zenith (0) to the rim (1).
 	void AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material);
+	// A ring about the z axis (a torus), smooth: `major` to the tube's centre, `minor` its radius.
+	void AddTorus(const CVector3& centre, float major, float minor, int segments, int sides, int material);
 	// A capsule between two points: a tube with round ends.
 	void AddCapsule(const CVector3& from, const CVector3& to, float radius, int segments, int material);
 	// A wall of thickness along z with an arched opening: outer size width x height,
@@ -83,4 +87,6 @@ private:
 	CMatrix m_matPlace = MatrixIdentity();
 };
 
-bool WriteMeshFile(const std::string& path, const CMeshBuilder& mesh);
+// Writes the mesh as root/Xfile/name, where the game reads its meshes; false (with a line on standard
+// error) when it has no faces or the file cannot be written.
+bool WriteMesh(const std::string& root, const std::string& name, const CMeshBuilder& mesh);

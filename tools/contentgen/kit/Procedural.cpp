@@ -96,17 +96,3 @@ float SmoothStep(float edge0, float edge1, float x) {
 	const float t = Clamp01((x - edge0) / (edge1 - edge0));
 	return t * t * (3.0f - 2.0f * t);
 }
-
-CColorF Mix(const CColorF& a, const CColorF& b, float t) {
-	return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-CColorF Scale(const CColorF& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-
-void PutPixel(CImage& image, int x, int y, const CColorF& c) {
-	uint8_t* p = image.At(x, y);
-	p[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255.0f));
-	p[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255.0f));
-	p[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255.0f));
-	p[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255.0f));
-}

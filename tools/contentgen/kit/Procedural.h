@@ -2,18 +2,12 @@
 
 #include <cstdint>
 
-#include "platform/Image.h"
-
 // Seeded, tileable noise for the generated textures. Every function takes the
 // period in lattice cells, so a texture built from them wraps seamlessly when
-// the sample coordinates run over exactly one period.
+// the sample coordinates run over exactly one period. Beside it the scalar
+// helpers every picture and shape uses.
 
-struct CColorF {
-	float r = 0.0f;
-	float g = 0.0f;
-	float b = 0.0f;
-	float a = 1.0f;
-};
+constexpr float kPi = 3.14159265f;
 
 uint32_t HashInts(uint32_t seed, int32_t x, int32_t y);
 // 0..1 from the hash.
@@ -40,7 +34,3 @@ CCellSample TileCells(uint32_t seed, float x, float y, int period, float jitter 
 
 float Clamp01(float v);
 float SmoothStep(float edge0, float edge1, float x);
-CColorF Mix(const CColorF& a, const CColorF& b, float t);
-CColorF Scale(const CColorF& c, float s);
-// Writes a float colour (0..1 per channel) to the pixel.
-void PutPixel(CImage& image, int x, int y, const CColorF& c);

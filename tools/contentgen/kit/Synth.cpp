@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Writers.h"
+
 float SynthMidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
 float SynthDbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
@@ -187,8 +189,34 @@ void ScaleToPeak(std::vector<float>& samples, float peak) {
 }
 
 void MixAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain) {
-	const size_t start = static_cast<size_t>(seconds * kSynthRate);
-	for (size_t i = 0; i < part.size() && start + i < out.size(); ++i) out[start + i] += part[i] * gain;
+	MixAtFrame(out, part, static_cast<size_t>(seconds * kSynthRate), gain);
+}
+
+void MixAtFrame(std::vector<float>& out, const std::vector<float>& part, size_t frame, float gain) {
+	for (size_t i = 0; i < part.size() && frame + i < out.size(); ++i) out[frame + i] += part[i] * gain;
+}
+
+void AddPartial(std::vector<float>& out, float start, float hz, float decay, float gain, float attack) {
+	const size_t first = static_cast<size_t>(start * kSynthRate);
+	for (size_t i = first; i < out.size(); ++i) {
+		const float t = static_cast<float>(i - first) / kSynthRate;
+		out[i] += std::sin(2.0f * kSynthPi * hz * t) * std::exp(-t / decay) * gain * std::min(1.0f, t / attack);
+	}
+}
+
+void HighPass(std::vector<float>& samples, float hz) {
+	CBiquad filter;
+	filter.SetHighPass(hz, 0.707f);
+	for (float& s : samples) s = filter.Process(s);
+}
+
+void FadeOut(std::vector<float>& samples, float seconds) {
+	const size_t fade = std::min(samples.size(), static_cast<size_t>(seconds * kSynthRate));
+	for (size_t i = 0; i < fade; ++i) {
+		const float t = static_cast<float>(i) / static_cast<float>(fade);
+		samples[samples.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * t);
+	}
+	if (!samples.empty()) samples.back() = 0.0f;
 }
 
 namespace {
@@ -217,4 +245,12 @@ std::vector<int16_t> ToPcm16Interleaved(const CStereoBuffer& stereo, uint32_t di
 		out.push_back(Quantise(stereo.m_R[i], noise));
 	}
 	return out;
+}
+
+bool WriteEffect(const std::string& root, const std::string& name, const std::vector<float>& mono) {
+	return WriteWav(JoinPath(root, "Sound/" + name), ToPcm16(mono), 1, kSynthRate);
+}
+
+bool WriteMusic(const std::string& root, const std::string& name, const CStereoBuffer& stereo, uint32_t ditherSeed) {
+	return WriteWav(JoinPath(root, "Sound/" + name), ToPcm16Interleaved(stereo, ditherSeed), 2, kSynthRate);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Small float synthesiser for the generated music and effects. Everything is
@@ -150,9 +151,24 @@ constexpr float kEffectPeak = 0.708f;
 void ScaleToPeak(std::vector<float>& samples, float peak = kEffectPeak);
 // Adds `part` times `gain` into `out` from `seconds` on, cut where `out` ends.
 void MixAt(std::vector<float>& out, const std::vector<float>& part, float seconds, float gain);
+void MixAtFrame(std::vector<float>& out, const std::vector<float>& part, size_t frame, float gain);
+// Adds a sine partial from `start` seconds on that rises over `attack` seconds and decays with time
+// constant `decay`: the ring of struck metal or wood.
+void AddPartial(std::vector<float>& out, float start, float hz, float decay, float gain, float attack);
+
+// Takes away the low rumble (and any offset) a mix of decaying partials and filtered noise leaves.
+void HighPass(std::vector<float>& samples, float hz);
+// A raised-cosine fade over the last `seconds`, down to an exact zero in the last sample.
+void FadeOut(std::vector<float>& samples, float seconds);
 
 // Float to 16-bit PCM, clamped to [-1, 1]. Effects are rounded, so that their
 // silent ends are exact zeros; music gets triangular dither from the seed,
 // which keeps quiet reverb tails from turning into grainy steps.
 std::vector<int16_t> ToPcm16(const std::vector<float>& mono);
 std::vector<int16_t> ToPcm16Interleaved(const CStereoBuffer& stereo, uint32_t ditherSeed);
+
+// Writes a sound effect as root/Sound/name, mono 16-bit PCM at kSynthRate, where the game reads its
+// sounds; false (with a line on standard error) when the file cannot be written.
+bool WriteEffect(const std::string& root, const std::string& name, const std::vector<float>& mono);
+// Writes music as root/Sound/name, stereo, dithered from the seed.
+bool WriteMusic(const std::string& root, const std::string& name, const CStereoBuffer& stereo, uint32_t ditherSeed);
