@@ -27,6 +27,23 @@ const char* FontFile(EFontFace face) {
 	return MG_FONT_SANS;
 }
 
+namespace {
+
+// Moves the pen past letter i of the line: its advance, then the kerning and the extra spacing before the next.
+void Advance(const stbtt_fontinfo& info, const std::string& text, size_t i, float scale, float tracking, float& x) {
+	const int c = static_cast<unsigned char>(text[i]);
+	int advance = 0, bearing = 0;
+	stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+	x += static_cast<float>(advance) * scale;
+	if (i + 1 < text.size()) {
+		x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) *
+		     scale;
+		x += tracking;
+	}
+}
+
+}  // namespace
+
 struct CFont::CState {
 	stbtt_fontinfo m_Info{};
 };
@@ -56,17 +73,7 @@ float CFont::MeasureWidth(const std::string& text, float pixelHeight, float trac
 	const stbtt_fontinfo& info = m_pState->m_Info;
 	const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
 	float x = 0.0f;
-	for (size_t i = 0; i < text.size(); ++i) {
-		const int c = static_cast<unsigned char>(text[i]);
-		int advance = 0, bearing = 0;
-		stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
-		x += static_cast<float>(advance) * scale;
-		if (i + 1 < text.size()) {
-			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) *
-			     scale;
-			x += tracking;
-		}
-	}
+	for (size_t i = 0; i < text.size(); ++i) Advance(info, text, i, scale, tracking, x);
 	return x;
 }
 
@@ -104,14 +111,7 @@ CMask CFont::RenderLine(const std::string& text, float pixelHeight, int padding,
 				}
 			}
 		}
-		int advance = 0, bearing = 0;
-		stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
-		x += static_cast<float>(advance) * scale;
-		if (i + 1 < text.size()) {
-			x += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, c, static_cast<unsigned char>(text[i + 1]))) *
-			     scale;
-			x += tracking;
-		}
+		Advance(info, text, i, scale, tracking, x);
 	}
 	return mask;
 }
