@@ -208,6 +208,10 @@ serve() {
 	local port=${1:-8000}
 	[[ $port =~ ^[0-9]+$ ]] || { echo "web.sh: the port must be a number: $port" >&2; exit 2; }
 	[ -d "$build_dir" ] || { echo "web.sh: nothing to serve: build-web/ does not exist (run scripts/web.sh)" >&2; exit 1; }
+	local page
+	for page in morrowgate.html morrowgate-runner.html; do
+		[ ! -f "$build_dir/$page" ] || echo "page: http://127.0.0.1:$port/$page"
+	done
 	exec node "$source_dir/scripts/web-serve.mjs" "$build_dir" "$port"
 }
 

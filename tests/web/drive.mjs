@@ -7,6 +7,7 @@
 //   wait:REGEX   wait for a console line matching REGEX, after the line the last wait matched
 //   press:KEY    press and release a key (a key name: Space, Escape, KeyF, ArrowLeft, ...)
 //   shot:FILE    save the canvas as it shows now, as PNG
+//   sleep:MS     let the page run for MS milliseconds (for looking at a page; a test waits for lines)
 //   end          wait for the line "runner: end CODE" and exit with CODE
 // Every console line of the page goes to standard output (and to --log FILE),
 // with the driver's own lines ("driver: ...", among them each file the page
@@ -48,7 +49,7 @@ function parseArguments(argv) {
 			options.size = [Number(match[1]), Number(match[2])];
 		} else if (arg === 'end') options.steps.push({ kind: 'end' });
 		else {
-			const match = /^(wait|press|shot):(.+)$/.exec(arg);
+			const match = /^(wait|press|shot|sleep):(.+)$/.exec(arg);
 			if (!match) usage(`not a step: ${arg}`);
 			options.steps.push({ kind: match[1], value: match[1] === 'wait' ? new RegExp(match[2]) : match[2] });
 		}
@@ -198,6 +199,8 @@ async function main() {
 			if (!canvas) fail('the page has no canvas');
 			writeFileSync(step.value, await canvas.screenshot({ type: 'png' }));
 			say(`driver: saved ${step.value}`);
+		} else if (step.kind === 'sleep') {
+			await new Promise((resolve) => setTimeout(resolve, Number(step.value)));
 		} else if (step.kind === 'end') {
 			const match = await waitFor(kEndLine, kEndLine);
 			process.exit(Number(match[1]));
