@@ -9,7 +9,8 @@
 #
 # Everything that outlives a build sits outside the checkout, in
 # ${MORROWGATE_WEB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/morrowgate-web}:
-#   node/                               the browser driver (puppeteer-core) for the tests
+#   node/                               the browser driver (puppeteer-core) for the tests, as locked
+#                                       by tests/web/package-lock.json
 #   emscripten-V/LIB-SOURCEVERSION/     each library built for the browser, keyed by the Emscripten
 #                                       version and the Debian source version it was built from
 # A library's folder appears only when its build has finished, so an
@@ -22,9 +23,12 @@ source "$source_dir/scripts/setup.sh"
 cache=${MORROWGATE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morrowgate-web}
 build_dir=$source_dir/build-web
 node_dir=$cache/node
-# One version of the driver, so that every machine drives the browser the same way.
-# This line supports Node 18 (Debian's) and later.
-puppeteer_version=24.43.1
+# The driver and everything it needs, at the versions and with the checksums of
+# tests/web/package-lock.json, so that every machine drives the browser the same
+# way (puppeteer-core's 24 line runs on Node 18, Debian's, and later).
+# To move to another version: in tests/web/, edit package.json and run
+# npm install --package-lock-only --omit-lockfile-registry-resolved
+driver_lock=$source_dir/tests/web/package-lock.json
 
 # Debian's Node modules (acorn, which Emscripten's optimiser needs) are not on
 # the path of a Node from elsewhere.
@@ -89,14 +93,13 @@ source_version() {
 # --- The browser driver ------------------------------------------------------
 
 setup_driver() {
-	local installed
-	installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null) || true
-	[ "$installed" = "$puppeteer_version" ] && return 0
-	echo "Installing puppeteer-core $puppeteer_version into $node_dir"
+	cmp -s "$driver_lock" "$node_dir/package-lock.json" && [ -d "$node_dir/node_modules/puppeteer-core" ] && return 0
+	echo "Installing the browser driver into $node_dir"
+	rm -rf "$node_dir"
 	mkdir -p "$node_dir"
+	cp "$source_dir/tests/web/package.json" "$driver_lock" "$node_dir/"
 	# No install scripts: the driver uses the system's Chromium and needs nothing built or fetched.
-	npm install --prefix "$node_dir" --no-save --no-audit --no-fund --ignore-scripts --loglevel=error \
-		"puppeteer-core@$puppeteer_version"
+	(cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 }
 
 # --- Libraries for the browser -----------------------------------------------
