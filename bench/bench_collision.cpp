@@ -42,7 +42,9 @@ std::unique_ptr<CMeshData> MakeBox() {
 	return mesh;
 }
 
-float RandomIn(float low, float high) { return low + (high - low) * static_cast<float>(Random()) / 32767.0f; }
+float RandomIn(CRandom& random, float low, float high) {
+	return low + (high - low) * static_cast<float>(random.Next()) / 32767.0f;
+}
 
 struct SField {
 	SField() : m_pBox(MakeBox()) {
@@ -58,13 +60,16 @@ struct SField {
 			}
 		}
 		// Short rays from the corridors between the boxes, as the player casts them.
-		SeedRandom(12345);
+		CRandom random(12345);
 		for (int i = 0; i < kRayCount; ++i) {
-			const int column = Random() % (kColumns - 1);
-			const int row = Random() % (kRows - 1);
-			m_Origins.emplace_back((column + 0.5f) * kSpacing + RandomIn(-0.5f, 0.5f), RandomIn(-0.8f, 0.8f),
-			                       (row + 0.5f) * kSpacing + RandomIn(-0.5f, 0.5f));
-			m_Directions.push_back(Vec3Normalize(CVector3(RandomIn(-1, 1), RandomIn(-1, 1), RandomIn(-1, 1))) * 1.5f);
+			const int column = random.Next() % (kColumns - 1);
+			const int row = random.Next() % (kRows - 1);
+			m_Origins.emplace_back((column + 0.5f) * kSpacing + RandomIn(random, -0.5f, 0.5f),
+			                       RandomIn(random, -0.8f, 0.8f),
+			                       (row + 0.5f) * kSpacing + RandomIn(random, -0.5f, 0.5f));
+			m_Directions.push_back(
+			    Vec3Normalize(CVector3(RandomIn(random, -1, 1), RandomIn(random, -1, 1), RandomIn(random, -1, 1))) *
+			    1.5f);
 		}
 	}
 	~SField() { DeleteObjects(&m_Objects); }
@@ -80,26 +85,24 @@ SField& Field() {
 	return field;
 }
 
-void RunRays(benchmark::State& state, bool boundCheck) {
+void RunRays(benchmark::State& state, ERayBoundCheck boundCheck) {
 	SField& field = Field();
-	SetRayBoundCheck(boundCheck);
 	size_t i = 0;
 	int hits = 0;
 	for (auto _ : state) {
 		int index = -1;
-		const float t =
-		    RayNearestHit(&field.m_Objects, &field.m_Origins[i], &field.m_Directions[i], &index, nullptr, nullptr);
+		const float t = RayNearestHit(&field.m_Objects, &field.m_Origins[i], &field.m_Directions[i], &index, nullptr,
+		                              nullptr, boundCheck);
 		hits += t != 0.0f;
 		benchmark::DoNotOptimize(t);
 		i = (i + 1) % field.m_Origins.size();
 	}
-	SetRayBoundCheck(true);
 	state.SetItemsProcessed(state.iterations());
 	state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-void BM_NearestHitWithBoundCheck(benchmark::State& state) { RunRays(state, true); }
-void BM_NearestHitEveryMesh(benchmark::State& state) { RunRays(state, false); }
+void BM_NearestHitWithBoundCheck(benchmark::State& state) { RunRays(state, BOUND_CHECK_ON); }
+void BM_NearestHitEveryMesh(benchmark::State& state) { RunRays(state, BOUND_CHECK_OFF); }
 
 BENCHMARK(BM_NearestHitWithBoundCheck);
 BENCHMARK(BM_NearestHitEveryMesh);

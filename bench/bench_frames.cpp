@@ -31,6 +31,7 @@
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
 #include "support/RecordingDevice.h"
+#include "support/TestServices.h"
 
 namespace fs = std::filesystem;
 
@@ -74,11 +75,17 @@ int Present(int frames) {
 }
 
 int Load(const std::string& name) {
-	GetSoundManager()->Init(nullptr);
+	CTestServices world;
+	CSoundManager sound(&world.m_Console);
+	sound.Init();
+	CSoundPort port(&sound);
 	CRecordingDevice device;
+	CServices services = world.m_Services;
+	services.m_pSound = &port;
+	services.m_pDevice = &device;
 	StageBase stage;
 	const auto start = std::chrono::steady_clock::now();
-	stage.Init(&device, name);
+	stage.Init(services, name);
 	const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 	std::printf("%.3f\n", ms);
 	return 0;

@@ -42,14 +42,16 @@ CMeshGeometry MakeTube() {
 	return mesh;
 }
 
-float RandomIn(float low, float high) { return low + (high - low) * static_cast<float>(Random()) / 32767.0f; }
+float RandomIn(CRandom& random, float low, float high) {
+	return low + (high - low) * static_cast<float>(random.Next()) / 32767.0f;
+}
 
 struct SScene {
 	SScene() : m_Mesh(MakeTube()) {
-		SeedRandom(777);
+		CRandom random(777);
 		for (int i = 0; i < kRays; ++i) {
-			m_Origins.emplace_back(RandomIn(-3, 3), RandomIn(-1.5f, 1.5f), RandomIn(-3, 3));
-			m_Directions.emplace_back(RandomIn(-1, 1), RandomIn(-0.3f, 0.3f), RandomIn(-1, 1));
+			m_Origins.emplace_back(RandomIn(random, -3, 3), RandomIn(random, -1.5f, 1.5f), RandomIn(random, -3, 3));
+			m_Directions.emplace_back(RandomIn(random, -1, 1), RandomIn(random, -0.3f, 0.3f), RandomIn(random, -1, 1));
 		}
 	}
 	CMeshGeometry m_Mesh;

@@ -22,6 +22,7 @@
 #include "platform/Window.h"
 #include "player/Player.h"
 #include "scene/GameScene.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
 #include "view/SpriteManager.h"
@@ -36,8 +37,11 @@ enum EShots { SHOTS_NONE, SHOTS_OVER_WALLS, SHOTS_AT_WALL };
 // Stage 1 in its play state, the player at the start, with the stream of drops the case asks for.
 struct SPlay {
 	SPlay(CDevice* device, EShots shots) {
-		SeedRandom(1);
-		m_pScene = std::make_unique<CGameScene>(device, &m_Camera, &m_pWindow);
+		m_World.m_Random.Seed(1);
+		CServices services = m_World.m_Services;
+		services.m_pDevice = device;
+		services.m_pCamera = &m_Camera;
+		m_pScene = std::make_unique<CGameScene>(services);
 		while (m_pScene->m_nState == CGameScene::STATE_FADE_IN) m_pScene->Update(m_Input);
 		// The view stays the same in every case: only the shots are raised.
 		if (shots == SHOTS_OVER_WALLS) m_pScene->m_pPlayer->m_fShotElevation = 35.0f;
@@ -45,8 +49,8 @@ struct SPlay {
 		for (int frame = 0; frame < kWarmUpFrames; ++frame) m_pScene->Update(m_Input);
 	}
 
+	CTestServices m_World;
 	CCamera m_Camera;
-	CWindow* m_pWindow = nullptr;
 	CFrameInput m_Input;
 	std::unique_ptr<CGameScene> m_pScene;
 };
@@ -94,7 +98,7 @@ void BM_DrawFrame(benchmark::State& state) {
 	}
 	const EShots shots = static_cast<EShots>(state.range(0));
 	SPlay play(device, shots);
-	CSpriteManager* sprites = GetSpriteManager();
+	CSpriteManager* sprites = &play.m_World.m_Sprites;
 	sprites->SetDevice(device);
 	sprites->SetCamera(&play.m_Camera);
 	sprites->SetSprite(new CSprite(device));

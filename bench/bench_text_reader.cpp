@@ -69,10 +69,11 @@ void BM_PlainSplit(benchmark::State& state) {
 
 void BM_TextReader(benchmark::State& state) {
 	const SDataFile& file = DataFile();
+	CTextReader reader(nullptr);
 	for (auto _ : state) {
-		CTextReader::Find(file.m_Path, "Gimmick{");
-		while (CTextReader::IsOpen()) {
-			std::string value = CTextReader::GetString();
+		reader.Find(file.m_Path, "Gimmick{");
+		while (reader.IsOpen()) {
+			std::string value = reader.GetString();
 			benchmark::DoNotOptimize(value.data());
 		}
 	}

@@ -19,6 +19,7 @@
 #include "platform/Console.h"
 #include "resource/SoundPort.h"
 #include "support/RecordingDevice.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"
 
@@ -69,6 +70,12 @@ void MakeWorkFolder() {
 
 CVector3 PositionOfObject(CObject* object) { return PositionOf(object->m_matWorld); }
 
+// The caches stay from one input to the next, as they stay from one stage to the next in the game.
+CTestServices& World() {
+	static CTestServices world;
+	return world;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -78,7 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static std::string sink;
-	SetConsoleCapture(&sink);
+	CTestServices& world = World();
+	world.m_Console.SetCapture(&sink);
 	sink.clear();
 	{
 		std::ofstream out(g_StageFile, std::ios::binary | std::ios::trunc);
@@ -86,16 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	}
 
 	CSilentSoundPort sound;
-	SetGimmickSoundPort(&sound);
 	CRecordingDevice device;
 	CCamera camera;
-	CSpriteManager* sprites = GetSpriteManager();
+	CSpriteManager* sprites = &world.m_Sprites;
 	sprites->SetDevice(&device);
 	sprites->SetCamera(&camera);
+	CServices services = world.m_Services;
+	services.m_pSound = &sound;
+	services.m_pDevice = &device;
+	services.m_pCamera = &camera;
 	int clearFlag = 0;
 	{
 		CObjectList objects;
-		LoadStageObjects(&device, &objects, g_StageFile.string(), &clearFlag, &camera);
+		LoadStageObjects(services, &objects, g_StageFile.string(), &clearFlag);
 		for (int frame = 0; frame < kFrames; ++frame) {
 			const size_t count = objects.size();
 			// The player stands at each object in turn, ten frames each, and touches or shoots it.
@@ -120,7 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	sprites->ClearQueues();
 	sprites->SetDevice(nullptr);
 	sprites->SetCamera(nullptr);
-	SetGimmickSoundPort(nullptr);
 	// A sound the stage loaded and never released outlives the stage.
 	if (!sound.m_Alive.empty()) __builtin_trap();
 	return 0;

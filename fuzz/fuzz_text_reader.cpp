@@ -9,24 +9,26 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 	static std::string sink;
-	SetConsoleCapture(&sink);
+	CConsole console;
+	console.SetCapture(&sink);
 	sink.clear();
+	CTextReader reader(&console);
 	const std::string input(reinterpret_cast<const char*>(data), size);
 	const size_t newline = input.find('\n');
 	const std::string keyword = newline == std::string::npos ? input : input.substr(0, newline);
 	const std::string text = newline == std::string::npos ? std::string() : input.substr(newline + 1);
-	if (CTextReader::FindInText("fuzz.txt", text, keyword)) {
+	if (reader.FindInText("fuzz.txt", text, keyword)) {
 		// Each read moves on by at least one token, so this ends within size + 2 reads.
-		for (size_t i = 0; i <= size + 2 && CTextReader::IsOpen(); ++i) {
+		for (size_t i = 0; i <= size + 2 && reader.IsOpen(); ++i) {
 			if (i % 2 == 0) {
-				CVector3 v;
-				ReadVector(&v);
+				const CVector3 v = reader.ReadVector();
+				(void)v;
 			} else {
-				CTextReader::GetString();
+				reader.GetString();
 			}
 		}
-		if (CTextReader::IsOpen()) __builtin_trap();
+		if (reader.IsOpen()) __builtin_trap();
 	}
-	CTextReader::Close();
+	reader.Close();
 	return 0;
 }

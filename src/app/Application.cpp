@@ -8,11 +8,12 @@
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/WindowIcon.h"
+#include "resource/MeshManager.h"
 #include "resource/SoundManager.h"
-#include "view/Graphics.h"
+#include "resource/SoundPort.h"
+#include "resource/TextureManager.h"
 #include "view/SpriteManager.h"
 
 namespace {
@@ -23,10 +24,11 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 }  // namespace
 
+CApplication::CApplication() : m_FrameTimer(&m_SystemClock) {}
+
 CApplication::~CApplication() { Shutdown(); }
 
 EStartResult CApplication::Start(const char* argv0, const CStartOptions& options) {
-	GetGraphics();
 	std::string error;
 	if (!CWindow::InitVideo(&error)) {
 		std::fprintf(stderr, "morrowgate: %s\n", error.c_str());
@@ -39,7 +41,6 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 		std::fprintf(stderr, "morrowgate: the window could not be created\n");
 		return START_NO_WINDOW;
 	}
-	m_pWindow = &m_Window;
 	m_Window.SetLiveInput(options.m_bLiveInput);
 	if (options.m_bFollowFocus) m_Window.SetFocusHandler([this](bool focused) { m_nRunning = focused ? 1 : 0; });
 	m_bStarted = true;
@@ -48,28 +49,40 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	if (options.m_nFullscreen == FULLSCREEN_ASK)
 		fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
 
-	CGraphics* graphics = GetGraphics();
-	CDevice* device = graphics->InitDevice(&m_Window, fullscreen);
+	// The device first: everything below that holds its resources goes before it in Shutdown.
+	CDevice* device = m_Graphics.InitDevice(&m_Window, fullscreen);
 	if (!device) return START_NO_DEVICE;
-	graphics->m_phWnd = &m_pWindow;
 
-	GetSoundManager()->Init(&m_Window);
+	m_pSoundManager = std::make_unique<CSoundManager>(&m_Console);
+	m_pSoundManager->Init();
+	m_pSoundPort = std::make_unique<CSoundPort>(m_pSoundManager.get());
+	m_pTextures = std::make_unique<CTextureManager>(&m_Console);
+	m_pMeshes = std::make_unique<CMeshManager>(m_pTextures.get(), &m_Console);
+	m_pSprites = std::make_unique<CSpriteManager>(&m_Console);
 
 	const uint32_t seed = options.m_bFixedSeed ? options.m_nSeed : static_cast<uint32_t>(std::time(nullptr));
-	SeedRandom(seed);
-	SeedDrawRandom(seed);
+	m_Random.Seed(seed);
+	m_DrawRandom.Seed(seed);
 
-	m_pSceneManager = new CSceneManager(graphics);
-	g_pSceneManager = m_pSceneManager;
+	m_Services.m_pDevice = device;
+	m_Services.m_pCamera = m_Graphics.m_pCamera;
+	m_Services.m_pWindow = &m_Window;
+	m_Services.m_pMeshes = m_pMeshes.get();
+	m_Services.m_pTextures = m_pTextures.get();
+	m_Services.m_pSprites = m_pSprites.get();
+	m_Services.m_pSound = m_pSoundPort.get();
+	m_Services.m_pRandom = &m_Random;
+	m_Services.m_pDrawRandom = &m_DrawRandom;
+	m_Services.m_pConsole = &m_Console;
 
-	m_FrameTimer = CFrameTimer(options.m_pClock);
+	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics);
+
+	m_FrameTimer = CFrameTimer(options.m_pClock ? options.m_pClock : &m_SystemClock);
 	m_FrameTimer.Init();
 
-	CSpriteManager* sprites = GetSpriteManager();
-	sprites->SetDevice(device);
-	sprites->SetCamera(graphics->m_pCamera);
-	sprites->SetSprite(new CSprite(device));
-	sprites->GetSprite()->OnResetDevice();
+	m_pSprites->SetDevice(device);
+	m_pSprites->SetCamera(m_Graphics.m_pCamera);
+	m_pSprites->SetSprite(new CSprite(device));
 
 	m_nRunning = 1;
 	return START_OK;
@@ -91,7 +104,7 @@ void CApplication::RunPass() { RunPass(nullptr); }
 void CApplication::RunPass(const CFrameInput& input) { RunPass(&input); }
 
 void CApplication::RunPass(const CFrameInput* given) {
-	CSceneManager* manager = m_pSceneManager;
+	CSceneManager* manager = m_pSceneManager.get();
 	// The window's record is taken only by an update, so nothing the player
 	// did is lost in a pass that does not update.
 	auto update = [this, manager, given] {
@@ -112,18 +125,19 @@ void CApplication::Shutdown() {
 	m_bStarted = false;
 
 	if (m_pSceneManager) m_pSceneManager->DeleteScene();
-	delete m_pSceneManager;
-	m_pSceneManager = nullptr;
-	g_pSceneManager = nullptr;
+	m_pSceneManager.reset();
 
 	// The device and the audio context belong to the window: let them go
-	// while it still exists.
-	GetSoundManager()->Shutdown();
-	GetSpriteManager()->SetSprite(nullptr);
-	GetSpriteManager()->SetDevice(nullptr);
-	GetGraphics()->Release();
-	m_pWindow = nullptr;
-	GetGraphics()->m_phWnd = nullptr;
+	// while it still exists, and the device after everything holding its
+	// resources.
+	if (m_pSoundManager) m_pSoundManager->Shutdown();
+	m_pSprites.reset();
+	m_pMeshes.reset();
+	m_pTextures.reset();
+	m_Services = CServices();
+	m_pSoundPort.reset();
+	m_pSoundManager.reset();
+	m_Graphics.Release();
 	m_Window.Destroy();
 	CWindow::QuitVideo();
 }

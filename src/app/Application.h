@@ -1,12 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/FrameTimer.h"
+#include "platform/Console.h"
+#include "platform/Random.h"
 #include "platform/Window.h"
+#include "view/Graphics.h"
+#include "view/Services.h"
 
+class CMeshManager;
 class CSceneManager;
+class CSoundManager;
+class CSoundPort;
+class CSpriteManager;
+class CTextureManager;
 
 enum EFullscreenAnswer {
 	FULLSCREEN_ASK,
@@ -36,18 +46,22 @@ enum EStartResult {
 };
 
 // Start-up, frame loop and shutdown of the game, shared by the game itself
-// and the test runner.
+// and the test runner. The application owns every service of the game and
+// hands them down in one record (CServices): it builds them in Start, the
+// device before everything that holds its resources, and lets them go in
+// Shutdown in the opposite order, the device and the window last.
 class CApplication {
 public:
-	CApplication() = default;
+	CApplication();
 	~CApplication();
 
 	CApplication(const CApplication&) = delete;
 	CApplication& operator=(const CApplication&) = delete;
 
 	// Everything up to the loop, in the game's order: window, full-screen
-	// question, device, sound, cursor, random seed, scenes, frame timer,
-	// sprites, running flag.
+	// question, device and camera, sound, texture and mesh caches, sprite
+	// queue, random seed, scenes, frame timer, the sprite queue's device,
+	// running flag.
 	EStartResult Start(const char* argv0, const CStartOptions& options);
 	// Handles every waiting window event, then runs one pass of the frame
 	// loop. False once the game has asked to end (the pass is not run).
@@ -60,11 +74,17 @@ public:
 	void RunPass(const CFrameInput& input);
 	// Runs the loop until the game ends.
 	void Run();
-	// Scene, then scene manager, then sound, device and window.
+	// Scene manager and scene, then sound, sprite queue and caches, then
+	// device and camera, then the window.
 	void Shutdown();
 
-	CWindow* GetWindow() const { return m_pWindow; }
-	CSceneManager* GetSceneManager() const { return m_pSceneManager; }
+	// The console is there from the start, so that whoever runs the game can
+	// capture every line of it, the start-up's too.
+	CConsole* GetConsole() { return &m_Console; }
+	// What the game runs with; complete once Start has answered START_OK.
+	const CServices& GetServices() const { return m_Services; }
+	CWindow* GetWindow() { return m_bStarted ? &m_Window : nullptr; }
+	CSceneManager* GetSceneManager() const { return m_pSceneManager.get(); }
 	bool WasLastPassDrawn() const { return m_bLastPassDrawn; }
 	// Whether the last pass updated the game, and the record that update was given.
 	bool WasLastPassUpdated() const { return m_bLastPassUpdated; }
@@ -74,10 +94,19 @@ public:
 private:
 	void RunPass(const CFrameInput* given);
 
+	CConsole m_Console;
 	CWindow m_Window;
-	// The variable the graphics context and the scenes reach the window through.
-	CWindow* m_pWindow = nullptr;
-	CSceneManager* m_pSceneManager = nullptr;
+	CGraphics m_Graphics;
+	std::unique_ptr<CSoundManager> m_pSoundManager;
+	std::unique_ptr<CSoundPort> m_pSoundPort;
+	std::unique_ptr<CTextureManager> m_pTextures;
+	std::unique_ptr<CMeshManager> m_pMeshes;
+	std::unique_ptr<CSpriteManager> m_pSprites;
+	CRandom m_Random;
+	CRandom m_DrawRandom;
+	CServices m_Services;
+	std::unique_ptr<CSceneManager> m_pSceneManager;
+	CSystemClock m_SystemClock;
 	CFrameTimer m_FrameTimer;
 	bool m_bStarted = false;
 	bool m_bLastPassDrawn = false;

@@ -6,12 +6,6 @@ uint32_t CSystemClock::GetTicks() { return ::GetTicks(); }
 
 void CSystemClock::Sleep(uint32_t ms) { SleepMs(ms); }
 
-namespace {
-CSystemClock g_SystemClock;
-}
-
-CFrameTimer::CFrameTimer(CFrameClock* clock) : m_pClock(clock ? clock : &g_SystemClock) {}
-
 void CFrameTimer::Init() {
 	m_nTargetRate = 60;
 	m_nFrameStart = m_pClock->GetTicks();

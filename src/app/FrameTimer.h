@@ -23,7 +23,8 @@ public:
 // subtraction, so a wrap of the millisecond counter does not disturb pacing.
 class CFrameTimer {
 public:
-	explicit CFrameTimer(CFrameClock* clock = nullptr);
+	// The clock outlives the timer.
+	explicit CFrameTimer(CFrameClock* clock) : m_pClock(clock) {}
 
 	// Target rate 60 and both times set to now.
 	void Init();

@@ -13,20 +13,20 @@
 #include "view/Graphics.h"
 #include "view/SpriteManager.h"
 
-CSceneManager* g_pSceneManager = nullptr;
-
 namespace {
 
-CSceneBase* BuildGameOrTitle(int sceneId, CGraphics* graphics) {
-	if (sceneId == SCENE_TITLE) return new CTitleScene(graphics->m_pCamera, graphics->m_phWnd, graphics->m_pDevice);
-	if (sceneId == SCENE_GAME) return new CGameScene(graphics->m_pDevice, graphics->m_pCamera, graphics->m_phWnd);
+CSceneBase* BuildGameOrTitle(int sceneId, const CServices& services) {
+	if (sceneId == SCENE_TITLE) return new CTitleScene(services);
+	if (sceneId == SCENE_GAME) return new CGameScene(services);
 	return nullptr;
 }
 
 }  // namespace
 
-CSceneManager::CSceneManager(CGraphics* graphics, CSceneFactory factory)
-    : m_pGraphics(graphics), m_BuildScene(factory ? std::move(factory) : CSceneFactory(BuildGameOrTitle)) {
+CSceneManager::CSceneManager(const CServices* services, CGraphics* graphics, CSceneFactory factory)
+    : m_pServices(services),
+      m_pGraphics(graphics),
+      m_BuildScene(factory ? std::move(factory) : CSceneFactory(BuildGameOrTitle)) {
 	SwitchTo(SCENE_TITLE);
 }
 
@@ -39,9 +39,9 @@ void CSceneManager::DeleteScene() {
 
 CSceneBase* CSceneManager::BuildScene(int sceneId) {
 	try {
-		return m_BuildScene(sceneId, m_pGraphics);
+		return m_BuildScene(sceneId, *m_pServices);
 	} catch (const std::exception& e) {
-		ConsolePrintf("Scene %d could not be built: %s\n", sceneId, e.what());
+		m_pServices->m_pConsole->Printf("Scene %d could not be built: %s\n", sceneId, e.what());
 		return nullptr;
 	}
 }
@@ -64,7 +64,7 @@ void CSceneManager::SwitchTo(int sceneId) {
 }
 
 void CSceneManager::QuitGame() {
-	if (m_pGraphics && m_pGraphics->m_phWnd && *m_pGraphics->m_phWnd) (*m_pGraphics->m_phWnd)->PostDestroy();
+	if (m_pServices->m_pWindow) m_pServices->m_pWindow->PostDestroy();
 }
 
 void CSceneManager::Update(const CFrameInput& input) {
@@ -84,18 +84,18 @@ void CSceneManager::Update(const CFrameInput& input) {
 }
 
 void CSceneManager::Render() {
-	CDevice* device = m_pGraphics->m_pDevice;
+	CDevice* device = m_pServices->m_pDevice;
 	if (!device) return;
 
 	device->BeginScene();
 	device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 	m_pGraphics->m_matProjection = MakeFrameProjection();
 	device->SetTransform(TS_PROJECTION, m_pGraphics->m_matProjection);
-	if (m_pGraphics->m_pCamera) m_pGraphics->m_pCamera->UpdateView(device);
+	if (CCamera* camera = m_pServices->m_pCamera) camera->UpdateView(device);
 	if (m_pScene) m_pScene->Draw(device);
 	device->EndScene();
 	if (!device->Present()) device->Reset();
 
 	// Whatever a scene queued and did not draw must not pile up frame after frame.
-	GetSpriteManager()->ClearQueues();
+	m_pServices->m_pSprites->ClearQueues();
 }

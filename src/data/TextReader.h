@@ -3,26 +3,67 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/Rect.h"
 
-// The one reader of the keyword-block data files: whitespace-separated tokens,
+class CConsole;
+
+// A reader of the keyword-block data files: whitespace-separated tokens,
 // keywords found as whole tokens, values read one token at a time, tokens
-// containing "//" skipped as comments, a value cut at ";;". At most one file
-// is open at a time.
+// containing "//" skipped as comments, a value cut at ";;". A reader has at
+// most one file open at a time; whoever reads a file makes a reader for it.
+//
+// The value readers read the file the way the data files were always read:
+// one token per value, an integer like atoi (optional blanks and sign, then
+// digits, anything else ends it, no digits give 0), a number like atof.
 class CTextReader {
 public:
+	// The console takes the not-found line and the designer's note (null: the reader stays silent).
+	explicit CTextReader(CConsole* console) : m_pConsole(console) {}
+	CTextReader(const CTextReader&) = delete;
+	CTextReader& operator=(const CTextReader&) = delete;
+
 	// Opens the file and stands just after the first token equal to the
 	// keyword: 1. Not found (or no file): closes, prints the not-found line,
 	// 0. A file already open, or an empty keyword: 0 at once.
-	static int Find(const std::string& file, const std::string& keyword);
+	int Find(const std::string& file, const std::string& keyword);
 	// Find on text already in memory; `name` stands for the file in notes.
-	static int FindInText(const std::string& name, std::string text, const std::string& keyword);
+	int FindInText(const std::string& name, std::string text, const std::string& keyword);
 	// The next value token; empty when no file is open or at the end.
-	static std::string GetString();
-	static void Close();
-	static bool IsOpen();
+	std::string GetString();
+	void Close();
+	bool IsOpen() const { return m_bOpen; }
 	// The name of the file being read (for designers' notes); empty when none is open.
-	static std::string FileName();
-};
+	std::string FileName() const { return m_bOpen ? m_Name : std::string(); }
 
-// Reads one value "x,y,z" (5 gives 5,5,5; 1,2 gives 1,2,2).
-void ReadVector(CVector3* out);
+	// A mesh, picture or sound file name, as written.
+	std::string ReadFileName() { return GetString(); }
+	// A file name where "0" means none: empty for "0".
+	std::string ReadFileNameOrNone();
+	// One "x,y,z" token (5 gives 5,5,5; 1,2 gives 1,2,2).
+	CVector3 ReadVector();
+	int ReadInt();
+	float ReadFloat();
+	// An integer whose only meaning is zero or not.
+	bool ReadFlag() { return ReadInt() != 0; }
+	// Four integers: left, top, right, bottom.
+	CRect ReadRect();
+
+	// Opens the file at the keyword, reads one value or one rectangle and closes it again.
+	std::string ReadValueAt(const std::string& file, const std::string& keyword);
+	CRect ReadRectAt(const std::string& file, const std::string& keyword);
+
+private:
+	std::string NextToken();
+	int SearchKeyword(const std::string& keyword);
+	void OpenText(const std::string& name, std::string text);
+
+	CConsole* m_pConsole;
+	// The open file: its whole text, the read position and whether a read has
+	// met the end (as a text stream's end-of-file flag would).
+	bool m_bOpen = false;
+	bool m_bEof = false;
+	std::string m_Name;
+	std::string m_Text;
+	size_t m_nPos = 0;
+	std::string m_EndMark;
+};

@@ -12,9 +12,12 @@ class CTexture;
 class CBoard : public CGimmickBase {
 public:
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
+	CSpriteManager* m_pSprites = nullptr;
 	std::unique_ptr<CBillboard> m_pQuad;
 	const CTexture* m_pBoardTex = nullptr;
 	CMatrix m_matQuad;  // the board's place and turn, without its scale
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

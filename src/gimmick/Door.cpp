@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "data/Values.h"
+#include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
@@ -20,14 +20,14 @@ const char kNoSound[] = "0";
 
 CDoor::~CDoor() { ReleaseGimmickSounds(this); }
 
-std::string CDoor::ReadLeaves(CDevice* device) {
-	m_vLeafOffset = ReadVectorValue();
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	std::string third = ReadFileName();
-	m_vPos = ReadVectorValue();
-	m_vRot = ReadVectorValue();
-	m_vScale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, m_vScale);
+std::string CDoor::ReadLeaves(const CServices& services, CTextReader& reader) {
+	m_vLeafOffset = reader.ReadVector();
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	std::string third = reader.ReadFileName();
+	m_vPos = reader.ReadVector();
+	m_vRot = reader.ReadVector();
+	m_vScale = reader.ReadVector();
+	m_fBoundSize = BoundSizeFor(m_pMesh, m_vScale);
 	m_matWorld = LeafMatrix(1.0f, 0.0f);
 	return third;
 }
@@ -39,34 +39,34 @@ CMatrix CDoor::LeafMatrix(float side, float angle) const {
 	return world;
 }
 
-CObject* CDoor::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	if (!list) return nullptr;
-	AddToObjectList(list, this);
+CObject* CDoor::LoadBlock(const CServices& services, CLoadContext& load) {
+	if (!load.m_pList) return nullptr;
+	CTextReader& reader = *load.m_pReader;
 
-	const std::string secondMesh = ReadLeaves(device);
+	const std::string secondMesh = ReadLeaves(services, reader);
 	m_pSecondLeaf = new (std::nothrow) CObject;
 	if (m_pSecondLeaf) {
-		m_pSecondLeaf->m_pMesh = GetMeshManager()->GetMesh(device, secondMesh);
+		m_pSecondLeaf->m_pMesh = services.m_pMeshes->GetMesh(secondMesh);
 		m_pSecondLeaf->m_fBoundSize = m_fBoundSize;
 		m_pSecondLeaf->m_matWorld = LeafMatrix(-1.0f, 0.0f);
-		AddToObjectList(list, m_pSecondLeaf);
+		AddToObjectList(load.m_pList, m_pSecondLeaf);
 	}
 
-	m_pSoundName.assign(1, ReadFileName());
+	m_pSoundName.assign(1, reader.ReadFileName());
 	m_pSoundID.assign(1, -1);
 	if (m_pSoundName[0] != kNoSound) {
-		m_pSoundID[0] = LoadPrimedSound(m_pSoundName[0], SOUND_LOOP, m_vPos - m_vLeafOffset, "DoorSoundLoadMiss");
+		m_pSoundID[0] =
+		    LoadPrimedSound(services, m_pSoundName[0], SOUND_LOOP, m_vPos - m_vLeafOffset, "DoorSoundLoadMiss");
 	}
 	m_bProximitySound = 0;
 
-	if (ReadFlag()) linkSlot = &m_bOn;
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 
 void CDoor::Update() {
 	if (!m_bOn) return;
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 	if (m_fOpenAngle == 0.0f) sound->Play(SoundAt(0), SOUND_LOOP, m_vPos);
 	if (m_fOpenAngle >= kOpenAngle) {
 		sound->Stop(SoundAt(0));

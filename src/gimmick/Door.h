@@ -11,8 +11,6 @@ class CDoor : public CGimmickBase {
 public:
 	~CDoor() override;
 	void Update() override;
-	// Null, reading nothing, without an object list: the second leaf needs a list to live in.
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CVector3 m_vPos;
 	CVector3 m_vRot;
@@ -22,9 +20,12 @@ public:
 	float m_fOpenAngle = 0.0f;
 
 protected:
+	// Null, reading nothing, without an object list: the second leaf needs a list to live in.
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+
 	// The first values of every door block: the leaf offset, the first leaf's mesh, one more mesh name (returned
 	// as written), then position, rotation and scale. Places the first leaf closed and sizes its bound.
-	std::string ReadLeaves(CDevice* device);
+	std::string ReadLeaves(const CServices& services, CTextReader& reader);
 	// The first leaf (side +1, hinge at m_vPos + m_vLeafOffset) or the second (side -1, at m_vPos - m_vLeafOffset)
 	// turned by the angle about its hinge, in its own sense.
 	CMatrix LeafMatrix(float side, float angle) const;

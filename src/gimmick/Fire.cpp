@@ -1,7 +1,6 @@
 #include "gimmick/Fire.h"
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "platform/Random.h"
@@ -31,9 +30,9 @@ constexpr float kHeightFactor = 4.0f;
 constexpr float kDegrees = 0.0174532924f;
 
 // 1 plus a spread in [-0.25, 0.25): no two fires of one block look alike.
-float SizeSpread() { return 1.0f + static_cast<float>((Random() % 5000) - 2500) / 10000.0f; }
+float SizeSpread(CRandom* random) { return 1.0f + static_cast<float>((random->Next() % 5000) - 2500) / 10000.0f; }
 // A shift in [-0.10, 0.09] units.
-float PlaceJitter() { return static_cast<float>((Random() % 20) - 10) / 100.0f; }
+float PlaceJitter(CRandom* random) { return static_cast<float>((random->Next() % 20) - 10) / 100.0f; }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ void CFire::Update() {
 void CFire::UpdateWithPlayer(CVector3 playerPos) {
 	if (m_pSoundID.empty()) return;
 	const CVector3 position = PositionOf(m_matWorld);
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 	if (m_bProximitySound && Vec3Length(playerPos - position) < m_fProximityRange) {
 		sound->Play(m_pSoundID[0], SOUND_CONTINUE_LOOP, position);
 	} else {
@@ -112,39 +111,40 @@ void CFire::UpdateWithPlayer(CVector3 playerPos) {
 
 void CFire::Draw(CDevice* device) {
 	(void)device;
-	if (!m_bOn) return;
+	if (!m_bOn || !m_pSprites) return;
 	m_Flame.m_matWorld = m_matFlame;
-	GetSpriteManager()->AddBillboard(&m_Flame);
+	m_pSprites->AddBillboard(&m_Flame);
 }
 
-CObject* CFire::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)linkSlot;
-	AddToObjectList(list, this);
-	m_pCamera = camera;
-	m_pFlameTex = GetTextureManager()->GetTextureEx(device, ReadFileName(), kSheetSize, kSheetSize, 0);
-	m_fFlameHalfWidth = ReadFloat();
-	m_fFlameHeight = ReadFloat();
+CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	m_pCamera = services.m_pCamera;
+	m_pSprites = services.m_pSprites;
+	m_pFlameTex = services.m_pTextures->GetTextureEx(reader.ReadFileName(), kSheetSize, kSheetSize, 0);
+	m_fFlameHalfWidth = reader.ReadFloat();
+	m_fFlameHeight = reader.ReadFloat();
 
-	m_nAnimFrame = Random() % kAnimFrames;
-	m_fFlameHalfWidth *= kWidthFactor * SizeSpread();
-	m_fFlameHeight *= kHeightFactor * SizeSpread();
+	CRandom* random = services.m_pRandom;
+	m_nAnimFrame = random->Next() % kAnimFrames;
+	m_fFlameHalfWidth *= kWidthFactor * SizeSpread(random);
+	m_fFlameHeight *= kHeightFactor * SizeSpread(random);
 	SetFlameShape(m_fFlameHeight);
 	for (CVertex& vertex : m_Flame.m_Vertices) vertex.color = kFlameColor;
 	m_Flame.m_pTexture = m_pFlameTex;
 	AdvanceAnimation();
 
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	position.x += PlaceJitter();
-	position.z += PlaceJitter();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	CVector3 position = reader.ReadVector();
+	const CVector3 rotation = reader.ReadVector();
+	const CVector3 scale = reader.ReadVector();
+	position.x += PlaceJitter(random);
+	position.z += PlaceJitter(random);
+	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
 	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
 
-	m_pSoundName.assign(1, ReadFileName());
+	m_pSoundName.assign(1, reader.ReadFileName());
 	m_fProximityRange = kSoundRange;
 	m_bProximitySound = 1;
-	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_LOOP, position, "FireSoundLoadMiss"));
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_LOOP, position, "FireSoundLoadMiss"));
 	return this;
 }

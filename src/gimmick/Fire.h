@@ -17,9 +17,9 @@ public:
 	void Update() override;
 	void UpdateWithPlayer(CVector3 playerPos) override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CCamera* m_pCamera = nullptr;
+	CSpriteManager* m_pSprites = nullptr;
 	const CTexture* m_pFlameTex = nullptr;
 	int m_nAnimFrame = 0;
 	CBillboard m_Flame;
@@ -28,6 +28,9 @@ public:
 	float m_fFlameHalfWidth = 0.0f;
 	float m_fFlameHeight = 0.0f;  // at full strength
 	int m_nCalmFrames = 0;        // since the last drop
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 
 private:
 	void AdvanceAnimation();

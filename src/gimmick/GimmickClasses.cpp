@@ -66,50 +66,63 @@ const SGimmickClass* FindGimmickClass(std::span<const SGimmickClass> table, cons
 	return nullptr;
 }
 
-CGimmickBase* ReadSubGimmickHeader(const std::string& accepted, std::span<const SGimmickClass> table) {
-	const std::string name = CTextReader::GetString();
-	CTextReader::GetString();
+CGimmickBase* ReadSubGimmickHeader(CTextReader& reader, const std::string& accepted,
+                                   std::span<const SGimmickClass> table) {
+	const std::string name = reader.GetString();
+	reader.GetString();
 	if (name != accepted) return nullptr;
 	const SGimmickClass* entry = FindGimmickClass(table, name);
 	if (!entry || !entry->m_pCreate) return nullptr;
 	return entry->m_pCreate();
 }
 
-CObject* LoadSubGimmick(CGimmickBase* sub, CDevice* device, CObjectList* list) {
-	if (!sub) return nullptr;
-	int* pOwnSlot = nullptr;
-	return sub->Load(device, list, pOwnSlot, nullptr);
+namespace {
+
+// What a sub-gimmick or plain scenery is given: the services without the camera.
+CServices WithoutCamera(const CServices& services) {
+	CServices without = services;
+	without.m_pCamera = nullptr;
+	return without;
 }
 
-CObject* CreateStageObject(CDevice* device, CObjectList* list, int*& linkSlot, std::string keyword, CCamera* camera) {
+}  // namespace
+
+CObject* LoadSubGimmick(CGimmickBase* sub, const CServices& services, const CLoadContext& parent, CObjectList* list) {
+	if (!sub) return nullptr;
+	CLoadContext own{parent.m_pReader, list, nullptr};
+	return sub->Load(WithoutCamera(services), own);
+}
+
+CObject* CreateStageObject(const CServices& services, CLoadContext& load, const std::string& keyword) {
 	if (keyword == "CObject{") {
 		CObject* object = new (std::nothrow) CObject;
 		if (!object) return nullptr;
-		int* pNoSlot = nullptr;
-		return object->Load(device, list, pNoSlot, nullptr);
+		CLoadContext noSlot{load.m_pReader, load.m_pList, nullptr};
+		return object->Load(WithoutCamera(services), noSlot);
 	}
 	const SGimmickClass* stageClass = FindGimmickClass(StageClasses(), keyword);
 	if (!stageClass || !stageClass->m_pCreate) return nullptr;
 	CGimmickBase* gimmick = stageClass->m_pCreate();
 	if (!gimmick) return nullptr;
-	return gimmick->Load(device, list, linkSlot, camera);
+	return gimmick->Load(services, load);
 }
 
-void LoadStageObjects(CDevice* device, CObjectList* list, const std::string& path, int* clearFlag, CCamera* camera) {
-	CTextReader::Find(path, "Gimmick{");
-	int* pLinkSlot = clearFlag;
+void LoadStageObjects(const CServices& services, CObjectList* list, const std::string& path, int* clearFlag) {
+	CTextReader reader(services.m_pConsole);
+	reader.Find(path, "Gimmick{");
+	CLoadContext load{&reader, list, clearFlag};
 	std::string token;
 	for (;;) {
 		if (token == kListEnd) break;
-		token = CTextReader::GetString();
+		token = reader.GetString();
 		while (!token.empty() && token.find('{') == std::string::npos) {
 			if (token == kListEnd) break;
-			token = CTextReader::GetString();
+			token = reader.GetString();
 		}
 		if (token == kListEnd) break;
 		// The reader closes itself at the end of the file: a list without "}end" (or no file at all) ends here.
-		if (token.empty() && !CTextReader::IsOpen()) break;
-		CreateStageObject(device, list, pLinkSlot, token, camera);
+		if (token.empty() && !reader.IsOpen()) break;
+		CreateStageObject(services, load, token);
 	}
-	CTextReader::Close();
+	reader.Close();
 }

@@ -1,55 +1,43 @@
 #include "gimmick/GimmickKit.h"
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
 
-namespace {
-
-CSoundPort* g_pGimmickSoundPort = nullptr;
-
-}  // namespace
-
-CSoundPort* GetGimmickSoundPort() { return g_pGimmickSoundPort ? g_pGimmickSoundPort : GetDefaultSoundPort(); }
-
-void SetGimmickSoundPort(CSoundPort* port) { g_pGimmickSoundPort = port; }
-
-void PrimeSound(int id, ESoundMode mode, CVector3 position) {
+void PrimeSound(CSoundPort* sound, int id, ESoundMode mode, CVector3 position) {
 	if (id == -1) return;
-	CSoundPort* sound = GetGimmickSoundPort();
 	sound->Play(id, mode, position);
 	sound->Stop(id);
 }
 
-void PrintLoadMiss(const std::string& name) { ConsolePrintf("%s:LoadMiss\n", name.c_str()); }
+void PrintLoadMiss(CConsole* console, const std::string& name) { console->Printf("%s:LoadMiss\n", name.c_str()); }
 
-int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position) {
-	const int id = LoadPrimedSound(name, primeMode, position, nullptr);
-	if (id == -1) PrintLoadMiss(name);
+int LoadPrimedSound(const CServices& services, const std::string& name, ESoundMode primeMode, CVector3 position) {
+	const int id = LoadPrimedSound(services, name, primeMode, position, nullptr);
+	if (id == -1) PrintLoadMiss(services.m_pConsole, name);
 	return id;
 }
 
-int LoadPrimedSound(const std::string& name, ESoundMode primeMode, CVector3 position, const char* missLine) {
-	const int id = GetGimmickSoundPort()->LoadSound(name);
+int LoadPrimedSound(const CServices& services, const std::string& name, ESoundMode primeMode, CVector3 position,
+                    const char* missLine) {
+	const int id = services.m_pSound->LoadSound(name);
 	if (id == -1) {
-		if (missLine) ConsolePrintf("%s\n", missLine);
+		if (missLine) services.m_pConsole->Printf("%s\n", missLine);
 		return -1;
 	}
-	PrimeSound(id, primeMode, position);
+	PrimeSound(services.m_pSound, id, primeMode, position);
 	return id;
 }
 
-void NoteIncompleteBlock(const char* keyword, const char* what) {
-	const std::string file = CTextReader::FileName();
-	DesignerNote("%s: %s %s\n", file.empty() ? "(no file)" : file.c_str(), keyword, what);
+void NoteIncompleteBlock(CConsole* console, const std::string& file, const char* keyword, const char* what) {
+	console->Note("%s: %s %s\n", file.empty() ? "(no file)" : file.c_str(), keyword, what);
 }
 
 void ReleaseGimmickSounds(CGimmickBase* gimmick) {
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = gimmick->m_pSound;
 	for (int id : gimmick->m_pSoundID) {
-		if (id == -1) continue;
+		if (id == -1 || !sound) continue;
 		sound->Stop(id);
 		sound->ReleaseSound(id);
 	}
@@ -57,15 +45,13 @@ void ReleaseGimmickSounds(CGimmickBase* gimmick) {
 	gimmick->m_pSoundName.clear();
 }
 
-float BoundSizeFor(CMeshData* mesh, CDevice* device, CVector3 scale) {
-	return 2.0f * GetMeshManager()->GetMeshRadius(mesh, device) * LargestComponent(scale);
-}
+float BoundSizeFor(const CMeshData* mesh, CVector3 scale) { return 2.0f * MeshRadius(mesh) * LargestComponent(scale); }
 
-CVector3 ReadPlacement(CObject* object, CDevice* device) {
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	object->m_fBoundSize = BoundSizeFor(object->m_pMesh, device, scale);
+CVector3 ReadPlacement(CObject* object, CTextReader& reader) {
+	const CVector3 position = reader.ReadVector();
+	const CVector3 rotation = reader.ReadVector();
+	const CVector3 scale = reader.ReadVector();
+	object->m_fBoundSize = BoundSizeFor(object->m_pMesh, scale);
 	BuildWorldMatrix(&object->m_matWorld, position, rotation, scale);
 	return position;
 }

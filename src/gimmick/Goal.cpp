@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
@@ -23,34 +22,33 @@ constexpr int kSpentCount = 2;
 
 CGoal::~CGoal() { ReleaseGimmickSounds(this); }
 
-CObject* CGoal::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
-	if (CTextReader::GetString() == kSubGimmick) m_pSubGimmick = ReadSubGimmickHeader(kBoxName);
+CObject* CGoal::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	if (reader.GetString() == kSubGimmick) m_pSubGimmick = ReadSubGimmickHeader(reader, kBoxName);
 	if (!m_pSubGimmick)
-		NoteIncompleteBlock("CGoal{", "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
+		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CGoal{",
+		                    "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
 
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadPlacement(this, device);
-	const std::string soundName = ReadFileNameOrNone();
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	const CVector3 position = ReadPlacement(this, reader);
+	const std::string soundName = reader.ReadFileNameOrNone();
 	m_pSoundName.assign(1, soundName);
 	m_pSoundID.assign(1, -1);
 	if (!soundName.empty()) {
 		// A fanfare that does not load leaves the goal silent, without a console line.
-		m_pSoundID[0] = LoadPrimedSound(soundName, SOUND_ONCE, position, nullptr);
+		m_pSoundID[0] = LoadPrimedSound(services, soundName, SOUND_ONCE, position, nullptr);
 		m_bProximitySound = 0;
 	}
 
-	if (ReadFlag()) SubscribeToLink(list, this, &m_pTarget, linkSlot);
+	if (reader.ReadFlag()) SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 	if (!m_pTarget)
-		NoteIncompleteBlock("CGoal{",
+		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CGoal{",
 		                    "raises no flag (the value after its sound is 0, or there is no flag to link to): touching "
 		                    "it clears nothing");
 	m_bVisible = 0;
-	CTextReader::GetString();
+	reader.GetString();
 
-	if (m_pSubGimmick) LoadSubGimmick(m_pSubGimmick, device, list);
+	if (m_pSubGimmick) LoadSubGimmick(m_pSubGimmick, services, load, load.m_pList);
 	return this;
 }
 
@@ -64,9 +62,8 @@ void CGoal::Update() {
 	m_nHitKind = 0;
 	if (m_pSubGimmick) m_pSubGimmick->m_bOn = 1;
 	if (m_pTarget) *m_pTarget = 1;
-	CSoundPort* sound = GetGimmickSoundPort();
-	sound->SetVolume(m_pSoundID[0], kFanfareVolume);
-	sound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
-	ConsolePrintf("TreasureBox_Open\n");
+	m_pSound->SetVolume(m_pSoundID[0], kFanfareVolume);
+	m_pSound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+	m_pConsole->Printf("TreasureBox_Open\n");
 	m_nTouchCount = kSpentCount;
 }

@@ -9,8 +9,10 @@ class CGoal : public CGimmickBase {
 public:
 	~CGoal() override;
 	void Update() override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	int m_nTouchCount = 0;     // 0 until the first touch
 	int* m_pTarget = nullptr;  // the flag the goal raises; null: it raises none
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

@@ -1,7 +1,6 @@
 #include "gimmick/Key.h"
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
@@ -25,36 +24,40 @@ CKey::~CKey() {
 	ReleaseGimmickSounds(this);
 }
 
-CObject* CKey::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	AddToObjectList(list, this);
-	SubscribeToLink(list, this, &m_pTarget, linkSlot);
-	m_pCamera = camera;
-	m_fStartDistance = camera ? camera->m_fDistance : 0.0f;
-	if (!m_pTarget) NoteIncompleteBlock("CKey{", "has no flag to raise: taking it opens nothing and it stays in hand");
+CObject* CKey::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	CDevice* device = services.m_pDevice;
+	SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
+	m_pCamera = services.m_pCamera;
+	m_pSprites = services.m_pSprites;
+	m_fStartDistance = m_pCamera ? m_pCamera->m_fDistance : 0.0f;
+	if (!m_pTarget)
+		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CKey{",
+		                    "has no flag to raise: taking it opens nothing and it stays in hand");
 
-	const CVector3 showPosition = ReadVectorValue();
-	const CVector3 showRotation = ReadVectorValue();
-	const CVector3 showScale = ReadVectorValue();
+	const CVector3 showPosition = reader.ReadVector();
+	const CVector3 showRotation = reader.ReadVector();
+	const CVector3 showScale = reader.ReadVector();
 	BuildWorldMatrix(&m_matShow, showPosition, showRotation, showScale);
-	m_vHoldOffset = ReadVectorValue();
-	m_vHoldScale = ReadVectorValue();
-	m_vLightOffset = ReadVectorValue();
+	m_vHoldOffset = reader.ReadVector();
+	m_vHoldScale = reader.ReadVector();
+	m_vLightOffset = reader.ReadVector();
 
-	CMeshManager* meshes = GetMeshManager();
-	m_pDrawMesh = meshes->GetMesh(device, ReadFileName());
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadPlacement(this, device);
-	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, position, "ItemGetSoundLoadMiss"));
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pDrawMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	const CVector3 position = ReadPlacement(this, reader);
+	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, position, "ItemGetSoundLoadMiss"));
 
 	m_pLight = std::make_unique<CLightSource>();
 	CLight& light = m_pLight->m_Light;
 	light.Type = LIGHT_POINT;
 	light.Position = position;
-	light.Attenuation0 = ReadFloat();
-	light.Attenuation1 = ReadFloat();
-	light.Attenuation2 = ReadFloat();
-	light.Range = ReadFloat();
+	light.Attenuation0 = reader.ReadFloat();
+	light.Attenuation1 = reader.ReadFloat();
+	light.Attenuation2 = reader.ReadFloat();
+	light.Range = reader.ReadFloat();
 	m_pLight->m_bPositional = 1;
 	m_pLight->m_pDevice = device;
 	FindFreeLightIndex(m_pLight.get());
@@ -85,14 +88,15 @@ void CKey::Take() {
 	if (m_pTarget) *m_pTarget = 1;
 	m_bCollide = 0;
 	// From the start, where the sound already stands.
-	GetGimmickSoundPort()->Play(m_pSoundID[0], SOUND_ONCE, CVector3());
+	m_pSound->Play(m_pSoundID[0], SOUND_ONCE, CVector3());
 
 	// Lights loaded after the key may have taken the index it found then: it looks again now that it needs one.
 	CDevice* device = m_pLight->m_pDevice;
 	if (!device) return;
 	FindFreeLightIndex(m_pLight.get());
 	if (static_cast<uint32_t>(m_pLight->m_nIndex) >= CDevice::kMaxActiveLights) {
-		NoteIncompleteBlock("CKey{", "finds every light of the device in use: the taken key shows without its light");
+		NoteIncompleteBlock(m_pConsole, std::string(), "CKey{",
+		                    "finds every light of the device in use: the taken key shows without its light");
 		m_pLight->m_pDevice = nullptr;
 	}
 }
@@ -132,8 +136,8 @@ void CKey::Draw(CDevice* device) {
 	if (m_nState == KEY_LYING) {
 		if (!device) return;
 		device->SetTransform(TS_WORLD, m_matShow);
-		GetMeshManager()->DrawMesh(m_pDrawMesh, device);
-	} else if (m_nState == KEY_TAKEN) {
-		GetSpriteManager()->AddOverlayMesh(m_pDrawMesh, &m_matWorld);
+		DrawMesh(m_pDrawMesh, device);
+	} else if (m_nState == KEY_TAKEN && m_pSprites) {
+		m_pSprites->AddOverlayMesh(m_pDrawMesh, &m_matWorld);
 	}
 }

@@ -21,9 +21,9 @@ public:
 	~CKey() override;
 	void Update() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CCamera* m_pCamera = nullptr;
+	CSpriteManager* m_pSprites = nullptr;
 	float m_fStartDistance = 0.0f;  // the camera's distance when the stage loaded
 	int* m_pTarget = nullptr;       // the flag taking the key raises; null: nothing to open
 	CMatrix m_matShow;              // the key as it lies; m_matWorld places the zone, then the held key
@@ -32,6 +32,9 @@ public:
 	CVector3 m_vLightOffset;  // from the held key, along the same axes
 	int m_nState = KEY_LYING;
 	std::unique_ptr<CLightSource> m_pLight;
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 
 private:
 	void Take();

@@ -1,6 +1,6 @@
 #include "gimmick/KeyDoor.h"
 
-#include "data/Values.h"
+#include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Device.h"
 #include "resource/MeshManager.h"
@@ -17,27 +17,26 @@ constexpr float kOpeningSoundAngle = 5.0f;
 
 CKeyDoor::~CKeyDoor() = default;
 
-CObject* CKeyDoor::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	if (!list) return nullptr;
-	AddToObjectList(list, this);
+CObject* CKeyDoor::LoadBlock(const CServices& services, CLoadContext& load) {
+	if (!load.m_pList) return nullptr;
+	CTextReader& reader = *load.m_pReader;
 
-	m_pOpenMesh = GetMeshManager()->GetMesh(device, ReadLeaves(device));
+	m_pOpenMesh = services.m_pMeshes->GetMesh(ReadLeaves(services, reader));
 
 	m_pSoundName.assign(2, std::string());
 	m_pSoundID.assign(2, -1);
-	m_pSoundName[SOUND_UNLOCK] = ReadFileName();
-	m_pSoundName[SOUND_OPENING] = ReadFileName();
+	m_pSoundName[SOUND_UNLOCK] = reader.ReadFileName();
+	m_pSoundName[SOUND_OPENING] = reader.ReadFileName();
 	for (size_t i = 0; i < m_pSoundName.size(); ++i) {
-		m_pSoundID[i] = LoadPrimedSound(m_pSoundName[i], SOUND_ONCE, PositionOf(m_matWorld));
+		m_pSoundID[i] = LoadPrimedSound(services, m_pSoundName[i], SOUND_ONCE, PositionOf(m_matWorld));
 	}
 
-	if (ReadFlag()) linkSlot = &m_bOn;
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 
 void CKeyDoor::Update() {
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 	if (m_bOpening) {
 		if (m_fOpenAngle > kOpeningSoundAngle) sound->Play(SoundAt(SOUND_OPENING), SOUND_CONTINUE_LOOP, m_vPos);
 		if (m_fOpenAngle >= kOpenAngle) {
@@ -59,5 +58,5 @@ void CKeyDoor::Update() {
 void CKeyDoor::Draw(CDevice* device) {
 	if (!device) return;
 	device->SetTransform(TS_WORLD, m_matWorld);
-	GetMeshManager()->DrawMesh(m_bOpening ? m_pOpenMesh : m_pMesh, device);
+	DrawMesh(m_bOpening ? m_pOpenMesh : m_pMesh, device);
 }

@@ -16,8 +16,10 @@ public:
 	void Update() override;
 	// Draws the open mesh from the unlock on; it does not look at m_bVisible.
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CMeshData* m_pOpenMesh = nullptr;
 	int m_bOpening = 0;  // 1 from the unlock on; never cleared
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

@@ -7,5 +7,7 @@
 class CLeverSwitch : public CSwitch {
 public:
 	void Update() override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

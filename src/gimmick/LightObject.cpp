@@ -1,7 +1,6 @@
 #include "gimmick/LightObject.h"
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "resource/MeshManager.h"
 
 CLightObject::~CLightObject() {
@@ -11,23 +10,22 @@ CLightObject::~CLightObject() {
 
 void CLightObject::Draw(CDevice* device) { (void)device; }
 
-CObject* CLightObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
+CObject* CLightObject::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	CDevice* device = services.m_pDevice;
 	CLight& light = m_Light.m_Light;
-	if (ReadInt() == 0) {
-		ReadVector(&light.Direction);
-		m_Light.m_bEnabled = ReadInt();
+	if (reader.ReadInt() == 0) {
+		light.Direction = reader.ReadVector();
+		m_Light.m_bEnabled = reader.ReadInt();
 		m_Light.m_bPositional = 0;
 		light.Type = LIGHT_DIRECTIONAL;
 	} else {
-		light.Attenuation0 = ReadFloat();
-		light.Attenuation1 = ReadFloat();
-		light.Attenuation2 = ReadFloat();
-		light.Range = ReadFloat();
-		ReadVector(&light.Position);
-		m_Light.m_bEnabled = ReadInt();
+		light.Attenuation0 = reader.ReadFloat();
+		light.Attenuation1 = reader.ReadFloat();
+		light.Attenuation2 = reader.ReadFloat();
+		light.Range = reader.ReadFloat();
+		light.Position = reader.ReadVector();
+		m_Light.m_bEnabled = reader.ReadInt();
 		m_Light.m_bPositional = 1;
 		light.Type = LIGHT_POINT;
 	}
@@ -40,11 +38,11 @@ CObject* CLightObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, 
 		device->LightEnable(index, m_Light.m_bEnabled != 0);
 	}
 
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
 	m_fBoundSize = 0.1f;
 	m_bCollide = 0;
 	m_bVisible = 0;
 
-	if (ReadFlag()) linkSlot = &m_bOn;
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }

@@ -9,7 +9,9 @@ class CLightObject : public CGimmickBase {
 public:
 	~CLightObject() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CLightSource m_Light;
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

@@ -29,29 +29,27 @@ bool IsZero(const CVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0
 
 CMoveObject::~CMoveObject() { ReleaseGimmickSounds(this); }
 
-CObject* CMoveObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
-	m_nMoveState = ReadInt();
+CObject* CMoveObject::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	m_nMoveState = reader.ReadInt();
 	if (m_nMoveState > kHighestState) m_nMoveState = MOVE_FREE;
-	m_vSlideDir = SlideDirection(ReadVectorValue());
-	m_fSpeed = ReadFloat();
-	m_fDistance = ReadFloat();
-	CMeshManager* meshes = GetMeshManager();
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	ReadPlacement(this, device);
+	m_vSlideDir = SlideDirection(reader.ReadVector());
+	m_fSpeed = reader.ReadFloat();
+	m_fDistance = reader.ReadFloat();
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	ReadPlacement(this, reader);
 	m_matStart = m_matWorld;
 
-	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, PositionOf(m_matWorld)));
+	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, PositionOf(m_matWorld)));
 
-	std::string value = CTextReader::GetString();
+	std::string value = reader.GetString();
 	if (value.find(".x") != std::string::npos) {
-		m_pDrawMesh = meshes->GetMesh(device, value);
-		value = CTextReader::GetString();
+		m_pDrawMesh = meshes->GetMesh(value);
+		value = reader.GetString();
 	}
-	if (IntFromToken(value) != 0) linkSlot = &m_bOn;
+	if (IntFromToken(value) != 0) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 
@@ -60,7 +58,7 @@ int CMoveObject::Drive(int mode, float amount) {
 	if (mode == DRIVE_START) m_nMoveState = MOVE_STARTED;
 	if (m_nMoveState == MOVE_REPORTS_END && m_fTravelled > m_fDistance) {
 		m_nMoveState = MOVE_FINISHED;
-		if (!m_pSoundID.empty()) GetGimmickSoundPort()->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+		if (!m_pSoundID.empty()) m_pSound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
 	}
 	return m_nMoveState;
 }
@@ -87,7 +85,7 @@ void CMoveObject::Update() {
 		height = 0.0f;
 	}
 	if (m_nMoveState == MOVE_LEVEL_SOUND && !m_pSoundID.empty()) {
-		CSoundPort* sound = GetGimmickSoundPort();
+		CSoundPort* sound = m_pSound;
 		if (height == 0.0f || height == m_fDistance) {
 			sound->Stop(m_pSoundID[0]);
 		} else {

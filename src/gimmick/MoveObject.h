@@ -21,7 +21,6 @@ public:
 
 	~CMoveObject() override;
 	void Update() override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 	// Returns the state after the step; -1 tells the parent that the slide has ended.
 	int Drive(int mode, float amount) override;
 
@@ -32,4 +31,7 @@ public:
 	float m_fDistance = 0.0f;  // length of the slide, and the top of the level placement
 	float m_fTravelled = 0.0f;
 	const float* m_pLevel = nullptr;  // set by a parent, not owned; null: no level placement
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

@@ -1,18 +1,16 @@
 #include "gimmick/RotObject.h"
 
-#include "data/Values.h"
+#include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "resource/MeshManager.h"
 
-CObject* CRotObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
-	m_vRotStep = ReadVectorValue();
-	m_nRotFrames = ReadInt();
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	ReadPlacement(this, device);
-	if (ReadFlag()) linkSlot = &m_bOn;
+CObject* CRotObject::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	m_vRotStep = reader.ReadVector();
+	m_nRotFrames = reader.ReadInt();
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	ReadPlacement(this, reader);
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 

@@ -8,9 +8,11 @@
 class CRotObject : public CGimmickBase {
 public:
 	void Update() override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CVector3 m_vRotStep;   // degrees a frame about its own axes: x pitch, y yaw, z roll
 	int m_nRotFrame = 0;   // frames turned so far
 	int m_nRotFrames = 0;  // frames it may turn; 0: without limit
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

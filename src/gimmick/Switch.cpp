@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
@@ -51,16 +50,16 @@ int CSwitch::CheckPress() {
 	return 0;
 }
 
-void CSwitch::PlaceLever(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale) {
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+void CSwitch::PlaceLever(CVector3 position, CVector3 rotation, CVector3 scale) {
+	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
 	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
 	const CVector3 unit(1.0f, 1.0f, 1.0f);
 	BuildWorldMatrix(&m_matBase, position, rotation, unit);
 	BuildWorldMatrix(&m_matMoving, position, CVector3(rotation.x + m_fAngle, rotation.y, rotation.z), unit);
 }
 
-void CSwitch::PlaceButton(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale) {
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+void CSwitch::PlaceButton(CVector3 position, CVector3 rotation, CVector3 scale) {
+	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
 	CMatrix placed;
 	BuildWorldMatrix(&placed, position, rotation, scale);
 	m_matBase = placed;
@@ -72,7 +71,7 @@ void CSwitch::PlaceButton(CDevice* device, CVector3 position, CVector3 rotation,
 void CSwitch::Fire(size_t fireSound) {
 	*m_pTarget = 1;
 	m_pTarget = nullptr;
-	if (fireSound < m_pSoundID.size()) GetGimmickSoundPort()->Play(m_pSoundID[fireSound], SOUND_ONCE, GetPosition());
+	if (fireSound < m_pSoundID.size()) m_pSound->Play(m_pSoundID[fireSound], SOUND_ONCE, GetPosition());
 }
 
 void CSwitch::StepLever(size_t fireSound) {
@@ -89,7 +88,7 @@ void CSwitch::StepLever(size_t fireSound) {
 	std::ostringstream line;
 	line << "m_pSoundID=" << static_cast<const void*>(m_pSoundID.data())
 	     << ":*m_pSoundID=" << (m_pSoundID.empty() ? -1 : m_pSoundID[0]) << "\n";
-	ConsoleWrite(line.str());
+	m_pConsole->Write(line.str());
 }
 
 void CSwitch::StepButton() {
@@ -106,44 +105,42 @@ void CSwitch::Update() {
 
 void CSwitch::Draw(CDevice* device) {
 	if (!m_bVisible || !device) return;
-	CMeshManager* meshes = GetMeshManager();
 	device->SetTransform(TS_WORLD, m_matMoving);
-	meshes->DrawMesh(m_pMovingMesh, device);
+	DrawMesh(m_pMovingMesh, device);
 	device->SetTransform(TS_WORLD, m_matBase);
-	meshes->DrawMesh(m_pBaseMesh, device);
+	DrawMesh(m_pBaseMesh, device);
 }
 
-CObject* CSwitch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-	SubscribeToLink(list, this, &m_pTarget, linkSlot);
+CObject* CSwitch::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 
-	m_nSwitchType = ReadInt();
-	m_vPressDir = ReadVectorValue();
-	CMeshManager* meshes = GetMeshManager();
-	m_pMovingMesh = meshes->GetMesh(device, ReadFileName());
-	m_pBaseMesh = meshes->GetMesh(device, ReadFileName());
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
+	m_nSwitchType = reader.ReadInt();
+	m_vPressDir = reader.ReadVector();
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pMovingMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pBaseMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
 	if (m_nSwitchType == SWITCH_LEVER) {
-		m_fAngle = ReadFloat();
-		m_fEndAngle = ReadFloat();
-		const CVector3 position = ReadVectorValue();
-		const CVector3 rotation = ReadVectorValue();
-		PlaceLever(device, position, rotation, ReadVectorValue());
+		m_fAngle = reader.ReadFloat();
+		m_fEndAngle = reader.ReadFloat();
+		const CVector3 position = reader.ReadVector();
+		const CVector3 rotation = reader.ReadVector();
+		PlaceLever(position, rotation, reader.ReadVector());
 	} else if (m_nSwitchType == SWITCH_BUTTON) {
-		m_fPressDepth = ReadFloat();
-		const CVector3 position = ReadVectorValue();
-		const CVector3 rotation = ReadVectorValue();
-		PlaceButton(device, position, rotation, ReadVectorValue());
+		m_fPressDepth = reader.ReadFloat();
+		const CVector3 position = reader.ReadVector();
+		const CVector3 rotation = reader.ReadVector();
+		PlaceButton(position, rotation, reader.ReadVector());
 	} else {
 		// Such a block has no placement: the next value is taken as its sound.
-		DesignerNote(
+		m_pConsole->Note(
 		    "%s: CSwitch{ of type %d is neither a lever (0) nor a button (1): it reads no placement, "
 		    "stands at the origin, turns on when touched and never moves or fires\n",
-		    CTextReader::FileName().c_str(), m_nSwitchType);
+		    reader.FileName().c_str(), m_nSwitchType);
 	}
 
-	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, GetPosition(), "SwitchSoundLoadMiss"));
+	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, GetPosition(), "SwitchSoundLoadMiss"));
 	return this;
 }

@@ -14,7 +14,6 @@ public:
 	~CSwitch() override;
 	void Update() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	int m_nSwitchType = 0;  // 0 lever, 1 button; others turn on but never move or fire
 	int* m_pTarget = nullptr;
@@ -28,15 +27,16 @@ public:
 	float m_fPressDepth = 0.0f;  // written negative: the top stands twice its size up and sinks to once
 
 protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 	// 1 when a touch from the press direction turns the switch on in this call.
 	int CheckPress();
-	void PlaceLever(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale);
+	void PlaceLever(CVector3 position, CVector3 rotation, CVector3 scale);
 	// One frame of a pressed lever: a step of the arm, or the firing once it is at its end.
 	void StepLever(size_t fireSound);
 	void Fire(size_t fireSound);
 	CVector3 GetPosition() const;
 
 private:
-	void PlaceButton(CDevice* device, CVector3 position, CVector3 rotation, CVector3 scale);
+	void PlaceButton(CVector3 position, CVector3 rotation, CVector3 scale);
 	void StepButton();
 };

@@ -1,6 +1,6 @@
 #include "gimmick/Torch.h"
 
-#include "data/Values.h"
+#include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
@@ -28,25 +28,24 @@ constexpr float kCollapsedFlameHeight = 0.2f;
 
 CTorch::CTorch() { m_bOn = 1; }
 
-CObject* CTorch::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)linkSlot;
-	AddToObjectList(list, this);
-	m_pCamera = camera;
+CObject* CTorch::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	m_pCamera = services.m_pCamera;
 
-	CMeshManager* meshes = GetMeshManager();
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	m_pBodyMesh = meshes->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pBodyMesh = meshes->GetMesh(reader.ReadFileName());
+	const CVector3 position = reader.ReadVector();
+	const CVector3 rotation = reader.ReadVector();
+	const CVector3 scale = reader.ReadVector();
 	BuildWorldMatrix(&m_matBody, position, rotation, scale);
 
 	// The arm's length is the largest scale along the body's own x axis, turned and scaled with the body.
 	const CVector3 arm = Vec3TransformNormal(CVector3(LargestComponent(scale), 0.0f, 0.0f), m_matBody);
 	const CVector3 flame = position + arm - CVector3(0.0f, kFlameDrop, 0.0f);
 	BuildWorldMatrix(&m_matWorld, flame, CVector3(), CVector3(1.0f, 1.0f, 1.0f));
-	m_fBoundSize = 2.0f * meshes->GetMeshRadius(m_pMesh, device);
-	m_nAnimFrame = Random() % kAnimFrames;
+	m_fBoundSize = 2.0f * MeshRadius(m_pMesh);
+	m_nAnimFrame = services.m_pRandom->Next() % kAnimFrames;
 
 	return this;
 }
@@ -84,13 +83,12 @@ void CTorch::Update() {
 
 void CTorch::Draw(CDevice* device) {
 	if (!device) return;
-	CMeshManager* meshes = GetMeshManager();
 	device->SetTransform(TS_WORLD, m_matBody);
-	meshes->DrawMesh(m_pBodyMesh, device);
+	DrawMesh(m_pBodyMesh, device);
 	if (!m_bOn) return;
 	device->SetTextureTransformFlags(TTF_COUNT2);
 	device->SetTransform(TS_WORLD, m_matWorld);
 	device->SetTransform(TS_TEXTURE0, m_matFlameTex);
-	meshes->DrawMesh(m_pMesh, device);
+	DrawMesh(m_pMesh, device);
 	device->SetTextureTransformFlags(TTF_DISABLE);
 }

@@ -11,7 +11,6 @@ public:
 	void Update() override;
 	// Draws the body, and the flame while the torch burns; it does not look at m_bVisible.
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	// The height the flame is drawn and hit at, as a part of its full height.
 	float FlameHeight() const;
@@ -22,4 +21,7 @@ public:
 	int m_nFlameLife = 1;   // 1 burning, 0 collapsed after the first drop
 	CMeshData* m_pBodyMesh = nullptr;
 	CMatrix m_matBody;
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

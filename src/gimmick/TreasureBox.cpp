@@ -1,7 +1,6 @@
 #include "gimmick/TreasureBox.h"
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "gimmick/RotObject.h"
@@ -21,28 +20,27 @@ CTreasureBox::~CTreasureBox() {
 	m_pLid = nullptr;
 }
 
-CObject* CTreasureBox::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
-	if (CTextReader::GetString() == kSubGimmick) m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(kLidName));
+CObject* CTreasureBox::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	if (reader.GetString() == kSubGimmick) m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(reader, kLidName));
 	if (!m_pLid)
-		NoteIncompleteBlock("CTreasureBox{", "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
+		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CTreasureBox{",
+		                    "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
 
-	CMeshManager* meshes = GetMeshManager();
-	m_pBoxMesh = meshes->GetMesh(device, ReadFileName());
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	const CVector3 position = ReadPlacement(this, device);
-	m_pSoundName.assign(1, ReadFileName());
-	m_pSoundID.assign(1, LoadPrimedSound(m_pSoundName[0], SOUND_ONCE, position, "ClearSoundLoadMiss"));
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pBoxMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	const CVector3 position = ReadPlacement(this, reader);
+	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, position, "ClearSoundLoadMiss"));
 
-	if (ReadFlag()) linkSlot = &m_bOn;
-	CTextReader::GetString();
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+	reader.GetString();
 	if (m_pLid) {
-		LoadSubGimmick(m_pLid, device, nullptr);
-		AddToObjectList(list, m_pLid);
+		LoadSubGimmick(m_pLid, services, load, nullptr);
+		AddToObjectList(load.m_pList, m_pLid);
 	}
-	CTextReader::GetString();
+	reader.GetString();
 	return this;
 }
 
@@ -59,7 +57,7 @@ void CTreasureBox::Update() {
 			}
 			m_pLid->m_bOn = 0;
 		}
-		GetGimmickSoundPort()->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+		m_pSound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
 	}
 	++m_nOpenFrame;
 }
@@ -67,5 +65,5 @@ void CTreasureBox::Update() {
 void CTreasureBox::Draw(CDevice* device) {
 	if (!m_bVisible || !device) return;
 	device->SetTransform(TS_WORLD, m_matWorld);
-	GetMeshManager()->DrawMesh(m_pBoxMesh, device);
+	DrawMesh(m_pBoxMesh, device);
 }

@@ -15,9 +15,11 @@ public:
 	~CTreasureBox() override;
 	void Update() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CRotObject* m_pLid = nullptr;     // in the stage's list, which owns it; null: a chest without a lid
 	CMeshData* m_pBoxMesh = nullptr;  // drawn; m_pMesh is the collision box and never drawn
 	int m_nOpenFrame = 0;             // frames since the lid finished; 0 while it turns
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 };

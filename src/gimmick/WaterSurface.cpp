@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
@@ -61,48 +60,48 @@ CWaterSurface::~CWaterSurface() {
 	m_pSubGimmick = nullptr;
 }
 
-CObject* CWaterSurface::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)linkSlot;
-	AddToObjectList(list, this);
-	m_pCamera = camera;
+CObject* CWaterSurface::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	m_pCamera = services.m_pCamera;
+	m_pSprites = services.m_pSprites;
 
 	CGimmickBase* floating = nullptr;
-	if (CTextReader::GetString() == "SubGimmick{") floating = ReadSubGimmickHeader("CMoveObject");
+	if (reader.GetString() == "SubGimmick{") floating = ReadSubGimmickHeader(reader, "CMoveObject");
 
-	CTextureManager* textures = GetTextureManager();
-	m_pSurfaceTex = textures->GetTextureEx(device, ReadFileName(), kSurfaceTexSize, kSurfaceTexSize, 0);
-	m_pOverlayTex = textures->GetTextureEx(device, ReadFileName(), kOverlayTexSize, kOverlayTexSize, 0);
-	m_vExtent = ReadVectorValue();
+	CTextureManager* textures = services.m_pTextures;
+	m_pSurfaceTex = textures->GetTextureEx(reader.ReadFileName(), kSurfaceTexSize, kSurfaceTexSize, 0);
+	m_pOverlayTex = textures->GetTextureEx(reader.ReadFileName(), kOverlayTexSize, kOverlayTexSize, 0);
+	m_vExtent = reader.ReadVector();
 	m_fStep = kLevelStep;
-	m_fLevel = ReadFloat();
-	ReadVectorValue();
-	ReadVectorValue();
+	m_fLevel = reader.ReadFloat();
+	reader.ReadVector();
+	reader.ReadVector();
 
-	m_pMesh = GetMeshManager()->GetMesh(device, ReadFileName());
-	m_vPos = ReadVectorValue();
-	const CVector3 rotation = ReadVectorValue();
-	const CVector3 scale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, scale);
+	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	m_vPos = reader.ReadVector();
+	const CVector3 rotation = reader.ReadVector();
+	const CVector3 scale = reader.ReadVector();
+	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
 	BuildWorldMatrix(&m_matWorld, m_vPos, rotation, scale);
 
 	m_pSoundName.clear();
-	m_pSoundName.push_back(ReadFileName());
-	m_pSoundName.push_back(ReadFileName());
-	CSoundPort* sound = GetGimmickSoundPort();
+	m_pSoundName.push_back(reader.ReadFileName());
+	m_pSoundName.push_back(reader.ReadFileName());
+	CSoundPort* sound = m_pSound;
 	m_pSoundID.assign(kSoundCount, -1);
 	for (int i = 0; i < kSoundCount; ++i) {
 		const std::string& name = m_pSoundName[i == kSplashSound ? 0 : 1];
 		m_pSoundID[i] = sound->LoadSound(name);
-		if (m_pSoundID[i] == -1 && i <= kFirstPourSound) ConsolePrintf("SoundLoadMiss_CWaterSurface\n");
-		PrimeSound(m_pSoundID[i], SOUND_ONCE, m_vPos);
+		if (m_pSoundID[i] == -1 && i <= kFirstPourSound) m_pConsole->Printf("SoundLoadMiss_CWaterSurface\n");
+		PrimeSound(sound, m_pSoundID[i], SOUND_ONCE, m_vPos);
 	}
 	m_nPourVolume = kSilent;
-	CTextReader::GetString();
+	reader.GetString();
 
 	if (floating) {
-		LoadSubGimmick(floating, device, nullptr);
-		if (list) {
-			AddToObjectList(list, floating);
+		LoadSubGimmick(floating, services, load, nullptr);
+		if (load.m_pList) {
+			AddToObjectList(load.m_pList, floating);
 			m_pSubGimmick = floating;
 		} else {
 			// Without a list nobody would own it: its block is read and it goes.
@@ -145,7 +144,7 @@ void CWaterSurface::Update() {
 }
 
 void CWaterSurface::ReactToHits() {
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 	if (m_bHit && m_nHitKind == HIT_WATER) {
 		m_fLevel = std::min(m_fLevel + m_fStep, m_vExtent.y);
 		if (m_nPourWait == 0 || m_nPourWait > kPourGap) {
@@ -176,7 +175,7 @@ void CWaterSurface::ReactToHits() {
 // Pours still running play on ever quieter until they cannot be heard, then all stop. Only the buffers a
 // hit started are played on: one never started would begin from its start, a new pour in the fade.
 void CWaterSurface::FadePouring() {
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 	m_nPourVolume -= kPourFadeStep;
 	m_nPourWait = 0;
 	if (m_nPourVolume > kSilent) {
@@ -233,7 +232,8 @@ void CWaterSurface::Draw(CDevice* device) {
 	if (device) device->SetTexture(0, m_pSurfaceTex);
 	m_Surface.m_matWorld = MatrixTranslation(m_vPos.x, m_fWave, m_vPos.z);
 	m_Surface.m_pTexture = m_pSurfaceTex;
-	CSpriteManager* sprites = GetSpriteManager();
+	CSpriteManager* sprites = m_pSprites;
+	if (!sprites) return;
 	sprites->AddBillboard(&m_Surface);
 	if (m_bCameraUnder) {
 		sprites->AddSprite(m_pOverlayTex, MatrixScaling(kOverlayScaleX, kOverlayScaleY, 1.0f), kOverlaySource,

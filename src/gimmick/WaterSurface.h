@@ -17,9 +17,9 @@ public:
 	~CWaterSurface() override;
 	void Update() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 
 	CCamera* m_pCamera = nullptr;  // for the under-water test; not owned
+	CSpriteManager* m_pSprites = nullptr;
 	int m_bCameraUnder = 0;
 	const CTexture* m_pOverlayTex = nullptr;
 	CVector3 m_vExtent;     // x, z: the pool's size; y: the highest level above m_vPos.y
@@ -44,6 +44,9 @@ public:
 	int m_bFirstUpdate = 1;
 	// Pour buffers started by a hit since the pouring last fell silent: only they are faded.
 	int m_bPourStarted[kPourBuffers] = {};
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
 
 private:
 	void ReactToHits();

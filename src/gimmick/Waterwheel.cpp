@@ -36,40 +36,38 @@ constexpr int kMoverEnded = -1;
 
 CWaterwheel::~CWaterwheel() { ReleaseGimmickSounds(this); }
 
-CObject* CWaterwheel::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)camera;
-	AddToObjectList(list, this);
-
-	std::string value = CTextReader::GetString();
+CObject* CWaterwheel::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	std::string value = reader.GetString();
 	std::string subClass;
 	if (value == "SubGimmick{") {
-		subClass = CTextReader::GetString();
-		CTextReader::GetString();
-		value = CTextReader::GetString();
+		subClass = reader.GetString();
+		reader.GetString();
+		value = reader.GetString();
 	}
 	m_nDir = IntFromToken(value) > 0 ? 1 : -1;
-	m_bOn = ReadInt();
+	m_bOn = reader.ReadInt();
 
-	CMeshManager* meshes = GetMeshManager();
-	m_pWheelMesh = meshes->GetMesh(device, ReadFileName());
-	m_pMesh = meshes->GetMesh(device, ReadFileName());
-	m_vPos = ReadVectorValue();
-	m_vRot = ReadVectorValue();
-	m_vScale = ReadVectorValue();
-	m_fBoundSize = BoundSizeFor(m_pMesh, device, m_vScale);
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pWheelMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	m_vPos = reader.ReadVector();
+	m_vRot = reader.ReadVector();
+	m_vScale = reader.ReadVector();
+	m_fBoundSize = BoundSizeFor(m_pMesh, m_vScale);
 	BuildWorldMatrix(&m_matWorld, m_vPos, m_vRot, m_vScale);
 
-	const std::string sound = ReadFileNameOrNone();
+	const std::string sound = reader.ReadFileNameOrNone();
 	m_pSoundName.assign(1, sound);
-	m_pSoundID.assign(1, sound.empty() ? -1 : LoadPrimedSound(sound, SOUND_ONCE, m_vPos));
+	m_pSoundID.assign(1, sound.empty() ? -1 : LoadPrimedSound(services, sound, SOUND_ONCE, m_vPos));
 
-	if (ReadFlag()) linkSlot = &m_bOn;
-	if (CTextReader::GetString() == kMoverBlock && subClass == kMoverClass) AttachMover(device, list);
+	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+	if (reader.GetString() == kMoverBlock && subClass == kMoverClass) AttachMover(services, load);
 	return this;
 }
 
 // The mover is made only when its block follows: a header without one leaves nothing half made.
-void CWaterwheel::AttachMover(CDevice* device, CObjectList* list) {
+void CWaterwheel::AttachMover(const CServices& services, const CLoadContext& load) {
 	const SGimmickClass* entry = FindGimmickClass(SubGimmickClasses(), kMoverClass);
 	CGimmickBase* created = entry && entry->m_pCreate ? entry->m_pCreate() : nullptr;
 	CMoveObject* mover = dynamic_cast<CMoveObject*>(created);
@@ -77,20 +75,20 @@ void CWaterwheel::AttachMover(CDevice* device, CObjectList* list) {
 		delete created;
 		return;
 	}
-	LoadSubGimmick(mover, device, nullptr);
+	LoadSubGimmick(mover, services, load, nullptr);
 	// Without a list nobody would own it: its block is read and it goes.
-	if (!list) {
+	if (!load.m_pList) {
 		delete mover;
 		return;
 	}
 	mover->m_pLevel = &m_fTurned;
-	AddToObjectList(list, mover);
+	AddToObjectList(load.m_pList, mover);
 	m_pSubGimmick = mover;
 }
 
 void CWaterwheel::Update() {
 	if (!m_bOn) return;
-	CSoundPort* sound = GetGimmickSoundPort();
+	CSoundPort* sound = m_pSound;
 
 	if (m_bHit && m_nHitKind == HIT_WATER) {
 		// Which side of the axle the water struck, in the wheel's frame before any turning or roll.
@@ -145,5 +143,5 @@ float CWaterwheel::Turn() {
 void CWaterwheel::Draw(CDevice* device) {
 	if (!device) return;
 	device->SetTransform(TS_WORLD, m_matWorld);
-	GetMeshManager()->DrawMesh(m_pWheelMesh, device);
+	DrawMesh(m_pWheelMesh, device);
 }

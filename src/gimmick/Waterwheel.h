@@ -12,7 +12,6 @@ public:
 	~CWaterwheel() override;
 	void Update() override;
 	void Draw(CDevice* device) override;
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override;
 	// One turning step; answers the new accumulated turn.
 	float Turn();
 
@@ -24,7 +23,10 @@ public:
 	CVector3 m_vScale;
 	CVector3 m_vPos;
 
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+
 private:
-	void AttachMover(CDevice* device, CObjectList* list);
+	void AttachMover(const CServices& services, const CLoadContext& load);
 	int SoundID() const { return m_pSoundID.empty() ? -1 : m_pSoundID[0]; }
 };

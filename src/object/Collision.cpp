@@ -3,16 +3,8 @@
 #include "resource/MeshIntersect.h"
 #include "resource/MeshManager.h"
 
-namespace {
-
-bool g_bBoundCheck = true;
-
-}  // namespace
-
-void SetRayBoundCheck(bool enabled) { g_bBoundCheck = enabled; }
-
 float RayHitObject(const CObject* object, const CVector3* origin, const CVector3* direction, uint32_t* faceOut,
-                   CVector3* normalOut) {
+                   CVector3* normalOut, ERayBoundCheck boundCheck) {
 	if (!object || !object->m_bCollide) return 0.0f;
 	const CMeshData* mesh = object->m_pMesh;
 	if (!mesh || !mesh->m_pXMesh) return 0.0f;
@@ -20,7 +12,7 @@ float RayHitObject(const CObject* object, const CVector3* origin, const CVector3
 	const CMatrix& world = object->m_matWorld;
 	const CVector3 position(world._41, world._42, world._43);
 	const float r = Vec3Length(*origin - position);
-	if (g_bBoundCheck && r > object->m_fBoundSize && object->m_fBoundSize != 0.0f) return 0.0f;
+	if (boundCheck && r > object->m_fBoundSize && object->m_fBoundSize != 0.0f) return 0.0f;
 
 	// A world matrix flattened to nothing (a scale of 0) has no inverse: the object has no volume to hit,
 	// and an identity in its place would test the mesh at the world's origin instead.
@@ -52,13 +44,13 @@ float RayNearestDistance(const CObjectList* list, const CVector3* origin, const 
 }
 
 float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, int* indexOut,
-                    int* faceOut, CVector3* normalOut) {
+                    int* faceOut, CVector3* normalOut, ERayBoundCheck boundCheck) {
 	float best = 0.0f;
 	const size_t count = list ? list->size() : 0;
 	for (size_t i = 0; i < count; ++i) {
 		uint32_t face = 0;
 		CVector3 normal;
-		const float t = RayHitObject((*list)[i], origin, direction, &face, &normal);
+		const float t = RayHitObject((*list)[i], origin, direction, &face, &normal, boundCheck);
 		if (t == 0.0f || (best != 0.0f && t >= best)) continue;
 		best = t;
 		if (indexOut) *indexOut = static_cast<int>(i);

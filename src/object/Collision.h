@@ -4,16 +4,20 @@
 
 #include "object/Object.h"
 
+// Whether a ray passes over an object whose bound it starts outside of. The game always checks; a
+// benchmark switches it off to measure what the check is worth.
+enum ERayBoundCheck : bool {
+	BOUND_CHECK_OFF = false,
+	BOUND_CHECK_ON = true,
+};
+
 // Ray casts against the meshes of objects. A returned distance is the ray
 // parameter t (hit = origin + t * direction); 0 means nothing was hit.
 float RayHitObject(const CObject* object, const CVector3* origin, const CVector3* direction, uint32_t* faceOut,
-                   CVector3* normalOut);
+                   CVector3* normalOut, ERayBoundCheck boundCheck = BOUND_CHECK_ON);
 float RayNearestDistance(const CObjectList* list, const CVector3* origin, const CVector3* direction);
 // Writes the list index, face index and world normal of the nearest hit, or
 // -1, -1 and (0, 0, 0) when nothing was hit.
 float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, int* indexOut,
-                    int* faceOut, CVector3* normalOut);
+                    int* faceOut, CVector3* normalOut, ERayBoundCheck boundCheck = BOUND_CHECK_ON);
 void NotifyHit(const CObjectList* list, int index, int kind, CVector3 point, CVector3 direction);
-
-// Switches the bound check of RayHitObject off (for measuring what it is worth).
-void SetRayBoundCheck(bool enabled);

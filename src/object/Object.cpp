@@ -35,7 +35,7 @@ void CObject::Draw(CDevice* device) {
 	// A mesh that failed to load is an empty record: the object shows nothing.
 	if (!HasGeometry(mesh)) return;
 	device->SetTransform(TS_WORLD, m_matWorld);
-	GetMeshManager()->DrawMesh(mesh, device);
+	DrawMesh(mesh, device);
 }
 
 void CObject::ReceiveHit(int kind, CVector3 point, CVector3 direction) {
@@ -44,30 +44,29 @@ void CObject::ReceiveHit(int kind, CVector3 point, CVector3 direction) {
 	(void)direction;
 }
 
-void CObject::ReceiveTouch(CVector3 point, CVector3 direction) {
-	(void)point;
-	(void)direction;
+CObject* CObject::Load(const CServices& services, CLoadContext& load) {
+	AddToObjectList(load.m_pList, this);
+	UseServices(services);
+	return LoadBlock(services, load);
 }
 
-CObject* CObject::Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) {
-	(void)linkSlot;
-	(void)camera;
-	AddToObjectList(list, this);
+void CObject::UseServices(const CServices& services) { (void)services; }
 
-	CMeshManager* meshes = GetMeshManager();
-	m_pMesh = meshes->GetMesh(device, CTextReader::GetString());
+CObject* CObject::LoadBlock(const CServices& services, CLoadContext& load) {
+	CTextReader& reader = *load.m_pReader;
+	CMeshManager* meshes = services.m_pMeshes;
+	m_pMesh = meshes->GetMesh(reader.GetString());
 
-	CVector3 position, rotation, scale;
-	ReadVector(&position);
-	ReadVector(&rotation);
-	ReadVector(&scale);
-	m_fBoundSize = 2.0f * meshes->GetMeshRadius(m_pMesh, device) * LargestComponent(scale);
+	const CVector3 position = reader.ReadVector();
+	const CVector3 rotation = reader.ReadVector();
+	const CVector3 scale = reader.ReadVector();
+	m_fBoundSize = 2.0f * MeshRadius(m_pMesh) * LargestComponent(scale);
 	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
 
-	std::string value = CTextReader::GetString();
+	std::string value = reader.GetString();
 	if (value.find(".x") != std::string::npos) {
-		m_pDrawMesh = meshes->GetMesh(device, value);
-		value = CTextReader::GetString();
+		m_pDrawMesh = meshes->GetMesh(value);
+		value = reader.GetString();
 	}
 	// The block's closing brace, when a visibility value stands before it, is left for the stage to skip.
 	if (value != "}") m_bVisible = IntFromToken(value);
@@ -88,10 +87,9 @@ void CGimmickBase::ReceiveHit(int kind, CVector3 point, CVector3 direction) {
 	m_bHit = 1;
 }
 
-void CGimmickBase::ReceiveTouch(CVector3 point, CVector3 direction) {
-	m_vHitPos = point;
-	m_vHitDir = direction;
-	m_bHit = 1;
+void CGimmickBase::UseServices(const CServices& services) {
+	m_pSound = services.m_pSound;
+	m_pConsole = services.m_pConsole;
 }
 
 int CGimmickBase::Drive(int mode, float amount) {

@@ -7,16 +7,28 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "view/Services.h"
 
-class CCamera;
+class CConsole;
 class CDevice;
 class CObjectList;
+class CTextReader;
 struct CMeshData;
 
 // Hit kinds sent to ReceiveHit.
 enum EHitKind : int {
 	HIT_TOUCH = 1,  // the player's body walked into the object or stands on it
 	HIT_WATER = 2,  // a water drop struck it
+};
+
+// What a loader reads from and where what it reads goes: the stage file, open at the block's first value;
+// the list the object joins; and the stage's chain of flags.
+struct CLoadContext {
+	CTextReader* m_pReader = nullptr;
+	CObjectList* m_pList = nullptr;  // null: the object joins no list
+	// The flag of the nearest publisher above in the stage file: a publisher puts its own on flag here, a
+	// subscriber takes the flag it finds.
+	int* m_pLinkSlot = nullptr;
 };
 
 // Every thing a stage contains: a mesh placed by a world matrix.
@@ -28,10 +40,9 @@ public:
 	virtual void UpdateWithPlayer(CVector3 playerPos);
 	virtual void Draw(CDevice* device);
 	virtual void ReceiveHit(int kind, CVector3 point, CVector3 direction);
-	virtual void ReceiveTouch(CVector3 point, CVector3 direction);
-	// Reads the object's block from the open stage file. Returns the object
-	// (or null where a class says so).
-	virtual CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera);
+	// Joins the context's list, keeps what it uses of the services, then reads its own block from the open
+	// stage file. Returns the object (or null where a class says so).
+	CObject* Load(const CServices& services, CLoadContext& load);
 
 	CMeshData* m_pMesh = nullptr;      // collision, and drawn unless m_pDrawMesh is set
 	CMeshData* m_pDrawMesh = nullptr;  // optional display mesh
@@ -39,6 +50,12 @@ public:
 	float m_fBoundSize = 0.0f;  // 0: never skipped by the ray bound check
 	int m_bCollide = 1;
 	int m_bVisible = 1;
+
+protected:
+	// What the object keeps of the services for after loading; plain scenery keeps nothing.
+	virtual void UseServices(const CServices& services);
+	// The class's own block: mesh, placement, an optional display mesh and the visibility for plain scenery.
+	virtual CObject* LoadBlock(const CServices& services, CLoadContext& load);
 };
 
 // The objects of a stage in the order they were added, owned by the list:
@@ -115,7 +132,6 @@ public:
 	CGimmickBase();
 	~CGimmickBase() override;
 	void ReceiveHit(int kind, CVector3 point, CVector3 direction) override;
-	void ReceiveTouch(CVector3 point, CVector3 direction) override;
 	// Lets a parent drive its sub-gimmick; 0 and nothing here.
 	virtual int Drive(int mode, float amount);
 
@@ -129,6 +145,12 @@ public:
 	float m_fProximityRange = 0.0f;
 	std::vector<std::string> m_pSoundName;
 	std::vector<int> m_pSoundID;
+	// Where the gimmick's sound calls go and its lines are written; kept when it loads.
+	CSoundPort* m_pSound = nullptr;
+	CConsole* m_pConsole = nullptr;
+
+protected:
+	void UseServices(const CServices& services) override;
 };
 
 // Scale, then rotation (degrees: x pitch, y yaw, z roll), then translation.

@@ -1,17 +1,9 @@
 #include "platform/Console.h"
 
 #include <cstdarg>
-#include <set>
 #include <vector>
 
 namespace {
-std::string* g_pCapture = nullptr;
-std::string* g_pNoteCapture = nullptr;
-// The files designers have had a note about in this run.
-std::set<std::string>& NotedFiles() {
-	static std::set<std::string> files;
-	return files;
-}
 
 std::string Format(const char* format, va_list args) {
 	va_list copy;
@@ -23,33 +15,30 @@ std::string Format(const char* format, va_list args) {
 	std::vsnprintf(buffer.data(), buffer.size(), format, args);
 	return std::string(buffer.data(), static_cast<size_t>(n));
 }
+
 }  // namespace
 
-void ConsoleWrite(const std::string& text) {
+void CConsole::Write(const std::string& text) {
 	std::fwrite(text.data(), 1, text.size(), stdout);
 	std::fflush(stdout);
-	if (g_pCapture) g_pCapture->append(text);
+	if (m_pCapture) m_pCapture->append(text);
 }
 
-void ConsolePrintf(const char* format, ...) {
+void CConsole::Printf(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
-	if (!text.empty()) ConsoleWrite(text);
+	if (!text.empty()) Write(text);
 }
 
-void SetConsoleCapture(std::string* capture) { g_pCapture = capture; }
-
-namespace {
-void WriteNote(const std::string& text) {
+void CConsole::WriteNote(const std::string& text) {
 	std::fwrite(text.data(), 1, text.size(), stderr);
 	std::fflush(stderr);
-	if (g_pNoteCapture) g_pNoteCapture->append(text);
+	if (m_pNoteCapture) m_pNoteCapture->append(text);
 }
-}  // namespace
 
-void DesignerNote(const char* format, ...) {
+void CConsole::Note(const char* format, ...) {
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
@@ -57,13 +46,11 @@ void DesignerNote(const char* format, ...) {
 	WriteNote(text);
 }
 
-void DesignerFileNote(const std::string& file, const char* format, ...) {
-	if (!NotedFiles().insert(file).second) return;
+void CConsole::FileNote(const std::string& file, const char* format, ...) {
+	if (!m_NotedFiles.insert(file).second) return;
 	va_list args;
 	va_start(args, format);
 	const std::string text = Format(format, args);
 	va_end(args);
 	WriteNote(text);
 }
-
-void SetDesignerNoteCapture(std::string* capture) { g_pNoteCapture = capture; }

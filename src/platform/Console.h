@@ -1,19 +1,37 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 
-// The game's trace and error lines: UTF-8 on standard output, flushed per line.
-void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void ConsoleWrite(const std::string& text);
+// The game's trace and error lines, UTF-8 on standard output and flushed per line, and the lines for
+// designers that name a file or a keyword, on standard error. One console serves a whole run: the
+// application makes it first, and everything that writes a line is handed it.
+class CConsole {
+public:
+	CConsole() = default;
+	CConsole(const CConsole&) = delete;
+	CConsole& operator=(const CConsole&) = delete;
 
-// Everything written from now on is also appended to `capture` (null stops).
-void SetConsoleCapture(std::string* capture);
-// Lines for designers that name a file or a keyword go to standard error.
-void DesignerNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A designer's note about one data file, given once a run: later notes about the same file are left
-// out, so a damaged or missing file (every keyword of it lost) gives one line, not one a keyword and
-// a read.
-void DesignerFileNote(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Designer notes from now on are also appended to `capture` (null stops).
-void SetDesignerNoteCapture(std::string* capture);
+	void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+	void Write(const std::string& text);
+	// Everything written from now on is also appended to `capture` (null stops).
+	void SetCapture(std::string* capture) { m_pCapture = capture; }
+
+	// A line for designers.
+	void Note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+	// A designer's note about one data file, given once a run: later notes about the same file are left
+	// out, so a damaged or missing file (every keyword of it lost) gives one line, not one a keyword and
+	// a read.
+	void FileNote(const std::string& file, const char* format, ...) __attribute__((format(printf, 3, 4)));
+	// Designer notes from now on are also appended to `capture` (null stops).
+	void SetNoteCapture(std::string* capture) { m_pNoteCapture = capture; }
+
+private:
+	void WriteNote(const std::string& text);
+
+	std::string* m_pCapture = nullptr;
+	std::string* m_pNoteCapture = nullptr;
+	// The files designers have had a note about in this run.
+	std::set<std::string> m_NotedFiles;
+};

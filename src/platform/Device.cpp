@@ -1,10 +1,6 @@
 #include "platform/Device.h"
 
-namespace {
-uint32_t g_nNextDeviceSerial = 1;
-}
-
-CDevice::CDevice() : m_nSerial(g_nNextDeviceSerial++) {
+CDevice::CDevice() {
 	m_RenderStates[RS_ZENABLE] = 1;
 	m_RenderStates[RS_ZWRITEENABLE] = 1;
 	m_RenderStates[RS_ALPHABLENDENABLE] = 1;

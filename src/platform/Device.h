@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Image.h"
@@ -152,9 +153,12 @@ public:
 	// default: reading the frame back costs time every frame).
 	virtual void SetFrameCapture(bool capture) { (void)capture; }
 
-	// A number unique to this device in the process, for the upload caches in
-	// CTexture and CMeshGeometry.
-	uint32_t GetSerial() const { return m_nSerial; }
+	// The token this device marks its uploads in CTexture and CMeshGeometry with, and whether a kept token
+	// is this device's.
+	CDeviceToken GetToken() const { return m_pToken; }
+	bool OwnsToken(const CDeviceToken& token) const {
+		return !token.owner_before(m_pToken) && !m_pToken.owner_before(token);
+	}
 
 	struct SLightSlot {
 		bool m_bSet = false;
@@ -170,5 +174,5 @@ protected:
 	CMaterial m_Material;
 	const CTexture* m_pTexture = nullptr;
 	std::vector<SLightSlot> m_Lights;
-	uint32_t m_nSerial;
+	std::shared_ptr<const int> m_pToken = std::make_shared<const int>(0);
 };

@@ -373,7 +373,7 @@ bool CGLDevice::ReadFrame(CImage* out) {
 GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
 	if (opaque) *opaque = true;
 	if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return m_nWhiteTexture;
-	if (texture->m_nDeviceSerial == GetSerial() && texture->m_nDeviceHandle != 0) {
+	if (OwnsToken(texture->m_pDeviceToken) && texture->m_nDeviceHandle != 0) {
 		if (opaque) *opaque = m_OpaqueTextures.count(texture->m_nDeviceHandle) != 0;
 		return texture->m_nDeviceHandle;
 	}
@@ -394,7 +394,7 @@ GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 	}
 	texture->m_nDeviceHandle = name;
-	texture->m_nDeviceSerial = GetSerial();
+	texture->m_pDeviceToken = GetToken();
 	m_Textures.push_back(name);
 	bool solid = true;
 	for (size_t i = 3; i < image.m_Pixels.size() && solid; i += 4) solid = image.m_Pixels[i] == 255;
@@ -404,7 +404,7 @@ GLuint CGLDevice::TextureName(const CTexture* texture, bool* opaque) {
 }
 
 const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
-	if (mesh.m_nDeviceSerial == GetSerial() && mesh.m_nDeviceHandle != 0 && mesh.m_nDeviceHandle <= m_Meshes.size()) {
+	if (OwnsToken(mesh.m_pDeviceToken) && mesh.m_nDeviceHandle != 0 && mesh.m_nDeviceHandle <= m_Meshes.size()) {
 		return &m_Meshes[mesh.m_nDeviceHandle - 1];
 	}
 	SMeshBuffers buffers;
@@ -444,7 +444,7 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	}
 	m_Meshes.push_back(buffers);
 	mesh.m_nDeviceHandle = static_cast<uint32_t>(m_Meshes.size());
-	mesh.m_nDeviceSerial = GetSerial();
+	mesh.m_pDeviceToken = GetToken();
 	return &m_Meshes.back();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/DeviceToken.h"
 #include "platform/Math.h"
 
 struct CMeshVertex {
@@ -31,7 +32,7 @@ public:
 	uint32_t GetNumFaces() const { return static_cast<uint32_t>(m_Indices.size() / 3); }
 	uint32_t GetNumVertices() const { return static_cast<uint32_t>(m_Vertices.size()); }
 
-	// Managed by the device alone (see CDevice::GetSerial).
+	// The device's own name for the uploaded copy, and the device it belongs to; managed by the device alone.
 	mutable uint32_t m_nDeviceHandle = 0;
-	mutable uint32_t m_nDeviceSerial = 0;
+	mutable CDeviceToken m_pDeviceToken;
 };

@@ -3,7 +3,11 @@
 #include <cstdint>
 
 // The game's random numbers, the same on every machine for a given seed, with
-// the range of C's rand.
+// the range of C's rand. The game keeps two generators, seeded alike: the
+// gameplay one, which only updates draw from, so a run with a fixed seed plays
+// the same however many of its frames a machine finds time to draw; and the
+// one for how things look while drawn (a flying drop's shimmer), which only
+// drawing takes from.
 constexpr int kRandomMax = 32767;
 
 class CRandom {
@@ -16,13 +20,3 @@ public:
 private:
 	uint32_t m_nState;
 };
-
-// The gameplay generator: only updates draw from it, so a run with a fixed
-// seed plays the same however many of its frames a machine finds time to draw.
-void SeedRandom(uint32_t seed);
-int Random();
-
-// The generator of how things look while drawn (a flying drop's shimmer):
-// only drawing takes from it. Seeded with the same seed as the gameplay one.
-void SeedDrawRandom(uint32_t seed);
-int DrawRandom();

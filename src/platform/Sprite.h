@@ -14,7 +14,6 @@ public:
 
 	void Begin() { m_bBegun = true; }
 	void End() { m_bBegun = false; }
-	void OnResetDevice() {}
 	void SetTransform(const CMatrix& matrix) { m_matTransform = matrix; }
 	const CMatrix& GetTransform() const { return m_matTransform; }
 	// Draws the source rectangle of the texture (all of it when src is null)

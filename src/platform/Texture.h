@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/DeviceToken.h"
 #include "platform/Image.h"
 
 // A texture as the game holds it: its pixels stay on the CPU, and a device
@@ -15,10 +16,10 @@ public:
 	bool HasMipmaps() const { return m_bMipmaps; }
 	const CImage& GetImage() const { return m_Image; }
 
-	// The device's own name for the uploaded copy, and the device it belongs to
-	// (see CDevice::GetSerial); managed by the device alone.
+	// The device's own name for the uploaded copy, and the device it belongs to;
+	// managed by the device alone.
 	mutable uint32_t m_nDeviceHandle = 0;
-	mutable uint32_t m_nDeviceSerial = 0;
+	mutable CDeviceToken m_pDeviceToken;
 
 private:
 	CImage m_Image;

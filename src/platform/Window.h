@@ -65,8 +65,6 @@ public:
 
 	// The logical client area: (0, 0) to the logical size, whatever the real size.
 	CRect GetClientRect() const;
-	void ClientToScreen(CPoint* point) const { (void)point; }
-	void ScreenToClient(CPoint* point) const { (void)point; }
 	// Size of the real drawable in pixels (HiDPI, full screen).
 	void GetDrawableSize(int* width, int* height) const;
 

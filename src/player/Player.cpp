@@ -45,13 +45,14 @@ const float kRad = static_cast<float>(kDegToRad);
 const CVector3 kDown(0.0f, -1.0f, 0.0f);
 const CVector3 kUp(0.0f, 1.0f, 0.0f);
 
-float ReadFloatAt(const char* keyword) { return FloatFromToken(ReadValueAt(kPlayerFile, keyword)); }
+float ReadFloatAt(CTextReader& reader, const char* keyword) {
+	return FloatFromToken(reader.ReadValueAt(kPlayerFile, keyword));
+}
 
-CVector3 ReadVectorAt(const char* keyword) {
-	CVector3 v;
-	CTextReader::Find(kPlayerFile, keyword);
-	ReadVector(&v);
-	CTextReader::Close();
+CVector3 ReadVectorAt(CTextReader& reader, const char* keyword) {
+	reader.Find(kPlayerFile, keyword);
+	const CVector3 v = reader.ReadVector();
+	reader.Close();
 	return v;
 }
 
@@ -59,14 +60,13 @@ CMatrix YawMatrix(float yawDegrees) { return MatrixRotationYawPitchRoll(yawDegre
 
 }  // namespace
 
-CPlayer::CPlayer() : m_pSoundPort(GetDefaultSoundPort()) { Reset(); }
+CPlayer::CPlayer(const CServices& services) : m_Services(services) { Reset(); }
 
 CPlayer::~CPlayer() = default;
 
 void CPlayer::Reset() {
 	m_pCamera = nullptr;
 	m_pObjects = nullptr;
-	m_phWnd = nullptr;
 	m_ptCursor = CPoint();
 	m_pWaterMesh = m_pBodyMesh = m_pArmMesh = m_pLegMesh = nullptr;
 	m_matWorld = MatrixIdentity();
@@ -91,52 +91,54 @@ void CPlayer::Reset() {
 	m_bShotSounding.fill(false);
 }
 
-int CPlayer::Load(CDevice* device) {
-	CMeshManager* meshes = GetMeshManager();
-	m_pBodyMesh = meshes->GetMesh(device, "Xfile/PlayerBase.x");
-	m_pArmMesh = meshes->GetMesh(device, "Xfile/PlayerArm.x");
-	m_pLegMesh = meshes->GetMesh(device, "Xfile/PlayerLeg.x");
-	m_pWaterMesh = meshes->GetMesh(device, "Xfile/Water.x");
-	m_pWaterTex = GetTextureManager()->GetTextureEx(device, "Texture/WaterEffect2.png", 256, 256, 0);
+int CPlayer::Load() {
+	CMeshManager* meshes = m_Services.m_pMeshes;
+	m_pBodyMesh = meshes->GetMesh("Xfile/PlayerBase.x");
+	m_pArmMesh = meshes->GetMesh("Xfile/PlayerArm.x");
+	m_pLegMesh = meshes->GetMesh("Xfile/PlayerLeg.x");
+	m_pWaterMesh = meshes->GetMesh("Xfile/Water.x");
+	m_pWaterTex = m_Services.m_pTextures->GetTextureEx("Texture/WaterEffect2.png", 256, 256, 0);
 	LoadParams();
 	UpdateWorldMatrix();
-	LoadSoundTable();
+	CTextReader reader(m_Services.m_pConsole);
+	LoadSoundTable(reader);
 	return 1;
 }
 
-void CPlayer::LoadSoundTable() {
+void CPlayer::LoadSoundTable(CTextReader& reader) {
 	// Every stage start loads the table again: the buffers of the last one are given back first.
-	for (int id : m_SoundIDs) m_pSoundPort->ReleaseSound(id);
+	for (int id : m_SoundIDs) m_Services.m_pSound->ReleaseSound(id);
 	m_SoundIDs.clear();
 	m_SoundNames.clear();
 
-	CTextReader::Find(kPlayerFile, "Sound{");
+	reader.Find(kPlayerFile, "Sound{");
 	for (int i = 0; i < kSoundListLimit; ++i) {
-		const std::string token = CTextReader::GetString();
+		const std::string token = reader.GetString();
 		if (token == "}end") break;
 		if (token.empty()) {
-			if (!CTextReader::IsOpen()) break;
+			if (!reader.IsOpen()) break;
 			continue;
 		}
 		m_SoundNames.push_back(token);
 	}
-	CTextReader::Close();
+	reader.Close();
 
 	for (const std::string& name : m_SoundNames) {
-		const int id = m_pSoundPort->LoadSound(name);
+		const int id = m_Services.m_pSound->LoadSound(name);
 		if (id == -1) {
-			ConsolePrintf("SoundLoadMiss\n");
+			m_Services.m_pConsole->Printf("SoundLoadMiss\n");
 			continue;
 		}
 		m_SoundIDs.push_back(id);
 	}
 	if (m_SoundNames.size() >= 2) {
-		for (int i = 0; i < kShotSoundCount - 1; ++i) m_SoundIDs.push_back(m_pSoundPort->LoadSound(m_SoundNames[1]));
+		for (int i = 0; i < kShotSoundCount - 1; ++i)
+			m_SoundIDs.push_back(m_Services.m_pSound->LoadSound(m_SoundNames[1]));
 	}
 	for (int entry = 0; entry < kSoundTableSize; ++entry) {
 		const int id = GetSoundID(entry);
-		m_pSoundPort->Play(id, SOUND_ONCE, CVector3());
-		m_pSoundPort->Stop(id);
+		m_Services.m_pSound->Play(id, SOUND_ONCE, CVector3());
+		m_Services.m_pSound->Stop(id);
 	}
 	m_bShotSounding.fill(false);
 }
@@ -147,39 +149,41 @@ int CPlayer::GetSoundID(int entry) const {
 }
 
 int CPlayer::LoadParams() {
-	ConsolePrintf("Player\n");
-	m_vPos = ReadVectorAt("Position{");
-	ConsolePrintf("Pos:%f,%f,%f\n", m_vPos.x, m_vPos.y, m_vPos.z);
-	m_vAim = ReadVectorAt("Rotate{");
-	m_vSize = ReadVectorAt("Size{");
-	ConsolePrintf("Size:%f,%f,%f\n", m_vSize.x, m_vSize.y, m_vSize.z);
-	m_fJumpPower = ReadFloatAt("JumpPower{");
-	m_fGravity = ReadFloatAt("Gravity{");
-	m_fMovePower = ReadFloatAt("MoovePower{");
-	m_fMouseAng = ReadFloatAt("MouseAng{");
+	CConsole* console = m_Services.m_pConsole;
+	CTextReader reader(console);
+	console->Printf("Player\n");
+	m_vPos = ReadVectorAt(reader, "Position{");
+	console->Printf("Pos:%f,%f,%f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+	m_vAim = ReadVectorAt(reader, "Rotate{");
+	m_vSize = ReadVectorAt(reader, "Size{");
+	console->Printf("Size:%f,%f,%f\n", m_vSize.x, m_vSize.y, m_vSize.z);
+	m_fJumpPower = ReadFloatAt(reader, "JumpPower{");
+	m_fGravity = ReadFloatAt(reader, "Gravity{");
+	m_fMovePower = ReadFloatAt(reader, "MoovePower{");
+	m_fMouseAng = ReadFloatAt(reader, "MouseAng{");
 	if (m_fMouseAng == 0.0f) {
 		// The mouse movement is divided by it.
-		DesignerFileNote(kPlayerFile, "%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n",
-		                 kPlayerFile);
+		console->FileNote(kPlayerFile, "%s: MouseAng{ is 0 or missing; the mouse turns 1 degree per pixel\n",
+		                  kPlayerFile);
 		m_fMouseAng = 1.0f;
 	}
 	m_fPadLookSpeed = kDefaultPadLookSpeed;
-	if (CTextReader::Find(kPlayerFile, "PadLookSpeed{")) m_fPadLookSpeed = ReadFloat();
-	CTextReader::Close();
+	if (reader.Find(kPlayerFile, "PadLookSpeed{")) m_fPadLookSpeed = reader.ReadFloat();
+	reader.Close();
 
-	CTextReader::Find(kPlayerFile, "WaterPosition{");
-	m_vWaterPos.x = ReadFloat();
-	m_vWaterPos.y = ReadFloat();
-	m_vWaterPos.z = ReadFloat();
-	CTextReader::Close();
+	reader.Find(kPlayerFile, "WaterPosition{");
+	m_vWaterPos.x = reader.ReadFloat();
+	m_vWaterPos.y = reader.ReadFloat();
+	m_vWaterPos.z = reader.ReadFloat();
+	reader.Close();
 
-	CTextReader::Find(kPlayerFile, "WaterState{");
-	m_nDropStraight = ReadInt();
-	m_nDropLife = ReadInt();
-	m_fShotElevation = ReadFloat();
-	CTextReader::Close();
+	reader.Find(kPlayerFile, "WaterState{");
+	m_nDropStraight = reader.ReadInt();
+	m_nDropLife = reader.ReadInt();
+	m_fShotElevation = reader.ReadFloat();
+	reader.Close();
 
-	m_fWaterMovePower = ReadFloatAt("WaterMovePower{");
+	m_fWaterMovePower = ReadFloatAt(reader, "WaterMovePower{");
 	return 1;
 }
 
@@ -198,19 +202,11 @@ void CPlayer::Draw(CDevice* device) {
 	if (m_bDropsActive) {
 		for (auto& drop : m_Drops) drop->Draw(device);
 	}
-	CMeshManager* meshes = GetMeshManager();
 	if (device) device->SetTransform(TS_WORLD, m_matWorld);
-	meshes->DrawMesh(m_pBodyMesh, device);
+	DrawMesh(m_pBodyMesh, device);
 	if (device) device->SetTransform(TS_WORLD, ArmMatrix());
-	meshes->DrawMesh(m_pArmMesh, device);
+	DrawMesh(m_pArmMesh, device);
 }
-
-const CObjectList* CPlayer::Objects() const {
-	static const CObjectList kNone;
-	return m_pObjects ? m_pObjects : &kNone;
-}
-
-CWindow* CPlayer::Window() const { return m_phWnd ? *m_phWnd : nullptr; }
 
 void CPlayer::Update(const CFrameInput& input) {
 	UpdateControl(input);
@@ -221,13 +217,13 @@ void CPlayer::Update(const CFrameInput& input) {
 	if (!m_pCamera) return;
 	CVector3 front;
 	GetCameraAxis(&front, m_pCamera, "xy", 'z');
-	m_pSoundPort->SetListener(m_vPos, front, kUp);
+	m_Services.m_pSound->SetListener(m_vPos, front, kUp);
 }
 
 void CPlayer::UpdateControl(const CFrameInput& input) {
 	Move(input);
 	Look(input);
-	if (input.IsDown(KEY_Z)) ConsolePrintf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+	if (input.IsDown(KEY_Z)) m_Services.m_pConsole->Printf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
 }
 
 void CPlayer::Move(const CFrameInput& input) {
@@ -240,7 +236,7 @@ void CPlayer::Move(const CFrameInput& input) {
 	if (walk == CVector3()) {
 		m_nBob = 0;
 	} else {
-		const CObjectList* objects = Objects();
+		const CObjectList* objects = m_pObjects;
 		const CVector3 dir = Vec3Normalize(Vec3TransformNormal(walk, YawMatrix(m_vCamAngle.y)));
 
 		int index1 = -1, index2 = -1, face = -1;
@@ -296,12 +292,10 @@ void CPlayer::Look(const CFrameInput& input) {
 	m_vAim.y += static_cast<float>(p.x - m_ptCursor.x) / m_fMouseAng;
 	m_vAim.x += static_cast<float>(p.y - m_ptCursor.y) / m_fMouseAng;
 
-	if (CWindow* window = Window()) {
+	if (CWindow* window = m_Services.m_pWindow) {
 		const CRect r = window->GetClientRect();
-		window->ScreenToClient(&p);
 		if (p.x < r.left + kCursorMargin || p.x > r.right - kCursorMargin) p.x = r.right / 2;
 		if (p.y < r.top + kCursorMargin || p.y > r.bottom - kCursorMargin) p.y = r.bottom / 2;
-		window->ClientToScreen(&p);
 	}
 	m_ptCursor = p;
 
@@ -330,7 +324,7 @@ void CPlayer::Look(const CFrameInput& input) {
 }
 
 void CPlayer::ApplyGravity() {
-	const CObjectList* objects = Objects();
+	const CObjectList* objects = m_pObjects;
 	if (m_fVelY == 0.0f) {
 		int index = -1, face = -1;
 		CVector3 normal;
@@ -384,13 +378,13 @@ void CPlayer::ApplyGravity() {
 	m_nBob = 0;
 	m_bOnGround = 1;
 	if (best <= m_vSize.y + kStandSlack && centre == best && m_bFastFall) {
-		m_pSoundPort->Play(GetSoundID(kLandSound), SOUND_ONCE, m_vPos);
+		m_Services.m_pSound->Play(GetSoundID(kLandSound), SOUND_ONCE, m_vPos);
 	}
 }
 
 void CPlayer::UpdateCamera() {
 	if (!m_pCamera) return;
-	const CObjectList* objects = Objects();
+	const CObjectList* objects = m_pObjects;
 	const float w = m_vWaterPos.x + 0.5f;
 	const CVector3 offset = Vec3TransformNormal(CVector3(w, m_vWaterPos.y, 0.0f), m_matWorld);
 	CVector3 target = m_vPos + offset;
@@ -430,14 +424,14 @@ void CPlayer::FireDrop() {
 	const CVector3 start = Vec3TransformCoord(m_vWaterPos, ArmMatrix());
 
 	auto drop = std::make_unique<CWaterDrop>();
-	drop->Init(m_pWaterMesh, start, dir, m_fWaterMovePower, 1.0f, m_nDropStraight, m_nDropLife);
+	drop->Init(m_Services, m_pWaterMesh, start, dir, m_fWaterMovePower, 1.0f, m_nDropStraight, m_nDropLife);
 	drop->m_pTexture = m_pWaterTex;
 	m_Drops.push_back(std::move(drop));
 
 	if (m_nShotSoundWait == 0 || m_nShotSoundWait > kShotSoundGap) {
 		const int id = GetSoundID(kFirstShotSound + m_nShotSoundNext);
-		m_pSoundPort->SetVolume(id, kShotVolume);
-		m_pSoundPort->Play(id, SOUND_ONCE, start);
+		m_Services.m_pSound->SetVolume(id, kShotVolume);
+		m_Services.m_pSound->Play(id, SOUND_ONCE, start);
 		m_bShotSounding[static_cast<size_t>(m_nShotSoundNext)] = true;
 		m_nShotSoundNext = (m_nShotSoundNext + 1) % kShotSoundCount;
 		m_nShotSoundWait = 0;
@@ -455,8 +449,8 @@ void CPlayer::FadeShotSounds() {
 			// Continuing a buffer that never played would start it.
 			if (!m_bShotSounding[static_cast<size_t>(shot)]) continue;
 			const int id = GetSoundID(kFirstShotSound + shot);
-			m_pSoundPort->SetVolume(id, m_nShotVolume);
-			m_pSoundPort->Play(id, SOUND_CONTINUE, m_vPos);
+			m_Services.m_pSound->SetVolume(id, m_nShotVolume);
+			m_Services.m_pSound->Play(id, SOUND_CONTINUE, m_vPos);
 		}
 		return;
 	}
@@ -465,12 +459,12 @@ void CPlayer::FadeShotSounds() {
 }
 
 void CPlayer::StopShotSounds() {
-	for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) m_pSoundPort->Stop(GetSoundID(entry));
+	for (int entry = kFirstShotSound; entry < kSoundTableSize; ++entry) m_Services.m_pSound->Stop(GetSoundID(entry));
 	m_bShotSounding.fill(false);
 }
 
 void CPlayer::UpdateDrops() {
-	const CObjectList* objects = Objects();
+	const CObjectList* objects = m_pObjects;
 	int count = 0;
 	for (auto it = m_Drops.begin(); it != m_Drops.end();) {
 		CWaterDrop* drop = it->get();

@@ -10,12 +10,12 @@
 #include "platform/Math.h"
 #include "platform/Rect.h"
 #include "player/WaterDrop.h"
+#include "view/Services.h"
 
 class CCamera;
 class CDevice;
-class CSoundPort;
+class CTextReader;
 class CTexture;
-class CWindow;
 struct CFrameInput;
 struct CMeshData;
 
@@ -30,11 +30,13 @@ public:
 	static constexpr int kShotSoundCount = 10;
 	static constexpr int kSoundTableSize = kFirstShotSound + kShotSoundCount;
 
-	CPlayer();
+	// Its meshes, picture and sounds come from the services, its sound calls go through their port, its
+	// lines to their console; the cursor is kept inside their window, when there is one.
+	explicit CPlayer(const CServices& services);
 	~CPlayer();
 
 	void Reset();
-	int Load(CDevice* device);
+	int Load();
 	int LoadParams();
 	void UpdateWorldMatrix();
 	void Draw(CDevice* device);
@@ -50,15 +52,14 @@ public:
 	void UpdateWater(const CFrameInput& input);
 	void StopShotSounds();
 
-	// The sound calls go through this port (the sound manager unless a test sets its own).
-	void SetSoundPort(CSoundPort* port) { m_pSoundPort = port; }
 	// The table entry, or -1 past the end of a short table.
 	int GetSoundID(int entry) const;
 
+	// What the player loads, draws, sounds and writes with, and the window it keeps the cursor in.
+	CServices m_Services;
 	CCamera* m_pCamera = nullptr;
 	// The stage's objects the player's rays test; the stage owns them.
 	const CObjectList* m_pObjects = nullptr;
-	CWindow** m_phWnd = nullptr;
 	// The cursor the mouse moves, in screen pixels; kept near the middle of the window.
 	CPoint m_ptCursor;
 	CMeshData* m_pWaterMesh = nullptr;
@@ -101,14 +102,10 @@ public:
 	std::array<bool, kShotSoundCount> m_bShotSounding = {};
 
 private:
-	void LoadSoundTable();
+	void LoadSoundTable(CTextReader& reader);
 	void FireDrop();
 	void FadeShotSounds();
 	void UpdateDrops();
 	// The arm's frame: pitched by the aim about the pivot above the body's origin.
 	CMatrix ArmMatrix() const;
-	const CObjectList* Objects() const;
-	CWindow* Window() const;
-
-	CSoundPort* m_pSoundPort = nullptr;
 };

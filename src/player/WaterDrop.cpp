@@ -46,9 +46,11 @@ float DropSpreadAngle(int randomValue) { return static_cast<float>(randomValue %
 
 CWaterDrop::CWaterDrop() = default;
 
-void CWaterDrop::Init(CMeshData* mesh, CVector3 start, CVector3 direction, float speed, float radius, int straight,
-                      int life) {
+void CWaterDrop::Init(const CServices& services, CMeshData* mesh, CVector3 start, CVector3 direction, float speed,
+                      float radius, int straight, int life) {
 	(void)speed;
+	m_pSprites = services.m_pSprites;
+	m_pDrawRandom = services.m_pDrawRandom;
 	m_pMesh = mesh;
 	m_vPos = start;
 	m_fRadius = radius;
@@ -56,9 +58,10 @@ void CWaterDrop::Init(CMeshData* mesh, CVector3 start, CVector3 direction, float
 	m_nLife = life;
 	m_vDir = Vec3Normalize(direction);
 
-	const float pitch = DropSpreadAngle(Random());
-	const float yaw = DropSpreadAngle(Random());
-	const float roll = DropSpreadAngle(Random());
+	CRandom* random = services.m_pRandom;
+	const float pitch = DropSpreadAngle(random->Next());
+	const float yaw = DropSpreadAngle(random->Next());
+	const float roll = DropSpreadAngle(random->Next());
 	m_vDir = Vec3TransformNormal(m_vDir, MatrixRotationYawPitchRoll(yaw * kRad, pitch * kRad, roll * kRad));
 	m_matWorld = FlightMatrix(m_vPos);
 }
@@ -122,13 +125,14 @@ void CWaterDrop::Draw(CDevice* device) {
 	if (m_nState == STATE_FLYING) {
 		CMatrix world = m_matWorld;
 		// The shimmer is a look only: drawing never moves the gameplay sequence.
-		const int roll = DrawRandom() % 360;
-		const int pitch = DrawRandom() % 360;
+		const int roll = m_pDrawRandom ? m_pDrawRandom->Next() % 360 : 0;
+		const int pitch = m_pDrawRandom ? m_pDrawRandom->Next() % 360 : 0;
 		PreRotate(&world, static_cast<float>(pitch), 0.0f, static_cast<float>(roll));
 		if (device) device->SetTransform(TS_WORLD, world);
-		GetMeshManager()->DrawMeshAlpha(m_pMesh, device, 0.5f);
+		DrawMeshAlpha(m_pMesh, device, 0.5f);
 		return;
 	}
-	GetSpriteManager()->AddBillboard(&m_Billboard);
-	GetSpriteManager()->AddBillboard(&m_Decal);
+	if (!m_pSprites) return;
+	m_pSprites->AddBillboard(&m_Billboard);
+	m_pSprites->AddBillboard(&m_Decal);
 }

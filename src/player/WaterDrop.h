@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "view/Services.h"
 #include "view/SpriteManager.h"
 
 class CCamera;
 class CDevice;
+class CRandom;
 class CTexture;
 struct CMeshData;
 
@@ -21,8 +23,10 @@ public:
 
 	CWaterDrop();
 
-	// The speed is kept for the data file's sake: every drop flies half a unit a frame.
-	void Init(CMeshData* mesh, CVector3 start, CVector3 direction, float speed, float radius, int straight, int life);
+	// The speed is kept for the data file's sake: every drop flies half a unit a frame. The spread takes three
+	// draws of the gameplay generator; the drop keeps the sprite queue and the drawing generator for its draws.
+	void Init(const CServices& services, CMeshData* mesh, CVector3 start, CVector3 direction, float speed, float radius,
+	          int straight, int life);
 	// 1 to keep the drop, 0 when it is finished.
 	int Update();
 	void Draw(CDevice* device);
@@ -45,6 +49,8 @@ public:
 	int m_nState = STATE_FLYING;
 	const CTexture* m_pTexture = nullptr;
 	int m_nSplashFrame = 0;
+	CSpriteManager* m_pSprites = nullptr;
+	CRandom* m_pDrawRandom = nullptr;
 };
 
 // The spread of a new drop about each axis, in degrees: -2.00 to +1.99.

@@ -22,11 +22,11 @@ void ComputeFaceNormals(CMeshData* record) {
 	}
 }
 
-void LoadRecord(CMeshData* record, CDevice* device) {
+void LoadRecord(CMeshData* record, CTextureManager* textures, CConsole* console) {
 	CXFileMesh file;
 	std::string error;
 	if (!LoadXFile(record->m_Name, &file, &error)) {
-		ConsolePrintf("Mesh \"%s\" was not loaded: %s\n", record->m_Name.c_str(), error.c_str());
+		if (console) console->Printf("Mesh \"%s\" was not loaded: %s\n", record->m_Name.c_str(), error.c_str());
 		return;
 	}
 	record->m_pXMesh = std::make_unique<CMeshGeometry>(static_cast<CMeshGeometry&&>(file.m_Geometry));
@@ -41,7 +41,7 @@ void LoadRecord(CMeshData* record, CDevice* device) {
 		if (texture.empty()) continue;
 		std::string path = kTextureFolder + texture;
 		if (path.size() > kMaxTexturePath) path.resize(kMaxTexturePath);
-		record->m_ppTextures[i] = GetTextureManager()->GetTexture(device, path);
+		if (textures) record->m_ppTextures[i] = textures->GetTexture(path);
 	}
 	ComputeFaceNormals(record);
 }
@@ -60,28 +60,27 @@ void DrawWithMaterials(const CMeshData* mesh, CDevice* device, const float* alph
 
 }  // namespace
 
-CMeshData* CMeshManager::GetMesh(CDevice* device, std::string name) {
+CMeshData* CMeshManager::GetMesh(std::string name) {
 	const auto found = m_Meshes.find(name);
 	if (found != m_Meshes.end()) return found->second.get();
 	auto record = std::make_unique<CMeshData>();
 	record->m_Name = name;
-	LoadRecord(record.get(), device);
+	LoadRecord(record.get(), m_pTextures, m_pConsole);
 	CMeshData* handle = record.get();
 	m_Meshes.emplace(static_cast<std::string&&>(name), static_cast<std::unique_ptr<CMeshData>&&>(record));
 	return handle;
 }
 
-void CMeshManager::DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr); }
+void DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr); }
 
-void CMeshManager::DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha) {
+void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha) {
 	float clamped = alpha;
 	if (clamped > 1.0f) clamped = 1.0f;
 	if (!(clamped >= 0.0f)) clamped = 0.0f;
 	DrawWithMaterials(mesh, device, &clamped);
 }
 
-float CMeshManager::GetMeshRadius(const CMeshData* mesh, CDevice* device) {
-	(void)device;
+float MeshRadius(const CMeshData* mesh) {
 	if (!mesh || !mesh->m_pXMesh) return 0.0f;
 	float radius = 0.0f;
 	for (const CMeshVertex& vertex : mesh->m_pXMesh->m_Vertices) {
@@ -89,9 +88,4 @@ float CMeshManager::GetMeshRadius(const CMeshData* mesh, CDevice* device) {
 		if (d > radius) radius = d;
 	}
 	return radius;
-}
-
-CMeshManager* GetMeshManager() {
-	static CMeshManager manager;
-	return &manager;
 }

@@ -9,6 +9,9 @@
 #include "platform/Device.h"
 #include "platform/MeshGeometry.h"
 
+class CConsole;
+class CTextureManager;
+
 // One loaded mesh file. A file that is missing or broken gives a record with
 // no geometry and no materials: radius 0, never hit, drawn as nothing.
 struct CMeshData {
@@ -20,20 +23,28 @@ struct CMeshData {
 	std::vector<CVector3> m_pFaceNormals;       // unit face normals in local space, in face order
 };
 
-// Loads each mesh file once per process; records live until the process ends.
+// Loads each mesh file once; the records live as long as the cache. Loading
+// needs no device: a device uploads a mesh the first time it draws it.
 class CMeshManager {
 public:
-	// The record for the name, loading it on first request. Never null. The
-	// device may be null (loading needs none).
-	CMeshData* GetMesh(CDevice* device, std::string name);
-	void DrawMesh(const CMeshData* mesh, CDevice* device);
-	// Like DrawMesh with every material's diffuse alpha replaced by alpha clamped to [0, 1].
-	void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha);
-	// The largest distance of a vertex from the mesh's origin.
-	float GetMeshRadius(const CMeshData* mesh, CDevice* device);
+	// The textures the meshes' materials name come from the texture cache; a
+	// mesh that does not load is told on the console.
+	CMeshManager(CTextureManager* textures, CConsole* console) : m_pTextures(textures), m_pConsole(console) {}
+	CMeshManager(const CMeshManager&) = delete;
+	CMeshManager& operator=(const CMeshManager&) = delete;
+
+	// The record for the name, loading it on first request. Never null.
+	CMeshData* GetMesh(std::string name);
 
 private:
+	CTextureManager* m_pTextures;
+	CConsole* m_pConsole;
 	std::map<std::string, std::unique_ptr<CMeshData>> m_Meshes;
 };
 
-CMeshManager* GetMeshManager();
+// Draws every subset with its material and texture; nothing without a device or geometry.
+void DrawMesh(const CMeshData* mesh, CDevice* device);
+// Like DrawMesh with every material's diffuse alpha replaced by alpha clamped to [0, 1].
+void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha);
+// The largest distance of a vertex from the mesh's origin.
+float MeshRadius(const CMeshData* mesh);

@@ -18,8 +18,7 @@ CSoundManager::~CSoundManager() {
 	if (m_bInitialised) Shutdown();
 }
 
-void CSoundManager::Init(CWindow* window) {
-	(void)window;
+void CSoundManager::Init() {
 	if (m_bInitialised) return;
 	if (!m_Audio.Open()) return;
 	m_Audio.SetRolloffFactor(kRolloffFactor);
@@ -57,7 +56,7 @@ int CSoundManager::LoadSound(std::string name) {
 	m_Sounds.push_back(sound);
 	++m_nLoadedCount;
 	const int id = m_nLoadedCount - 1;
-	ConsolePrintf("%d\t%s\n", id, name.c_str());
+	if (m_pConsole) m_pConsole->Printf("%d\t%s\n", id, name.c_str());
 	return id;
 }
 
@@ -151,9 +150,4 @@ bool CSoundManager::GetSoundState(int id, CAudio::SSourceState* out) const {
 	const SSound* sound = Find(id);
 	if (!sound) return false;
 	return m_Audio.GetSourceState(sound->m_nSource, out);
-}
-
-CSoundManager* GetSoundManager() {
-	static std::unique_ptr<CSoundManager> s_pManager = std::make_unique<CSoundManager>();
-	return s_pManager.get();
 }

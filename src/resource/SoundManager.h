@@ -8,7 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Math.h"
 
-class CWindow;
+class CConsole;
 
 // How Play starts a sound.
 enum ESoundMode : int {
@@ -23,13 +23,14 @@ enum ESoundMode : int {
 // Identifier -1 means no sound; every operation accepts it and does nothing.
 class CSoundManager {
 public:
-	CSoundManager() = default;
+	// The console takes a line for every sound loaded.
+	explicit CSoundManager(CConsole* console) : m_pConsole(console) {}
 	~CSoundManager();
 	CSoundManager(const CSoundManager&) = delete;
 	CSoundManager& operator=(const CSoundManager&) = delete;
 
 	// Opens the audio device; without one the manager stays uninitialised and silent.
-	void Init(CWindow* window);
+	void Init();
 	bool IsInitialised() const;
 	// -1 when not initialised, when the name is "0", or when the file cannot be loaded.
 	int LoadSound(std::string name);
@@ -62,11 +63,10 @@ private:
 	};
 	const SSound* Find(int id) const;
 
+	CConsole* m_pConsole;
 	CAudio m_Audio;
 	std::map<std::string, SMaster> m_Masters;
 	std::vector<SSound> m_Sounds;  // indexed by identifier
 	int m_nLoadedCount = 0;
 	bool m_bInitialised = false;
 };
-
-CSoundManager* GetSoundManager();

@@ -1,22 +1,29 @@
 #include "resource/SoundPort.h"
 
-#include "resource/SoundManager.h"
+int CSoundPort::LoadSound(const std::string& name) { return m_pManager ? m_pManager->LoadSound(name) : -1; }
 
-int CSoundPort::LoadSound(const std::string& name) { return GetSoundManager()->LoadSound(name); }
+int CSoundPort::Play(int id, int mode, CVector3 position) {
+	return m_pManager ? m_pManager->Play(id, mode, position) : -1;
+}
 
-int CSoundPort::Play(int id, int mode, CVector3 position) { return GetSoundManager()->Play(id, mode, position); }
+void CSoundPort::SetVolume(int id, int volume) {
+	if (m_pManager) m_pManager->SetVolume(id, volume);
+}
 
-void CSoundPort::SetVolume(int id, int volume) { GetSoundManager()->SetVolume(id, volume); }
+void CSoundPort::Stop(int id) {
+	if (m_pManager) m_pManager->Stop(id);
+}
 
-void CSoundPort::Stop(int id) { GetSoundManager()->Stop(id); }
-
-void CSoundPort::ReleaseSound(int id) { GetSoundManager()->ReleaseSound(id); }
+void CSoundPort::ReleaseSound(int id) {
+	if (m_pManager) m_pManager->ReleaseSound(id);
+}
 
 void CSoundPort::SetListener(CVector3 position, CVector3 front, CVector3 top) {
-	GetSoundManager()->SetListener(position, front, top);
+	if (m_pManager) m_pManager->SetListener(position, front, top);
 }
 
-CSoundPort* GetDefaultSoundPort() {
-	static CSoundPort port;
-	return &port;
+void CSoundPort::ReleaseAll() {
+	if (m_pManager) m_pManager->ReleaseAll();
 }
+
+bool CSoundPort::IsInitialised() const { return m_pManager && m_pManager->IsInitialised(); }

@@ -78,14 +78,9 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 	return true;
 }
 
-const CTexture* CTextureManager::GetTexture(CDevice* device, std::string name) {
-	(void)device;
-	return Get(name, true, 0, 0, 0);
-}
+const CTexture* CTextureManager::GetTexture(std::string name) { return Get(name, true, 0, 0, 0); }
 
-const CTexture* CTextureManager::GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height,
-                                              uint32_t colorKey) {
-	(void)device;
+const CTexture* CTextureManager::GetTextureEx(std::string name, uint32_t width, uint32_t height, uint32_t colorKey) {
 	return Get(name, false, width, height, colorKey);
 }
 
@@ -95,13 +90,8 @@ const CTexture* CTextureManager::Get(const std::string& name, bool fileSize, uin
 	if (entry) return entry.get();
 	std::string reason;
 	entry = CreateTexture(name, fileSize, width, height, colorKey, &reason);
-	if (!entry && m_Noted.insert(name).second) {
-		DesignerNote("Texture \"%s\" was not loaded: %s\n", name.c_str(), reason.c_str());
+	if (!entry && m_Noted.insert(name).second && m_pConsole) {
+		m_pConsole->Note("Texture \"%s\" was not loaded: %s\n", name.c_str(), reason.c_str());
 	}
 	return entry.get();
-}
-
-CTextureManager* GetTextureManager() {
-	static CTextureManager manager;
-	return &manager;
 }

@@ -10,7 +10,7 @@
 
 #include "platform/Image.h"
 
-class CDevice;
+class CConsole;
 
 // Images larger than this on either side are refused before decoding.
 constexpr int kMaxTextureSide = kMaxImageSide;
@@ -19,25 +19,30 @@ constexpr int kMaxTextureSide = kMaxImageSide;
 // BMP, TGA), refusing absurd sizes; false with a short reason otherwise.
 bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::string* error);
 
-// Creates each texture once per process from an image file named by path.
-// A file that cannot be read gives null, with nothing on the game's console:
-// designers get one line on standard error naming the file and the reason,
-// the first time only. A later request for the same name tries again.
+// Creates each texture once from an image file named by path; the textures
+// live as long as the cache. A file that cannot be read gives null, with
+// nothing on the game's console: designers get one line on standard error
+// naming the file and the reason, the first time only. A later request for
+// the same name tries again.
 class CTextureManager {
 public:
+	// The console takes the designers' lines.
+	explicit CTextureManager(CConsole* console) : m_pConsole(console) {}
+	CTextureManager(const CTextureManager&) = delete;
+	CTextureManager& operator=(const CTextureManager&) = delete;
+
 	// The file's own size, with mipmaps.
-	const CTexture* GetTexture(CDevice* device, std::string name);
+	const CTexture* GetTexture(std::string name);
 	// Exactly width x height (0: the file's own), no mipmaps, the image copied
 	// unscaled to the top-left corner (the rest transparent black, cropped
 	// where larger); pixels of colour key (ARGB, 0: none) become transparent black.
-	const CTexture* GetTextureEx(CDevice* device, std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
+	const CTexture* GetTextureEx(std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
 
 private:
 	const CTexture* Get(const std::string& name, bool fileSize, uint32_t width, uint32_t height, uint32_t colorKey);
 
+	CConsole* m_pConsole;
 	std::map<std::string, std::unique_ptr<CTexture>> m_Textures;
 	// Names whose failure was already noted.
 	std::set<std::string> m_Noted;
 };
-
-CTextureManager* GetTextureManager();

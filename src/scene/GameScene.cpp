@@ -5,14 +5,12 @@
 #include <string>
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"
-#include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
@@ -36,99 +34,93 @@ constexpr int kTokenScanLimit = 1 << 20;
 
 }  // namespace
 
-CGameScene::CGameScene(CDevice* device, CCamera* camera, CWindow** window, CSoundPort* sound)
-    : m_pSound(sound ? sound : GetDefaultSoundPort()) {
-	m_pCamera = camera;
-	m_phWnd = window;
-	m_pDevice = device;
+CGameScene::CGameScene(const CServices& services) : CSceneBase(services) {
 	m_nStageNo = 1;
 	m_bStageClear = m_bToTitle = m_bProceed = 0;
 	m_pSprite = nullptr;
 	m_pStage = nullptr;
 	m_bCameraMoving = 1;
-	m_pPlayer = new CPlayer();
-	m_pPlayer->SetSoundPort(m_pSound);
-	m_pPlayer->m_phWnd = window;
-	Init(device);
+	m_pPlayer = new CPlayer(services);
+	Init();
 }
 
 CGameScene::~CGameScene() {
 	delete m_pPlayer;
 	delete m_pStage;
 	delete m_pSprite;
-	GetSoundManager()->ReleaseAll();
+	m_Services.m_pSound->ReleaseAll();
 }
 
-int CGameScene::Init(CDevice* device) {
+int CGameScene::Init() {
+	CCamera* camera = m_Services.m_pCamera;
+	CConsole* console = m_Services.m_pConsole;
+	CSoundPort* sound = m_Services.m_pSound;
 	if (!m_pStage) m_pStage = new StageBase();
-	m_pStage->m_pCamera = m_pCamera;
 	m_pStage->m_pClearFlag = &m_bStageClear;
-	if (m_pCamera) m_pCamera->Reset();
+	if (camera) camera->Reset();
 
 	const std::string name = std::string("Stage") + static_cast<char>('0' + m_nStageNo);
-	if (!m_pStage->Init(device, name)) {
-		ConsolePrintf("ステージ初期化エラー");
+	if (!m_pStage->Init(m_Services, name)) {
+		console->Printf("ステージ初期化エラー");
 		return 0;
 	}
-	ReadGoal(("Data/" + name + ".txt").c_str());
+	CTextReader reader(console);
+	ReadGoal(reader, ("Data/" + name + ".txt").c_str());
 
-	m_pPlayer->Load(device);
+	m_pPlayer->Load();
 	m_pPlayer->m_pObjects = m_pStage->GetObjects();
 	m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
-	m_pPlayer->m_pCamera = m_pCamera;
+	m_pPlayer->m_pCamera = camera;
 	m_pPlayer->UpdateCamera();
 
-	CTextReader::Find(kGameFile, "BGM{");
-	const std::string music = CTextReader::GetString();
-	CTextReader::Close();
+	reader.Find(kGameFile, "BGM{");
+	const std::string music = reader.GetString();
+	reader.Close();
 	// The next stage loads the music again; the stopped copy of the last one is given back.
-	m_pSound->ReleaseSound(m_nBgmID);
-	m_nBgmID = m_pSound->LoadSound(music);
+	sound->ReleaseSound(m_nBgmID);
+	m_nBgmID = sound->LoadSound(music);
 	if (m_nBgmID == -1) {
-		ConsolePrintf("SoundLoadMiss\n");
+		console->Printf("SoundLoadMiss\n");
 	} else {
-		m_pSound->Play(m_nBgmID, SOUND_LOOP, CVector3());
-		m_pSound->Stop(m_nBgmID);
+		sound->Play(m_nBgmID, SOUND_LOOP, CVector3());
+		sound->Stop(m_nBgmID);
 	}
 
-	if (!m_pSprite) {
-		m_pSprite = new CSprite(device);
-		m_pSprite->OnResetDevice();
-	}
-	m_pBlackTex = GetTextureManager()->GetTexture(device, "Texture/Black.png");
+	if (!m_pSprite) m_pSprite = new CSprite(m_Services.m_pDevice);
+	m_pBlackTex = m_Services.m_pTextures->GetTexture("Texture/Black.png");
 	m_nState = STATE_FADE_IN;
 	m_nFadeAlpha = kOpaque;
-	m_pLogoTex = GetTextureManager()->GetTextureEx(device, "Texture/ResultLogo03.png", 512, 512, 0);
-	ReadClearPicture();
+	m_pLogoTex = m_Services.m_pTextures->GetTextureEx("Texture/ResultLogo03.png", 512, 512, 0);
+	ReadClearPicture(reader);
 	return 1;
 }
 
-void CGameScene::ReadGoal(const char* stageFile) {
+void CGameScene::ReadGoal(CTextReader& reader, const char* stageFile) {
 	m_vGoalTarget = CVector3();
 	m_vGoalAngle = CVector3();
-	CTextReader::Find(stageFile, "Gimmick{");
+	reader.Find(stageFile, "Gimmick{");
 	bool found = false;
-	for (int i = 0; i < kTokenScanLimit && CTextReader::IsOpen(); ++i) {
-		if (CTextReader::GetString() == "CGoal{") {
+	for (int i = 0; i < kTokenScanLimit && reader.IsOpen(); ++i) {
+		if (reader.GetString() == "CGoal{") {
 			found = true;
 			break;
 		}
 	}
 	if (found) {
-		for (int i = 0; i < kGoalTokensBeforePosition; ++i) CTextReader::GetString();
-		ReadVector(&m_vGoalTarget);
-		ReadVector(&m_vGoalAngle);
+		for (int i = 0; i < kGoalTokensBeforePosition; ++i) reader.GetString();
+		m_vGoalTarget = reader.ReadVector();
+		m_vGoalAngle = reader.ReadVector();
 	}
-	CTextReader::Close();
+	reader.Close();
 }
 
-void CGameScene::ReadClearPicture() {
-	m_rcStageClear = ReadRectAt(kGameFile, "StageClear{");
-	m_rcGameClear = ReadRectAt(kGameFile, "GameClear{");
-	CTextReader::Find(kGameFile, "ClearPos{");
-	m_ptClearPos.x = ReadInt();
-	m_ptClearPos.y = ReadInt();
-	CTextReader::Close();
+void CGameScene::ReadClearPicture(CTextReader& reader) {
+	m_rcStageClear = reader.ReadRectAt(kGameFile, "StageClear{");
+	m_rcGameClear = reader.ReadRectAt(kGameFile, "GameClear{");
+	reader.Find(kGameFile, "ClearPos{");
+	m_ptClearPos.x = reader.ReadInt();
+	m_ptClearPos.y = reader.ReadInt();
+	reader.Close();
 }
 
 void CGameScene::HandleInput(const CFrameInput& input) {
@@ -151,13 +143,12 @@ void CGameScene::StepFadeIn() {
 	m_nFadeAlpha = 0;
 	m_nState = STATE_PLAY;
 
-	CWindow* window = Window();
+	CWindow* window = m_Services.m_pWindow;
 	if (window) {
 		const CRect r = window->GetClientRect();
 		CPoint centre;
 		centre.x = r.right / 2;
 		centre.y = r.bottom / 2;
-		window->ClientToScreen(&centre);
 		// The look starts from the middle of the window.
 		m_pPlayer->m_ptCursor = centre;
 	}
@@ -171,7 +162,7 @@ void CGameScene::StepPlay(const CFrameInput& input) {
 			if (object) object->UpdateWithPlayer(pos);
 		}
 	}
-	m_pSound->Play(m_nBgmID, SOUND_CONTINUE_LOOP, pos);
+	m_Services.m_pSound->Play(m_nBgmID, SOUND_CONTINUE_LOOP, pos);
 	if (m_bStageClear) StartClear();
 }
 
@@ -180,20 +171,22 @@ void CGameScene::StartClear() {
 	m_vGoalTarget.y += kGoalLift;
 	m_nState = STATE_CLEAR;
 	m_bStageClear = 0;
-	m_vMoveTarget = m_pCamera ? m_pCamera->m_vTarget : CVector3();
+	CCamera* camera = m_Services.m_pCamera;
+	m_vMoveTarget = camera ? camera->m_vTarget : CVector3();
 	m_vMoveDir = m_vGoalTarget - m_vMoveTarget;
 	m_fMoveStep = Vec3Length(m_vMoveDir) / kGlideSteps;
 	m_vMoveDir = Vec3Normalize(m_vMoveDir);
-	if (m_pCamera) {
-		m_fMovePitch = m_pCamera->m_fPitch;
-		m_fMoveYaw = m_pCamera->m_fYaw;
-		m_fMoveRoll = m_pCamera->m_fRoll;
+	if (camera) {
+		m_fMovePitch = camera->m_fPitch;
+		m_fMoveYaw = camera->m_fYaw;
+		m_fMoveRoll = camera->m_fRoll;
 	}
 	m_vGoalAngle.x = kClearPitch;
-	m_pSound->Stop(m_nBgmID);
+	m_Services.m_pSound->Stop(m_nBgmID);
 }
 
 void CGameScene::StepClear() {
+	CCamera* camera = m_Services.m_pCamera;
 	m_bCameraMoving = 0;
 
 	const float remaining = Vec3Length(m_vGoalTarget - m_vMoveTarget);
@@ -228,11 +221,11 @@ void CGameScene::StepClear() {
 		m_bCameraMoving = 1;
 	}
 
-	if (m_bCameraMoving && m_pCamera) {
-		m_pCamera->m_vTarget = m_vMoveTarget;
-		m_pCamera->m_fPitch = m_fMovePitch;
-		m_pCamera->m_fYaw = m_fMoveYaw;
-		m_pCamera->m_fRoll = m_fMoveRoll;
+	if (m_bCameraMoving && camera) {
+		camera->m_vTarget = m_vMoveTarget;
+		camera->m_fPitch = m_fMovePitch;
+		camera->m_fYaw = m_fMoveYaw;
+		camera->m_fRoll = m_fMoveRoll;
 	}
 
 	if (!m_bProceed) return;
@@ -241,14 +234,14 @@ void CGameScene::StepClear() {
 	++m_nStageNo;
 	m_nFadeAlpha = kOpaque;
 	if (m_nStageNo <= kLastStage) {
-		Init(m_pDevice);
+		Init();
 		m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
-		m_pPlayer->m_pCamera = m_pCamera;
+		m_pPlayer->m_pCamera = camera;
 		m_pPlayer->UpdateCamera();
 		m_nState = STATE_FADE_IN;
 	} else {
 		m_bToTitle = 1;
-		ConsolePrintf("GameClear\n");
+		m_Services.m_pConsole->Printf("GameClear\n");
 	}
 	m_bCameraMoving = 1;
 	m_bProceed = 0;
@@ -260,7 +253,7 @@ void CGameScene::Draw(CDevice* device) {
 	// the stage so that what stands behind them shows through.
 	if (m_pStage) m_pStage->Draw(device);
 	if (m_nState != STATE_CLEAR) m_pPlayer->Draw(device);
-	CSpriteManager* sprites = GetSpriteManager();
+	CSpriteManager* sprites = m_Services.m_pSprites;
 	sprites->DrawBillboards();
 	sprites->DrawOverlayMeshes();
 	sprites->DrawSprites();
@@ -268,7 +261,7 @@ void CGameScene::Draw(CDevice* device) {
 	if (!m_pSprite) return;
 	if (m_nState == STATE_FADE_IN) {
 		m_pSprite->Begin();
-		DrawScreenFade(Window(), m_pSprite, m_nFadeAlpha, m_pBlackTex);
+		DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);
 		m_pSprite->End();
 		return;
 	}
@@ -279,6 +272,6 @@ void CGameScene::Draw(CDevice* device) {
 	const CRect source = m_nStageNo == kLastStage ? m_rcGameClear : m_rcStageClear;
 	const CVector3 centre;
 	m_pSprite->Draw(m_pLogoTex, &source, &centre, nullptr, 0xFFFFFFFF);
-	DrawScreenFade(Window(), m_pSprite, m_nFadeAlpha, m_pBlackTex);
+	DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);
 	m_pSprite->End();
 }

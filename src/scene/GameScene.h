@@ -7,7 +7,7 @@
 #include "scene/SceneBase.h"
 
 class CPlayer;
-class CSoundPort;
+class CTextReader;
 class StageBase;
 
 // The stages in order, each with a fade-in, play until the goal is reached,
@@ -23,11 +23,10 @@ public:
 	};
 	static constexpr int kLastStage = 2;
 
-	// The sound port is for tests; the sound manager is used when it is null.
-	CGameScene(CDevice* device, CCamera* camera, CWindow** window, CSoundPort* sound = nullptr);
+	explicit CGameScene(const CServices& services);
 	~CGameScene() override;
 
-	int Init(CDevice* device) override;
+	int Init() override;
 	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;
@@ -54,13 +53,10 @@ public:
 	int m_bProceed = 0;
 
 private:
-	void ReadGoal(const char* stageFile);
-	void ReadClearPicture();
+	void ReadGoal(CTextReader& reader, const char* stageFile);
+	void ReadClearPicture(CTextReader& reader);
 	void StepFadeIn();
 	void StepPlay(const CFrameInput& input);
 	void StartClear();
 	void StepClear();
-	CWindow* Window() const { return m_phWnd ? *m_phWnd : nullptr; }
-
-	CSoundPort* m_pSound = nullptr;
 };

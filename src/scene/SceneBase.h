@@ -1,11 +1,9 @@
 #pragma once
 
 #include "platform/Sprite.h"
+#include "view/Services.h"
 
-class CCamera;
-class CDevice;
 class CTexture;
-class CWindow;
 struct CFrameInput;
 
 enum ESceneId : int {
@@ -13,22 +11,20 @@ enum ESceneId : int {
 	SCENE_GAME = 2,
 };
 
-// What every scene has. A scene's constructor fills these and calls its own
-// Init as its last step.
+// What every scene has. A scene's constructor keeps the services it is handed and calls its own Init as its
+// last step.
 class CSceneBase {
 public:
+	explicit CSceneBase(const CServices& services) : m_Services(services) {}
 	virtual ~CSceneBase() {}
-	virtual int Init(CDevice* device) = 0;
+	virtual int Init() = 0;
 	// Advances one frame with what the player did in it; answers the scene id
 	// that should run next.
 	virtual int Update(const CFrameInput& input) = 0;
 	virtual void Draw(CDevice* device) = 0;
-	virtual void Reserved() {}
 	virtual void HandleInput(const CFrameInput& input) { (void)input; }
 
-	CCamera* m_pCamera = nullptr;
-	CWindow** m_phWnd = nullptr;
-	CDevice* m_pDevice = nullptr;
+	CServices m_Services;
 	int m_nState = 0;
 	CSprite* m_pSprite = nullptr;
 	int m_nFadeAlpha = 0;

@@ -7,11 +7,11 @@ StageBase::StageBase() : m_pObjects(std::make_unique<CObjectList>()) {}
 
 StageBase::~StageBase() = default;
 
-int StageBase::Init(CDevice* device, std::string name) {
-	m_pDevice = device;
+int StageBase::Init(const CServices& services, std::string name) {
+	m_Services = services;
 	m_Name = std::move(name);
 	DeleteObjects(m_pObjects.get());
-	LoadGimmicks(device);
+	LoadGimmicks();
 	return 1;
 }
 
@@ -26,10 +26,10 @@ void StageBase::Draw(CDevice* device) {
 
 void StageBase::Reload() {
 	DeleteObjects(m_pObjects.get());
-	LoadGimmicks(m_pDevice);
+	LoadGimmicks();
 }
 
-void StageBase::LoadGimmicks(CDevice* device) {
-	if (m_pCamera) m_pCamera->Reset();
-	LoadStageObjects(device, m_pObjects.get(), "Data/" + m_Name + ".txt", m_pClearFlag, m_pCamera);
+void StageBase::LoadGimmicks() {
+	if (m_Services.m_pCamera) m_Services.m_pCamera->Reset();
+	LoadStageObjects(m_Services, m_pObjects.get(), "Data/" + m_Name + ".txt", m_pClearFlag);
 }

@@ -5,7 +5,6 @@
 
 #include "object/Object.h"
 
-class CCamera;
 class CDevice;
 
 // The set of world objects one scene shows and updates, read from the
@@ -14,17 +13,17 @@ class StageBase {
 public:
 	StageBase();
 	virtual ~StageBase();
-	virtual int Init(CDevice* device, std::string name);
-	virtual int Update();
-	virtual void Draw(CDevice* device);
-	virtual void Reload();
+	// Loads the stage with the services, which it keeps for a reload.
+	virtual int Init(const CServices& services, std::string name);
+	int Update();
+	void Draw(CDevice* device);
+	void Reload();
 
-	void LoadGimmicks(CDevice* device);
+	void LoadGimmicks();
 	// The same list for the stage's whole life: a reload refills it.
 	CObjectList* GetObjects() const { return m_pObjects.get(); }
 
-	CCamera* m_pCamera = nullptr;
-	CDevice* m_pDevice = nullptr;
+	CServices m_Services;
 	// Owns the objects; they go with the stage, first to last.
 	std::unique_ptr<CObjectList> m_pObjects;
 	std::string m_Name;

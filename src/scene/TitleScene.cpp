@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "data/TextReader.h"
-#include "data/Values.h"
 #include "object/Object.h"
 #include "platform/Console.h"
+#include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "resource/MeshManager.h"
-#include "resource/SoundManager.h"
+#include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
 #include "view/Camera.h"
@@ -36,76 +36,72 @@ void DrawPicture(CSprite* sprite, const CTexture* texture, const CRect& source, 
 
 }  // namespace
 
-CTitleScene::CTitleScene(CCamera* camera, CWindow** window, CDevice* device) {
-	m_pCamera = camera;
-	m_phWnd = window;
-	Init(device);
-}
+CTitleScene::CTitleScene(const CServices& services) : CSceneBase(services) { Init(); }
 
 CTitleScene::~CTitleScene() {
 	delete m_pStage;
 	delete m_pSprite;
-	GetSoundManager()->ReleaseAll();
+	m_Services.m_pSound->ReleaseAll();
 }
 
 StageBase* CTitleScene::CreateStage() { return new StageBase; }
 
-int CTitleScene::Init(CDevice* device) {
+int CTitleScene::Init() {
+	CCamera* camera = m_Services.m_pCamera;
+	CConsole* console = m_Services.m_pConsole;
 	delete m_pStage;
 	delete m_pSprite;
 	m_pSprite = nullptr;
 	m_pStage = CreateStage();
-	m_pStage->m_pCamera = m_pCamera;
-	if (m_pStage->Init(device, "Title") == 0) {
-		ConsoleWrite("ステージ初期化エラー");
+	if (m_pStage->Init(m_Services, "Title") == 0) {
+		console->Write("ステージ初期化エラー");
 		return 0;
 	}
 
-	CVector3 target, angles;
-	CTextReader::Find(kTitleFile, "Camera{");
-	ReadVector(&target);
-	ReadVector(&angles);
-	const float distance = ReadFloat();
-	CTextReader::Close();
-	if (m_pCamera) {
-		m_pCamera->m_vTarget = target;
-		m_pCamera->m_fPitch = angles.x;
-		m_pCamera->m_fYaw = angles.y;
-		m_pCamera->m_fRoll = angles.z;
-		m_pCamera->m_fDistance = distance;
+	CTextReader reader(console);
+	reader.Find(kTitleFile, "Camera{");
+	const CVector3 target = reader.ReadVector();
+	const CVector3 angles = reader.ReadVector();
+	const float distance = reader.ReadFloat();
+	reader.Close();
+	if (camera) {
+		camera->m_vTarget = target;
+		camera->m_fPitch = angles.x;
+		camera->m_fYaw = angles.y;
+		camera->m_fRoll = angles.z;
+		camera->m_fDistance = distance;
 	}
 
-	m_rcTitle = ReadRectAt(kTitleFile, "TitlePos{");
-	m_rcStart = ReadRectAt(kTitleFile, "StartPos{");
-	m_rcExit = ReadRectAt(kTitleFile, "ExitPos{");
-	m_rcVersion = ReadRectAt(kTitleFile, "VerPos{");
+	m_rcTitle = reader.ReadRectAt(kTitleFile, "TitlePos{");
+	m_rcStart = reader.ReadRectAt(kTitleFile, "StartPos{");
+	m_rcExit = reader.ReadRectAt(kTitleFile, "ExitPos{");
+	m_rcVersion = reader.ReadRectAt(kTitleFile, "VerPos{");
 
-	m_pSprite = new CSprite(device);
-	m_pSprite->OnResetDevice();
+	m_pSprite = new CSprite(m_Services.m_pDevice);
 
-	m_pBlackTex = GetTextureManager()->GetTexture(device, "Texture/Black.png");
-	m_pLogoTex = GetTextureManager()->GetTexture(device, "Texture/TitleLogo.png");
-	m_pWaterMesh = GetMeshManager()->GetMesh(device, "Xfile/Water2.x");
+	m_pBlackTex = m_Services.m_pTextures->GetTexture("Texture/Black.png");
+	m_pLogoTex = m_Services.m_pTextures->GetTexture("Texture/TitleLogo.png");
+	m_pWaterMesh = m_Services.m_pMeshes->GetMesh("Xfile/Water2.x");
 
-	CTextReader::Find(kTitleFile, "WaterBall{");
-	ReadVector(&m_vWaterPos);
-	ReadVector(&m_vWaterRot);
-	ReadVector(&m_vWaterScale);
-	m_fWaterOffsetMax = ReadFloat();
-	CTextReader::Close();
+	reader.Find(kTitleFile, "WaterBall{");
+	m_vWaterPos = reader.ReadVector();
+	m_vWaterRot = reader.ReadVector();
+	m_vWaterScale = reader.ReadVector();
+	m_fWaterOffsetMax = reader.ReadFloat();
+	reader.Close();
 
-	CTextReader::Find(kTitleFile, "BGM{");
-	const std::string music = CTextReader::GetString();
-	CTextReader::Close();
-	CSoundManager* sound = GetSoundManager();
+	reader.Find(kTitleFile, "BGM{");
+	const std::string music = reader.GetString();
+	reader.Close();
+	CSoundPort* sound = m_Services.m_pSound;
 	m_nBgmID = sound->LoadSound(music);
 	if (m_nBgmID == -1) {
-		ConsoleWrite("SoundLoadMiss\n");
+		console->Write("SoundLoadMiss\n");
 		return 1;
 	}
 	if (sound->IsInitialised()) sound->SetListener(target, CVector3(0, 0, 1), CVector3(0, 1, 0));
 	sound->SetVolume(m_nBgmID, 0);
-	sound->Play(m_nBgmID, SOUND_LOOP, m_pCamera ? m_pCamera->m_vTarget : target);
+	sound->Play(m_nBgmID, SOUND_LOOP, camera ? camera->m_vTarget : target);
 	return 1;
 }
 
@@ -115,7 +111,7 @@ int CTitleScene::Update(const CFrameInput& input) {
 	m_vWaterRot.x += 1.0f;
 	m_vWaterRot.z += 1.0f;
 
-	CSoundManager* sound = GetSoundManager();
+	CSoundPort* sound = m_Services.m_pSound;
 	switch (m_nState) {
 		case STATE_START:
 			m_fWaterOffset -= kWaterSinkStep;
@@ -142,7 +138,7 @@ int CTitleScene::Update(const CFrameInput& input) {
 		return SCENE_TITLE;
 	}
 	// Continuing play keeps the music going without rewinding it.
-	const CVector3 target = m_pCamera ? m_pCamera->m_vTarget : CVector3();
+	const CVector3 target = m_Services.m_pCamera ? m_Services.m_pCamera->m_vTarget : CVector3();
 	sound->SetVolume(m_nBgmID, 0);
 	sound->Play(m_nBgmID, SOUND_CONTINUE_LOOP, target);
 	return SCENE_TITLE;
@@ -182,8 +178,8 @@ void CTitleScene::HandleInput(const CFrameInput& input) {
 	if (!m_bConfirmLatch && m_nState != STATE_FADE) {
 		if (m_nState == STATE_START) {
 			m_nState = STATE_FADE;
-		} else if (m_phWnd && *m_phWnd) {
-			(*m_phWnd)->PostDestroy();
+		} else if (m_Services.m_pWindow) {
+			m_Services.m_pWindow->PostDestroy();
 		}
 	}
 	m_bConfirmLatch = 1;
@@ -200,7 +196,7 @@ void CTitleScene::Draw(CDevice* device) {
 	CMatrix world;
 	BuildWorldMatrix(&world, m_vWaterPos - CVector3(0.0f, m_fWaterOffset, 0.0f), m_vWaterRot, m_vWaterScale);
 	device->SetTransform(TS_WORLD, world);
-	GetMeshManager()->DrawMesh(m_pWaterMesh, device);
+	DrawMesh(m_pWaterMesh, device);
 
 	m_pSprite->Begin();
 	// Without the picture a sprite would draw plain white boxes.
@@ -211,6 +207,6 @@ void CTitleScene::Draw(CDevice* device) {
 		DrawPicture(m_pSprite, m_pLogoTex, m_rcVersion,
 		            MatrixScaling(0.5f, 0.5f, 1.0f) * MatrixTranslation(10.0f, 440.0f, 0.0f));
 	}
-	if (m_nState == STATE_FADE) DrawScreenFade(m_phWnd ? *m_phWnd : nullptr, m_pSprite, m_nFadeAlpha, m_pBlackTex);
+	if (m_nState == STATE_FADE) DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);
 	m_pSprite->End();
 }

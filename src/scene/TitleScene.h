@@ -16,12 +16,12 @@ public:
 		STATE_FADE = 2,   // Start was confirmed; fading to black
 	};
 
-	CTitleScene(CCamera* camera, CWindow** window, CDevice* device);
+	explicit CTitleScene(const CServices& services);
 	~CTitleScene() override;
 
 	// 1, or 0 when the backdrop stage failed (the scene then draws nothing). Loading again replaces
 	// the stage, the sprite and the music.
-	int Init(CDevice* device) override;
+	int Init() override;
 	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;

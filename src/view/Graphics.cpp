@@ -46,15 +46,4 @@ void CGraphics::Release() {
 	m_pCamera = nullptr;
 }
 
-CGraphics* GetGraphics() {
-	static CGraphics s_Graphics;
-	return &s_Graphics;
-}
-
 CMatrix MakeFrameProjection() { return MatrixPerspectiveFovLH(0.7853982f, 1.3333334f, 1.0f, 1000.0f); }
-
-namespace {
-// The context comes into being during static initialisation, before any other
-// service of the game, so it is destroyed after all of them.
-[[maybe_unused]] CGraphics* const g_pGraphicsAtStart = GetGraphics();
-}  // namespace

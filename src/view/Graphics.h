@@ -10,9 +10,9 @@ class CCamera;
 class CDevice;
 class CWindow;
 
-// The process-wide graphics context: the device, the one camera, the
-// projection of the last drawn frame and the variable that holds the main
-// window. It outlives every other service of the game.
+// The graphics context: the device, the one camera and the projection of the
+// last drawn frame. The application makes it before every other service that
+// holds the device's resources and releases it after them.
 class CGraphics {
 public:
 	using CDeviceFactory = std::function<CDevice*(CWindow*, EDeviceError*)>;
@@ -39,14 +39,11 @@ public:
 	CDevice* m_pDevice = nullptr;
 	CCamera* m_pCamera = nullptr;
 	CMatrix m_matProjection;
-	CWindow** m_phWnd = nullptr;
 
 private:
 	CDeviceFactory m_CreateDevice;
 	CErrorReporter m_ReportError;
 };
-
-CGraphics* GetGraphics();
 
 // The fixed projection of every frame: 45 degrees vertically, 4:3, depth 1 to 1000.
 CMatrix MakeFrameProjection();

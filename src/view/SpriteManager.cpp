@@ -98,7 +98,7 @@ void CSpriteManager::DrawOverlayMeshes() {
 	m_pDevice->Clear(CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 	for (const auto& entry : m_Overlays) {
 		m_pDevice->SetTransform(TS_WORLD, *entry.second.m_pWorld);
-		if (entry.second.m_pMesh) GetMeshManager()->DrawMesh(entry.second.m_pMesh, m_pDevice);
+		if (entry.second.m_pMesh) DrawMesh(entry.second.m_pMesh, m_pDevice);
 	}
 	m_Overlays.clear();
 }
@@ -110,7 +110,7 @@ void CSpriteManager::DrawSprites() {
 	}
 	m_pSprite->Begin();
 	for (const SSpriteItem& item : m_Sprites) {
-		ConsolePrintf("%d\n", item.m_rcSource.right);
+		if (m_pConsole) m_pConsole->Printf("%d\n", item.m_rcSource.right);
 		m_pSprite->SetTransform(item.m_matTransform);
 		m_pSprite->Draw(item.m_pTexture, &item.m_rcSource, &item.m_vCenter, nullptr, item.m_nColor);
 	}
@@ -122,11 +122,6 @@ void CSpriteManager::ClearQueues() {
 	m_Billboards.clear();
 	m_Overlays.clear();
 	m_Sprites.clear();
-}
-
-CSpriteManager* GetSpriteManager() {
-	static std::unique_ptr<CSpriteManager> s_pManager = std::make_unique<CSpriteManager>();
-	return s_pManager.get();
 }
 
 CMatrix* MakeBillboardMatrix(CMatrix* out, const CVector3& position, CMatrix view) {

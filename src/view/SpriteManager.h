@@ -10,6 +10,7 @@
 #include "platform/Sprite.h"
 
 class CCamera;
+class CConsole;
 class CWindow;
 struct CMeshData;
 
@@ -27,7 +28,11 @@ public:
 // empties its queue.
 class CSpriteManager {
 public:
+	// The console takes the trace line of every 2D item drawn.
+	explicit CSpriteManager(CConsole* console) : m_pConsole(console) {}
 	~CSpriteManager();
+	CSpriteManager(const CSpriteManager&) = delete;
+	CSpriteManager& operator=(const CSpriteManager&) = delete;
 
 	void SetDevice(CDevice* device) { m_pDevice = device; }
 	void SetCamera(CCamera* camera) { m_pCamera = camera; }
@@ -62,6 +67,7 @@ private:
 	};
 	float DistanceTo(const CMatrix& world) const;
 
+	CConsole* m_pConsole;
 	CDevice* m_pDevice = nullptr;
 	CCamera* m_pCamera = nullptr;
 	std::map<float, CBillboard*> m_Billboards;
@@ -69,8 +75,6 @@ private:
 	std::vector<SSpriteItem> m_Sprites;
 	CSprite* m_pSprite = nullptr;
 };
-
-CSpriteManager* GetSpriteManager();
 
 // The world matrix of a quad at `position` facing the camera whose view is given.
 CMatrix* MakeBillboardMatrix(CMatrix* out, const CVector3& position, CMatrix view);

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "scene/SceneBase.h"
 #include "support/FakeDevice.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
 #include "view/SpriteManager.h"
@@ -21,12 +22,12 @@ std::vector<std::string> g_Log;
 
 class CTestScene : public CSceneBase {
 public:
-	CTestScene(int id, int* answer) : m_nId(id), m_pAnswer(answer) {
+	CTestScene(const CServices& services, int id, int* answer) : CSceneBase(services), m_nId(id), m_pAnswer(answer) {
 		g_Log.push_back("build " + std::to_string(id));
-		Init(nullptr);
+		Init();
 	}
 	~CTestScene() override { g_Log.push_back("delete " + std::to_string(m_nId)); }
-	int Init(CDevice*) override { return 0; }
+	int Init() override { return 0; }
 	int Update(const CFrameInput& input) override {
 		m_LastInput = input;
 		return *m_pAnswer;
@@ -45,17 +46,17 @@ class SceneManagerTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		g_Log.clear();
-		m_pWindow = &m_Window;
-		m_Graphics.m_phWnd = &m_pWindow;
+		m_Services = m_World.m_Services;
+		m_Services.m_pWindow = &m_Window;
 	}
 
 	// Scenes answer m_nAnswer from their Update; ids in m_Unbuildable fail to build.
 	CSceneManager::CSceneFactory Factory() {
-		return [this](int id, CGraphics*) -> CSceneBase* {
+		return [this](int id, const CServices& services) -> CSceneBase* {
 			for (int bad : m_Unbuildable) {
 				if (bad == id) throw std::runtime_error("out of memory");
 			}
-			return new CTestScene(id, &m_nAnswer);
+			return new CTestScene(services, id, &m_nAnswer);
 		};
 	}
 	// Runs one update with Escape held or not, answering `answer`.
@@ -67,20 +68,21 @@ protected:
 	}
 
 	CWindow m_Window;
-	CWindow* m_pWindow = nullptr;
+	CTestServices m_World;
+	CServices m_Services;
 	CGraphics m_Graphics;
 	int m_nAnswer = SCENE_TITLE;
 	std::vector<int> m_Unbuildable;
 };
 
 TEST_F(SceneManagerTest, StartsInTheTitle) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1"}));
 }
 
 TEST_F(SceneManagerTest, TheSceneIsHandedTheFramesRecordAsItCame) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	CFrameInput input;
 	input.SetDown(KEY_W, true);
 	input.m_nCursorDx = 7;
@@ -95,7 +97,7 @@ TEST_F(SceneManagerTest, TheSceneIsHandedTheFramesRecordAsItCame) {
 }
 
 TEST_F(SceneManagerTest, OldSceneIsDeletedBeforeTheNewOneIsBuilt) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	Frame(manager, SCENE_GAME, false);
 	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
 	Frame(manager, SCENE_TITLE, false);
@@ -107,7 +109,7 @@ TEST_F(SceneManagerTest, OwnIdOrUnknownAnswersKeepTheScene) {
 	for (int answer : {int(SCENE_GAME), 0, 3, -1, 1000}) {
 		SCOPED_TRACE(answer);
 		g_Log.clear();
-		CSceneManager manager(&m_Graphics, Factory());
+		CSceneManager manager(&m_Services, &m_Graphics, Factory());
 		Frame(manager, SCENE_GAME, false);
 		CSceneBase* before = manager.GetScene();
 		g_Log.clear();
@@ -122,15 +124,15 @@ TEST_F(SceneManagerTest, EscapeInTheTitleQuitsWhateverTheSceneAnswered) {
 	for (int answer : {int(SCENE_TITLE), int(SCENE_GAME), 7}) {
 		SCOPED_TRACE(answer);
 		CWindow window;
-		m_pWindow = &window;
-		CSceneManager manager(&m_Graphics, Factory());
+		m_Services.m_pWindow = &window;
+		CSceneManager manager(&m_Services, &m_Graphics, Factory());
 		Frame(manager, answer, true);
 		EXPECT_TRUE(window.IsQuitRequested());
 	}
 }
 
 TEST_F(SceneManagerTest, EscapeInTheGameReturnsToTheTitleAndTheHeldKeyDoesNotQuit) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	Frame(manager, SCENE_GAME, false);
 	ASSERT_EQ(manager.GetSceneId(), SCENE_GAME);
 
@@ -151,10 +153,10 @@ TEST_F(SceneManagerTest, EscapeInTheGameReturnsToTheTitleAndTheHeldKeyDoesNotQui
 }
 
 TEST_F(SceneManagerTest, AHeldEscapeInTheGameActsOnce) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	Frame(manager, SCENE_GAME, true);  // pressed in the title: quits, and the game is asked for
 	CWindow fresh;
-	m_pWindow = &fresh;
+	m_Services.m_pWindow = &fresh;
 	ASSERT_EQ(manager.GetSceneId(), SCENE_GAME);
 	// Still held from the title: the game is not sent back.
 	for (int i = 0; i < 5; ++i) Frame(manager, SCENE_GAME, true);
@@ -164,7 +166,7 @@ TEST_F(SceneManagerTest, AHeldEscapeInTheGameActsOnce) {
 
 TEST_F(SceneManagerTest, AGameThatCannotBeBuiltFallsBackToTheTitle) {
 	m_Unbuildable = {SCENE_GAME};
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	Frame(manager, SCENE_GAME, false);
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	ASSERT_NE(manager.GetScene(), nullptr);
@@ -175,8 +177,8 @@ TEST_F(SceneManagerTest, AGameThatCannotBeBuiltFallsBackToTheTitle) {
 TEST_F(SceneManagerTest, WithoutAnyBuildableSceneTheGameEnds) {
 	m_Unbuildable = {SCENE_TITLE, SCENE_GAME};
 	CFakeDevice device;
-	m_Graphics.m_pDevice = &device;
-	CSceneManager manager(&m_Graphics, Factory());
+	m_Services.m_pDevice = &device;
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	EXPECT_EQ(manager.GetScene(), nullptr);
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	EXPECT_TRUE(m_Window.IsQuitRequested());
@@ -184,27 +186,21 @@ TEST_F(SceneManagerTest, WithoutAnyBuildableSceneTheGameEnds) {
 	manager.Update(CFrameInput());
 	manager.Render();
 	EXPECT_EQ(device.m_Calls.back(), "present");
-	m_Graphics.m_pDevice = nullptr;
 }
 
 class SceneRenderTest : public SceneManagerTest {
 protected:
 	void SetUp() override {
 		SceneManagerTest::SetUp();
-		m_Graphics.m_pDevice = &m_Device;
-		m_Graphics.m_pCamera = &m_Camera;
-	}
-	void TearDown() override {
-		m_Graphics.m_pDevice = nullptr;
-		m_Graphics.m_pCamera = nullptr;
-		SceneManagerTest::TearDown();
+		m_Services.m_pDevice = &m_Device;
+		m_Services.m_pCamera = &m_Camera;
 	}
 	CFakeDevice m_Device;
 	CCamera m_Camera;
 };
 
 TEST_F(SceneRenderTest, FrameIsClearedDrawnBetweenBeginAndEndAndPresented) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	manager.Render();
 	EXPECT_EQ(m_Device.m_Calls, std::vector<std::string>({"begin", "clear", "scene draw", "end", "present"}));
 	EXPECT_EQ(m_Device.m_nClearFlags, static_cast<uint32_t>(CLEAR_TARGET | CLEAR_ZBUFFER));
@@ -213,7 +209,7 @@ TEST_F(SceneRenderTest, FrameIsClearedDrawnBetweenBeginAndEndAndPresented) {
 }
 
 TEST_F(SceneRenderTest, AFailedPresentResetsTheDeviceEveryFrame) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	m_Device.m_bPresentSucceeds = false;
 	manager.Render();
 	manager.Render();
@@ -224,7 +220,7 @@ TEST_F(SceneRenderTest, AFailedPresentResetsTheDeviceEveryFrame) {
 }
 
 TEST_F(SceneRenderTest, ProjectionIsTheFixedFourByThreeOne) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	manager.Render();
 	const CMatrix& p = m_Device.GetTransform(TS_PROJECTION);
 	// 45 degrees vertically: cot(22.5) = 2.41421; 4:3 narrows x; depth 1 to 1000.
@@ -238,7 +234,7 @@ TEST_F(SceneRenderTest, ProjectionIsTheFixedFourByThreeOne) {
 }
 
 TEST_F(SceneRenderTest, ViewFollowsTheCameraOfThisFrame) {
-	CSceneManager manager(&m_Graphics, Factory());
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	m_Camera.m_vTarget = CVector3(3.0f, 1.0f, -2.0f);
 	manager.Render();
 	const CVector3 target = Vec3TransformCoord(m_Camera.m_vTarget, m_Device.GetTransform(TS_VIEW));
@@ -249,11 +245,11 @@ TEST_F(SceneRenderTest, ViewFollowsTheCameraOfThisFrame) {
 }
 
 TEST_F(SceneRenderTest, QueuedSpritesDoNotOutliveTheFrame) {
-	CSceneManager manager(&m_Graphics, Factory());
-	GetSpriteManager()->AddSprite(nullptr, CMatrix(), CRect{0, 0, 8, 8}, CVector3());
-	ASSERT_EQ(GetSpriteManager()->GetSpriteCount(), 1u);
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
+	m_World.m_Sprites.AddSprite(nullptr, CMatrix(), CRect{0, 0, 8, 8}, CVector3());
+	ASSERT_EQ(m_World.m_Sprites.GetSpriteCount(), 1u);
 	manager.Render();
-	EXPECT_EQ(GetSpriteManager()->GetSpriteCount(), 0u);
+	EXPECT_EQ(m_World.m_Sprites.GetSpriteCount(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "resource/XFile.h"
 #include "scene/StageBase.h"
 #include "support/RecordingDevice.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 
 // The generated meshes and the hand-written stage files, read the way the game
@@ -147,7 +148,9 @@ protected:
 	void SetUp() override {
 		m_Previous = std::filesystem::current_path();
 		std::filesystem::current_path(kRoot);
-		m_Stage.m_pCamera = &m_Camera;
+		m_Services = m_World.m_Services;
+		m_Services.m_pDevice = &m_Device;
+		m_Services.m_pCamera = &m_Camera;
 	}
 	void TearDown() override { std::filesystem::current_path(m_Previous); }
 
@@ -160,13 +163,16 @@ protected:
 	std::filesystem::path m_Previous;
 	CRecordingDevice m_Device;
 	CCamera m_Camera;
+	CTestServices m_World;
+	CServices m_Services;
+	CTextReader m_Reader{&m_World.m_Console};
 	StageBase m_Stage;
 };
 
 TEST_F(CStageFixture, EachStageStandsThePlayerOnAFloorFacingOpenGround) {
 	for (const char* name : {"Stage1", "Stage2"}) {
 		SCOPED_TRACE(name);
-		ASSERT_EQ(m_Stage.Init(&m_Device, name), 1);
+		ASSERT_EQ(m_Stage.Init(m_Services, name), 1);
 		ASSERT_GT(m_Stage.GetObjects()->size(), 40u);
 		// The player file starts every stage at (0, 1, 0) looking along +z.
 		const CVector3 start(0.0f, 1.0f, 0.0f);
@@ -187,17 +193,16 @@ TEST_F(CStageFixture, TheGoalBlockGivesTheSceneAPositionOnTheGround) {
 		SCOPED_TRACE(name);
 		const std::string file = std::string("Data/") + name + ".txt";
 		// The game scene skips four values after "CGoal{" and reads position and rotation.
-		ASSERT_EQ(CTextReader::Find(file, "CGoal{"), 1);
-		EXPECT_EQ(CTextReader::GetString(), "SubGimmick{");
-		EXPECT_EQ(CTextReader::GetString(), "CTreasureBox");
-		CTextReader::GetString();
-		EXPECT_NE(CTextReader::GetString().find(".x"), std::string::npos) << "the goal's zone mesh";
-		CVector3 position, rotation;
-		ReadVector(&position);
-		ReadVector(&rotation);
-		CTextReader::Close();
+		ASSERT_EQ(m_Reader.Find(file, "CGoal{"), 1);
+		EXPECT_EQ(m_Reader.GetString(), "SubGimmick{");
+		EXPECT_EQ(m_Reader.GetString(), "CTreasureBox");
+		m_Reader.GetString();
+		EXPECT_NE(m_Reader.GetString().find(".x"), std::string::npos) << "the goal's zone mesh";
+		const CVector3 position = m_Reader.ReadVector();
+		m_Reader.ReadVector();
+		m_Reader.Close();
 
-		ASSERT_EQ(m_Stage.Init(&m_Device, name), 1);
+		ASSERT_EQ(m_Stage.Init(m_Services, name), 1);
 		const float below = Cast(position + CVector3(0.0f, 0.05f, 0.0f), {0, -1, 0});
 		EXPECT_GT(below, 0.0f);
 		EXPECT_LT(below, 0.2f) << "the goal must stand on the ground";
@@ -206,19 +211,18 @@ TEST_F(CStageFixture, TheGoalBlockGivesTheSceneAPositionOnTheGround) {
 }
 
 TEST(TitleLayoutTest, TheWaterBallIsSeenOnTheRightAndSinksInView) {
-	ASSERT_EQ(CTextReader::Find(kRoot + "/Data/Title.txt", "Camera{"), 1);
-	CVector3 target, angles;
-	ReadVector(&target);
-	ReadVector(&angles);
-	const float distance = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
-	CTextReader::Close();
-	ASSERT_EQ(CTextReader::Find(kRoot + "/Data/Title.txt", "WaterBall{"), 1);
-	CVector3 ball, turn, scale;
-	ReadVector(&ball);
-	ReadVector(&turn);
-	ReadVector(&scale);
-	const float sink = static_cast<float>(std::atof(CTextReader::GetString().c_str()));
-	CTextReader::Close();
+	CTextReader reader(nullptr);
+	ASSERT_EQ(reader.Find(kRoot + "/Data/Title.txt", "Camera{"), 1);
+	const CVector3 target = reader.ReadVector();
+	const CVector3 angles = reader.ReadVector();
+	const float distance = static_cast<float>(std::atof(reader.GetString().c_str()));
+	reader.Close();
+	ASSERT_EQ(reader.Find(kRoot + "/Data/Title.txt", "WaterBall{"), 1);
+	const CVector3 ball = reader.ReadVector();
+	reader.ReadVector();  // its turn
+	const CVector3 scale = reader.ReadVector();
+	const float sink = static_cast<float>(std::atof(reader.GetString().c_str()));
+	reader.Close();
 
 	CCamera camera;
 	camera.m_vTarget = target;

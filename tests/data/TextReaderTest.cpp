@@ -20,11 +20,11 @@ protected:
 		    std::filesystem::temp_directory_path() / ("mg_text_" + std::to_string(::getpid()) + "_" +
 		                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
 		std::filesystem::create_directories(m_Dir);
-		SetConsoleCapture(&m_Console);
+		m_Out.SetCapture(&m_Console);
 	}
 	void TearDown() override {
-		SetConsoleCapture(nullptr);
-		CTextReader::Close();
+		m_Out.SetCapture(nullptr);
+		m_Reader.Close();
 		std::filesystem::remove_all(m_Dir);
 	}
 	std::string Write(const std::string& name, const std::string& text) {
@@ -35,14 +35,16 @@ protected:
 	}
 	std::vector<std::string> ReadAll(const std::string& file, const std::string& keyword, int count) {
 		std::vector<std::string> values;
-		if (!CTextReader::Find(file, keyword)) return values;
-		for (int i = 0; i < count; ++i) values.push_back(CTextReader::GetString());
-		CTextReader::Close();
+		if (!m_Reader.Find(file, keyword)) return values;
+		for (int i = 0; i < count; ++i) values.push_back(m_Reader.GetString());
+		m_Reader.Close();
 		return values;
 	}
 
 	std::filesystem::path m_Dir;
 	std::string m_Console;
+	CConsole m_Out;
+	CTextReader m_Reader{&m_Out};
 };
 
 struct STokenCase {
@@ -84,20 +86,20 @@ TEST_F(TextReaderTest, FindsOnlyTheWholeKeywordAndTheFirstOccurrence) {
 
 TEST_F(TextReaderTest, FindsAKeywordThatEndsTheFile) {
 	const std::string file = Write("Data/end.txt", "a b end{");
-	ASSERT_EQ(CTextReader::Find(file, "end{"), 1);
-	EXPECT_TRUE(CTextReader::IsOpen());
-	EXPECT_EQ(CTextReader::GetString(), "");
-	EXPECT_FALSE(CTextReader::IsOpen());
+	ASSERT_EQ(m_Reader.Find(file, "end{"), 1);
+	EXPECT_TRUE(m_Reader.IsOpen());
+	EXPECT_EQ(m_Reader.GetString(), "");
+	EXPECT_FALSE(m_Reader.IsOpen());
 }
 
 TEST_F(TextReaderTest, ReadingPastTheEndGivesEmptyValuesAndCloses) {
 	const std::string file = Write("Data/e.txt", "Key{ 1\n");
-	ASSERT_EQ(CTextReader::Find(file, "Key{"), 1);
-	EXPECT_EQ(CTextReader::GetString(), "1");
-	EXPECT_EQ(CTextReader::GetString(), "");
-	EXPECT_EQ(CTextReader::GetString(), "");
-	EXPECT_FALSE(CTextReader::IsOpen());
-	EXPECT_EQ(CTextReader::GetString(), "");
+	ASSERT_EQ(m_Reader.Find(file, "Key{"), 1);
+	EXPECT_EQ(m_Reader.GetString(), "1");
+	EXPECT_EQ(m_Reader.GetString(), "");
+	EXPECT_EQ(m_Reader.GetString(), "");
+	EXPECT_FALSE(m_Reader.IsOpen());
+	EXPECT_EQ(m_Reader.GetString(), "");
 }
 
 TEST_F(TextReaderTest, MissingKeywordOrFilePrintsTheLineOnceAndReadsEmpty) {
@@ -105,12 +107,10 @@ TEST_F(TextReaderTest, MissingKeywordOrFilePrintsTheLineOnceAndReadsEmpty) {
 	const std::string missingFile = (m_Dir / "Data/none.txt").string();
 	for (const std::string& name : {file, missingFile}) {
 		m_Console.clear();
-		EXPECT_EQ(CTextReader::Find(name, "Key{"), 0);
-		EXPECT_FALSE(CTextReader::IsOpen());
-		EXPECT_EQ(CTextReader::GetString(), "");
-		CVector3 v(9, 9, 9);
-		ReadVector(&v);
-		EXPECT_EQ(v, CVector3(0, 0, 0));
+		EXPECT_EQ(m_Reader.Find(name, "Key{"), 0);
+		EXPECT_FALSE(m_Reader.IsOpen());
+		EXPECT_EQ(m_Reader.GetString(), "");
+		EXPECT_EQ(m_Reader.ReadVector(), CVector3(0, 0, 0));
 		EXPECT_EQ(m_Console, kNotFoundLine) << name;
 	}
 }
@@ -118,7 +118,7 @@ TEST_F(TextReaderTest, MissingKeywordOrFilePrintsTheLineOnceAndReadsEmpty) {
 TEST_F(TextReaderTest, DesignersAreToldWhichKeywordAndFileOnStandardError) {
 	const std::string file = Write("Data/Stage9.txt", "Other{ 1 }");
 	::testing::internal::CaptureStderr();
-	EXPECT_EQ(CTextReader::Find(file, "Camera{"), 0);
+	EXPECT_EQ(m_Reader.Find(file, "Camera{"), 0);
 	const std::string note = ::testing::internal::GetCapturedStderr();
 	EXPECT_NE(note.find("Stage9.txt"), std::string::npos) << note;
 	EXPECT_NE(note.find("Camera{"), std::string::npos) << note;
@@ -129,12 +129,12 @@ TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteInARun) {
 	const std::string damaged = Write("Data/Game.txt", "\x89PNG garbage");
 	const std::string other = Write("Data/Title.txt", "Other{ 1 }");
 	std::string notes;
-	SetDesignerNoteCapture(&notes);
-	for (const char* keyword : {"BGM{", "StageClear{", "GameClear{"}) EXPECT_EQ(CTextReader::Find(damaged, keyword), 0);
-	EXPECT_EQ(CTextReader::Find(damaged + ".missing", "BGM{"), 0);
-	EXPECT_EQ(CTextReader::Find(other, "Camera{"), 0);
-	EXPECT_EQ(CTextReader::Find(damaged, "ClearPos{"), 0);
-	SetDesignerNoteCapture(nullptr);
+	m_Out.SetNoteCapture(&notes);
+	for (const char* keyword : {"BGM{", "StageClear{", "GameClear{"}) EXPECT_EQ(m_Reader.Find(damaged, keyword), 0);
+	EXPECT_EQ(m_Reader.Find(damaged + ".missing", "BGM{"), 0);
+	EXPECT_EQ(m_Reader.Find(other, "Camera{"), 0);
+	EXPECT_EQ(m_Reader.Find(damaged, "ClearPos{"), 0);
+	m_Out.SetNoteCapture(nullptr);
 	EXPECT_EQ(notes, damaged + ": keyword \"BGM{\" not found\n" + damaged + ".missing: keyword \"BGM{\" not found\n" +
 	                     other + ": keyword \"Camera{\" not found\n");
 	// The game's own line stays one a keyword.
@@ -144,28 +144,28 @@ TEST_F(TextReaderTest, AFileThatLostEveryKeywordGivesOneNoteInARun) {
 
 TEST_F(TextReaderTest, SecondFindWhileOpenDoesNothing) {
 	const std::string file = Write("Data/two.txt", "A{ 1 2 } B{ 3 }");
-	ASSERT_EQ(CTextReader::Find(file, "A{"), 1);
-	EXPECT_EQ(CTextReader::Find(file, "B{"), 0);
-	EXPECT_EQ(CTextReader::Find(file, "Missing{"), 0);
-	EXPECT_EQ(CTextReader::GetString(), "1");
+	ASSERT_EQ(m_Reader.Find(file, "A{"), 1);
+	EXPECT_EQ(m_Reader.Find(file, "B{"), 0);
+	EXPECT_EQ(m_Reader.Find(file, "Missing{"), 0);
+	EXPECT_EQ(m_Reader.GetString(), "1");
 	EXPECT_EQ(m_Console, "");
-	CTextReader::Close();
-	ASSERT_EQ(CTextReader::Find(file, "B{"), 1);
-	EXPECT_EQ(CTextReader::GetString(), "3");
+	m_Reader.Close();
+	ASSERT_EQ(m_Reader.Find(file, "B{"), 1);
+	EXPECT_EQ(m_Reader.GetString(), "3");
 }
 
 TEST_F(TextReaderTest, EmptyKeywordIsNotSearched) {
 	const std::string file = Write("Data/x.txt", "A{ 1 }");
-	EXPECT_EQ(CTextReader::Find(file, ""), 0);
-	EXPECT_FALSE(CTextReader::IsOpen());
+	EXPECT_EQ(m_Reader.Find(file, ""), 0);
+	EXPECT_FALSE(m_Reader.IsOpen());
 	EXPECT_EQ(m_Console, "");
 }
 
 TEST_F(TextReaderTest, OpensPathsWrittenOnWindows) {
 	Write("Data/Stage1.txt", "Gimmick{ CBoard{ }end");
 	const std::string windowsName = (m_Dir / "data\\STAGE1.TXT").string();
-	ASSERT_EQ(CTextReader::Find(windowsName, "Gimmick{"), 1);
-	EXPECT_EQ(CTextReader::GetString(), "CBoard{");
+	ASSERT_EQ(m_Reader.Find(windowsName, "Gimmick{"), 1);
+	EXPECT_EQ(m_Reader.GetString(), "CBoard{");
 }
 
 struct SVectorCase {
@@ -180,11 +180,11 @@ TEST(ReadVectorTest, SplitsAtCommas) {
 	    {"1.5x,abc,3;", {1.5f, 0, 3}}, {",,7", {0, 0, 7}}, {"4,", {4, 0, 0}},
 	    {"0.5;;", {0.5f, 0.5f, 0.5f}},
 	};
+	CTextReader reader(nullptr);
 	for (const SVectorCase& c : cases) {
-		ASSERT_EQ(CTextReader::FindInText("vector", std::string("V{ ") + c.m_Token, "V{"), 1);
-		CVector3 v(99, 99, 99);
-		ReadVector(&v);
-		CTextReader::Close();
+		ASSERT_EQ(reader.FindInText("vector", std::string("V{ ") + c.m_Token, "V{"), 1);
+		const CVector3 v = reader.ReadVector();
+		reader.Close();
 		EXPECT_EQ(v, c.m_Expected) << c.m_Token;
 	}
 }

@@ -49,14 +49,18 @@ protected:
 		CImage logo;
 		logo.Resize(512, 512);
 		ASSERT_TRUE(SaveImagePNG("Texture/ResultLogo03.png", logo));
-		SetConsoleCapture(&m_Console);
+		m_World.m_Console.SetCapture(&m_Console);
+		m_Services = WithSound(m_World, &m_Sound);
+		m_Services.m_pDevice = &m_Device;
+		m_Services.m_pCamera = &m_Camera;
+		m_Services.m_pWindow = &m_Window;
 	}
 	void TearDown() override {
 		delete m_pScene;
-		SetConsoleCapture(nullptr);
+		m_World.m_Console.SetCapture(nullptr);
 	}
 	CGameScene* Scene() {
-		if (!m_pScene) m_pScene = new CGameScene(&m_Device, &m_Camera, &m_phWindow, &m_Sound);
+		if (!m_pScene) m_pScene = new CGameScene(m_Services);
 		return m_pScene;
 	}
 	// Runs updates until the state changes (at most `limit`); answers how many ran.
@@ -100,8 +104,9 @@ protected:
 	CRecordingDevice m_Device;
 	CCamera m_Camera;
 	CWindow m_Window;
-	CWindow* m_phWindow = &m_Window;
 	CRecordingSoundPort m_Sound;
+	CTestServices m_World;
+	CServices m_Services;
 	std::string m_Console;
 	CGameScene* m_pScene = nullptr;
 };

@@ -111,8 +111,8 @@ TEST_F(CBoardStage, DrawsOnlyItsPictureAndIgnoresTouchesAndWater) {
 	board->m_bVisible = 0;  // not consulted: the picture is always shown
 	Draw();
 	EXPECT_TRUE(m_Device.m_Subsets.empty()) << "the collision mesh is never drawn";
-	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 1u);
-	GetSpriteManager()->ClearQueues();
+	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 1u);
+	m_World.m_Sprites.ClearQueues();
 	for (int col = 0; col < 4; ++col) EXPECT_EQ(board->m_pQuad->m_matWorld.m[3][col], board->m_matQuad.m[3][col]);
 }
 

@@ -82,9 +82,9 @@ TEST_F(CDoorStage, SoundIsPrimedToLoopAtTheSecondHingeOrMissing) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pSound);
 		std::string console;
-		SetConsoleCapture(&console);
+		m_World.m_Console.SetCapture(&console);
 		Load(std::string("CDoor{ 1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 ") + c.m_pSound + " 0 }");
-		SetConsoleCapture(nullptr);
+		m_World.m_Console.SetCapture(nullptr);
 		EXPECT_EQ(console, c.m_pConsole);
 		CDoor* door = Find<CDoor>();
 		ASSERT_NE(door, nullptr);
@@ -179,13 +179,14 @@ TEST_F(CDoorStage, PublishesItsFlagOnlyWhenAsked) {
 	const SCase cases[] = {{"0", false}, {"1", true}, {"-2", true}, {"7x", true}, {"x", false}, {"}", false}};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pValue);
-		OpenBlock(m_Root, std::string("1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 ") + c.m_pValue + " }");
-		int* slot = &m_nClearFlag;
-		CObject* created = CreateStageObject(&m_Device, &m_Objects, slot, "CDoor{", &m_Camera);
+		OpenBlock(m_Root, m_Reader,
+		          std::string("1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 0 ") + c.m_pValue + " }");
+		CLoadContext load{&m_Reader, &m_Objects, &m_nClearFlag};
+		CObject* created = CreateStageObject(m_Services, load, "CDoor{");
 		CDoor* door = dynamic_cast<CDoor*>(created);
 		ASSERT_NE(door, nullptr);
-		EXPECT_EQ(slot, c.m_bPublished ? &door->m_bOn : &m_nClearFlag);
-		CTextReader::Close();
+		EXPECT_EQ(load.m_pLinkSlot, c.m_bPublished ? &door->m_bOn : &m_nClearFlag);
+		m_Reader.Close();
 		DeleteObjects(&m_Objects);
 	}
 }
@@ -213,14 +214,14 @@ TEST_F(CDoorStage, TheFactoryMakesEachClassByItsWholeKeyword) {
 }
 
 TEST_F(CDoorStage, WithoutAListNothingIsReadOrMade) {
-	OpenBlock(m_Root, "1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 Sound/Door.wav 1 }");
+	OpenBlock(m_Root, m_Reader, "1,0,0 Xfile/Box.x Xfile/Square.x 5,0,5 0,0,0 1,1,1 Sound/Door.wav 1 }");
 	CDoor door;
-	int* slot = &m_nClearFlag;
-	EXPECT_EQ(door.Load(&m_Device, nullptr, slot, nullptr), nullptr);
-	EXPECT_EQ(slot, &m_nClearFlag);
+	CLoadContext load{&m_Reader, nullptr, &m_nClearFlag};
+	EXPECT_EQ(door.Load(m_Services, load), nullptr);
+	EXPECT_EQ(load.m_pLinkSlot, &m_nClearFlag);
 	EXPECT_EQ(door.m_pSecondLeaf, nullptr);
 	EXPECT_TRUE(m_Sound.m_Calls.empty());
-	EXPECT_EQ(CTextReader::GetString(), "1,0,0") << "the block is left unread";
+	EXPECT_EQ(m_Reader.GetString(), "1,0,0") << "the block is left unread";
 	door.m_bOn = 1;
 	door.Update();  // a door that never loaded has no sound to start
 	EXPECT_FALSE(m_Sound.Take(CRecordingSoundPort::OP_PLAY).empty());

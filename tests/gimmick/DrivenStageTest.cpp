@@ -74,7 +74,7 @@ protected:
 		if (frame % 5 == 0) {
 			Draw();
 			// The queued quads point into this stage's objects: they never wait for the next one.
-			GetSpriteManager()->ClearQueues();
+			m_World.m_Sprites.ClearQueues();
 		}
 	}
 	// The ids the stage loaded that it has not released yet.

@@ -78,9 +78,9 @@ TEST_F(CFireStage, LoadsABurningFireOfFullStrengthWithAJitteredPlaceAndSpreadFla
 
 TEST_F(CFireStage, ASoundThatDoesNotLoadIsReportedAndTheFireBurnsSilently) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	CFire* fire = LoadFire(FireBlock("Sound/Missing.wav"));
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_NE(console.find("FireSoundLoadMiss\n"), std::string::npos) << console;
 	EXPECT_EQ(console.find(":LoadMiss"), std::string::npos) << "the fire's own line, not the name";
 	EXPECT_EQ(fire->m_pSoundID[0], -1);
@@ -182,14 +182,14 @@ TEST_F(CFireStage, AFireThatIsOutNeitherBlocksNorTakesDropsNorDraws) {
 	EXPECT_NEAR(RayNearestHit(&m_Objects, &from, &ahead, &index, nullptr, nullptr), 0.5f, 1e-4f);
 	EXPECT_EQ(index, 0);
 	Draw();
-	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 1u);
-	GetSpriteManager()->ClearQueues();
+	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 1u);
+	m_World.m_Sprites.ClearQueues();
 
 	for (int i = 0; i < 101; ++i) Drop(fire);
 	EXPECT_EQ(RayNearestHit(&m_Objects, &from, &ahead, &index, nullptr, nullptr), 0.0f);
 	EXPECT_EQ(index, -1);
 	Draw();
-	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 0u);
+	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 0u);
 }
 
 TEST_F(CFireStage, TheFlameTurnsWithTheCameraYawAlone) {
@@ -210,7 +210,7 @@ TEST_F(CFireStage, TheFlameTurnsWithTheCameraYawAlone) {
 		for (int r = 0; r < 4; ++r)
 			for (int col = 0; col < 4; ++col) EXPECT_NEAR(fire->m_matFlame.m[r][col], expected.m[r][col], 1e-4f);
 		Draw();
-		GetSpriteManager()->ClearQueues();
+		m_World.m_Sprites.ClearQueues();
 		EXPECT_EQ(fire->m_Flame.m_matWorld.m[3][2], at.z);
 	}
 }
@@ -242,7 +242,7 @@ TEST_F(CFireStage, TheFlameRunsThroughItsSixteenCellsFiveFramesEach) {
 }
 
 TEST_F(CFireStage, TwoFiresOfOneBlockDifferInPhaseAndSize) {
-	SeedRandom(7);
+	m_World.m_Random.Seed(7);
 	Load(FireBlock() + "\n" + FireBlock());
 	const CFire* first = Find<CFire>(0);
 	const CFire* second = Find<CFire>(1);
@@ -255,7 +255,7 @@ TEST_F(CFireStage, TwoFiresOfOneBlockDifferInPhaseAndSize) {
 	// The game's own generator: the same seed makes the same fire on every machine.
 	const float width = first->m_fFlameHalfWidth;
 	const int frame = first->m_nAnimFrame;
-	SeedRandom(7);
+	m_World.m_Random.Seed(7);
 	Load(FireBlock());
 	EXPECT_EQ(Find<CFire>()->m_fFlameHalfWidth, width);
 	EXPECT_EQ(Find<CFire>()->m_nAnimFrame, frame);

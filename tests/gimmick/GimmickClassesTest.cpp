@@ -8,6 +8,7 @@
 #include "gimmick/TreasureBox.h"
 #include "object/TestWorld.h"
 #include "support/CountedGimmick.h"
+#include "view/Camera.h"
 
 using namespace testworld;
 
@@ -28,30 +29,38 @@ TEST(SubGimmick, HeaderCreatesTheAcceptedClassOfTheTable) {
 	    {"CUnknown } after", "CUnknown", false},
 	};
 	CContentRoot root;
+	CTextReader reader(nullptr);
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pText);
-		OpenBlock(root, c.m_pText);
-		CGimmickBase* sub = ReadSubGimmickHeader(c.m_pAccepted, kCountedTable);
+		OpenBlock(root, reader, c.m_pText);
+		CGimmickBase* sub = ReadSubGimmickHeader(reader, c.m_pAccepted, kCountedTable);
 		EXPECT_EQ(sub != nullptr, c.m_bCreated);
 		EXPECT_EQ(dynamic_cast<CCountedGimmick*>(sub) != nullptr, c.m_bCreated);
-		EXPECT_EQ(CTextReader::GetString(), "after") << "the name and the closing value are consumed";
+		EXPECT_EQ(reader.GetString(), "after") << "the name and the closing value are consumed";
 		delete sub;
-		CTextReader::Close();
+		reader.Close();
 	}
 }
 
 TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
+	CTestServices test;
+	CCamera camera;
+	CServices services = test.m_Services;
+	services.m_pCamera = &camera;
+	int parentFlag = 0;
+	const CLoadContext parent{nullptr, nullptr, &parentFlag};
+
 	CCountedGimmick& sub = *new CCountedGimmick();  // the list owns it once loaded
 	CObjectList list;
-	EXPECT_EQ(LoadSubGimmick(&sub, nullptr, &list), &sub);
+	EXPECT_EQ(LoadSubGimmick(&sub, services, parent, &list), &sub);
 	EXPECT_EQ(sub.m_pSlotGiven, nullptr);
 	EXPECT_EQ(sub.m_pCameraGiven, nullptr);
 	EXPECT_EQ(list.size(), 1u);
 
 	CCountedGimmick next;
-	LoadSubGimmick(&next, nullptr, nullptr);
+	LoadSubGimmick(&next, services, parent, nullptr);
 	EXPECT_EQ(next.m_pSlotGiven, nullptr) << "an earlier sub-gimmick's publish value must not leak";
-	EXPECT_EQ(LoadSubGimmick(nullptr, nullptr, &list), nullptr);
+	EXPECT_EQ(LoadSubGimmick(nullptr, services, parent, &list), nullptr);
 }
 
 TEST(GimmickClasses, StageKeywordsAreKnownInTheirOrder) {

@@ -53,9 +53,9 @@ TEST_F(Goal, FirstTouchOpensTheChestClearsTheStageAndPlaysItsFanfare) {
 	EXPECT_EQ(chest->m_bOn, 0);
 
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Touch(goal);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(m_nClearFlag, 1);
 	EXPECT_EQ(chest->m_bOn, 1);
 	EXPECT_EQ(console, "TreasureBox_Open\n");
@@ -73,9 +73,9 @@ TEST_F(Goal, FirstTouchOpensTheChestClearsTheStageAndPlaysItsFanfare) {
 	m_nClearFlag = 0;
 	chest->m_bOn = 0;
 	m_Sound.m_Calls.clear();
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	for (int i = 0; i < 5; ++i) Touch(goal);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(m_nClearFlag, 0);
 	EXPECT_EQ(chest->m_bOn, 0);
 	EXPECT_EQ(console, "TreasureBox_Open\n");
@@ -137,9 +137,9 @@ TEST_F(Goal, FanfareOfNoneOrMissingIsSilentWithoutALine) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pSound);
 		std::string console;
-		SetConsoleCapture(&console);
+		m_World.m_Console.SetCapture(&console);
 		Load(GoalBlock(true, c.m_pSound));
-		SetConsoleCapture(nullptr);
+		m_World.m_Console.SetCapture(nullptr);
 		EXPECT_EQ(console.find("LoadMiss"), std::string::npos) << console;
 		size_t fanfareLoads = 0;
 		for (const auto& load : m_Sound.Take(CRecordingSoundPort::OP_LOAD)) fanfareLoads += load.m_Name == c.m_pSound;

@@ -48,16 +48,16 @@ protected:
 
 TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithBothSoundsPrimed) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(kKeyDoor);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "");
 	ASSERT_EQ(m_Objects.size(), 1u) << "a single leaf";
 	CKeyDoor* door = Find<CKeyDoor>();
 	ASSERT_NE(door, nullptr);
 	EXPECT_EQ(door->m_pSecondLeaf, nullptr);
-	EXPECT_EQ(door->m_pMesh, GetMeshManager()->GetMesh(&m_Device, "Xfile/Box.x"));
-	EXPECT_EQ(door->m_pOpenMesh, GetMeshManager()->GetMesh(&m_Device, "Xfile/Square.x"));
+	EXPECT_EQ(door->m_pMesh, m_World.m_Meshes.GetMesh("Xfile/Box.x"));
+	EXPECT_EQ(door->m_pOpenMesh, m_World.m_Meshes.GetMesh("Xfile/Square.x"));
 	EXPECT_EQ(PositionOf(door->m_matWorld), CVector3(1.2f, 0, 10));
 	EXPECT_FLOAT_EQ(door->m_fBoundSize, 2.0f * std::sqrt(0.75f));
 	EXPECT_EQ(door->m_bOpening, 0);
@@ -82,11 +82,11 @@ TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithBothSoundsPrimed) {
 
 TEST_F(CKeyDoorStage, EachSoundThatDoesNotLoadNamesItselfAndTheDoorStillWorks) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(
 	    "CKeyDoor{ 1.2,0,0 Xfile/Box.x Xfile/Square.x 0,0,10 0,0,0 1,1,1 Sound/MissingClick.wav Sound/MissingLoop.wav "
 	    "0 }");
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "Sound/MissingClick.wav:LoadMiss\nSound/MissingLoop.wav:LoadMiss\n");
 	CKeyDoor* door = Find<CKeyDoor>();
 	ASSERT_NE(door, nullptr);

@@ -33,7 +33,7 @@ protected:
 		m_Camera.m_vTarget = CVector3(0, 1, 0);
 		m_Camera.UpdateView(nullptr);
 	}
-	~Key() override { GetSpriteManager()->ClearQueues(); }
+	~Key() override { m_World.m_Sprites.ClearQueues(); }
 	void Touch(CKey* key, int kind = HIT_TOUCH) {
 		key->ReceiveHit(kind, CVector3(1, 0.5f, 2), CVector3(0, 0, 1));
 		Frame();
@@ -123,7 +123,7 @@ TEST_F(Key, VanishesOnTheFrameItsDoorLowersTheFlag) {
 TEST_F(Key, DrawsByItsState) {
 	Load(kKey);
 	CKey* key = Find<CKey>();
-	CMeshData* shown = GetMeshManager()->GetMesh(&m_Device, "Xfile/Square.x");
+	CMeshData* shown = m_World.m_Meshes.GetMesh("Xfile/Square.x");
 	CMatrix lying;
 	BuildWorldMatrix(&lying, CVector3(1, 0.5f, 2), CVector3(0, 30, 0), CVector3(1, 1, 1));
 	m_Device.m_Subsets.clear();
@@ -135,17 +135,17 @@ TEST_F(Key, DrawsByItsState) {
 
 	Touch(key);
 	m_Device.m_Subsets.clear();
-	GetSpriteManager()->ClearQueues();
+	m_World.m_Sprites.ClearQueues();
 	Draw();
 	EXPECT_TRUE(m_Device.m_Subsets.empty());
-	EXPECT_EQ(GetSpriteManager()->GetOverlayCount(), 1u) << "the held key is drawn over the stage";
+	EXPECT_EQ(m_World.m_Sprites.GetOverlayCount(), 1u) << "the held key is drawn over the stage";
 
 	m_nClearFlag = 0;
 	Frame();
-	GetSpriteManager()->ClearQueues();
+	m_World.m_Sprites.ClearQueues();
 	Draw();
 	EXPECT_TRUE(m_Device.m_Subsets.empty());
-	EXPECT_EQ(GetSpriteManager()->GetOverlayCount(), 0u);
+	EXPECT_EQ(m_World.m_Sprites.GetOverlayCount(), 0u);
 }
 
 TEST_F(Key, FloatsInFrontOfTheCameraTurnedAndLitThroughZoomAndTurns) {
@@ -228,7 +228,7 @@ TEST_F(Key, WithEveryLightInUseItWorksWithoutItsLight) {
 TEST_F(Key, WithNoFlagToRaiseItIsTakenAndStaysInHand) {
 	m_Root.Write("Data/Test.txt", std::string("Gimmick{\n") + kKey + "\n}end\n");
 	testing::internal::CaptureStderr();
-	LoadStageObjects(&m_Device, &m_Objects, "Data/Test.txt", nullptr, &m_Camera);
+	LoadStageObjects(m_Services, &m_Objects, "Data/Test.txt", nullptr);
 	const std::string notes = testing::internal::GetCapturedStderr();
 	EXPECT_NE(notes.find("Data/Test.txt: CKey{"), std::string::npos) << notes;
 	CKey* key = Find<CKey>();
@@ -244,9 +244,9 @@ TEST_F(Key, SoundThatDoesNotLoadPrintsItsLine) {
 	std::string block = kKey;
 	block.replace(block.find("Sound/KeyGet.wav"), 16, "Sound/Missing.wav");
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(block);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "ItemGetSoundLoadMiss\n");
 	CKey* key = Find<CKey>();
 	Touch(key);

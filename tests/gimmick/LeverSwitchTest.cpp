@@ -42,12 +42,12 @@ TEST_F(CLeverStage, CreaksWhenPulledAndThudsWhenItFires) {
 
 	m_Sound.m_Calls.clear();
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Frames(3);  // from -3 to 3 in four steps, the first in the press frame; fired in the fifth
 	EXPECT_EQ(m_nClearFlag, 0);
 	EXPECT_TRUE(m_Sound.Take(CRecordingSoundPort::OP_PLAY).empty());
 	Frame();
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(m_nClearFlag, 1);
 	plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 	ASSERT_EQ(plays.size(), 1u);
@@ -91,9 +91,9 @@ TEST_F(CLeverStage, EachSoundThatDoesNotLoadIsNamed) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pConsole);
 		std::string console;
-		SetConsoleCapture(&console);
+		m_World.m_Console.SetCapture(&console);
 		Load(LeverBlock(c.m_pPull, c.m_pThud));
-		SetConsoleCapture(nullptr);
+		m_World.m_Console.SetCapture(nullptr);
 		EXPECT_EQ(console, c.m_pConsole);
 		CLeverSwitch* lever = Find<CLeverSwitch>();
 		ASSERT_NE(lever, nullptr);

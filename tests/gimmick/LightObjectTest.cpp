@@ -11,10 +11,14 @@ protected:
 
 	// Loads one light block; the slot is the stage's chain of flags.
 	CLightObject* Load(const std::string& block, int*& slot) {
-		OpenBlock(m_Root, block);
+		OpenBlock(m_Root, m_Reader, block);
 		CLightObject* light = new CLightObject;
-		EXPECT_EQ(light->Load(&m_Device, &m_List, slot, nullptr), light);
-		CTextReader::Close();
+		CServices services = m_World.m_Services;
+		services.m_pDevice = &m_Device;
+		CLoadContext load{&m_Reader, &m_List, slot};
+		EXPECT_EQ(light->Load(services, load), light);
+		slot = load.m_pLinkSlot;
+		m_Reader.Close();
 		return light;
 	}
 	CLightObject* Load(const std::string& block) {
@@ -24,6 +28,8 @@ protected:
 
 	CContentRoot m_Root;
 	CTestDevice m_Device;
+	CTestServices m_World;
+	CTextReader m_Reader{&m_World.m_Console};
 	CObjectList m_List;
 };
 

@@ -212,10 +212,11 @@ TEST_F(MoveObject, LoadsItsSoundDisplayMeshAndPublication) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pTail);
 		DeleteObjects(&m_Objects);
-		OpenBlock(m_Root, MoverValues("0", "0,1,0", "1", "1", c.m_pTail));
-		int* slot = &m_nClearFlag;
-		CObject* made = CreateStageObject(&m_Device, &m_Objects, slot, "CMoveObject{", &m_Camera);
-		CTextReader::Close();
+		OpenBlock(m_Root, m_Reader, MoverValues("0", "0,1,0", "1", "1", c.m_pTail));
+		CLoadContext load{&m_Reader, &m_Objects, &m_nClearFlag};
+		CObject* made = CreateStageObject(m_Services, load, "CMoveObject{");
+		int* slot = load.m_pLinkSlot;
+		m_Reader.Close();
 		CMoveObject* mover = dynamic_cast<CMoveObject*>(made);
 		ASSERT_NE(mover, nullptr);
 		EXPECT_EQ(m_Objects.size(), 1u);
@@ -228,20 +229,20 @@ TEST_F(MoveObject, LoadsItsSoundDisplayMeshAndPublication) {
 }
 
 TEST_F(MoveObject, ASubGimmickMoverNeverPublishes) {
-	OpenBlock(m_Root, MoverValues("0", "0,1,0", "1", "1", "0,0,0 0,0,0 1 Sound/Rumble.wav 1 } after"));
+	OpenBlock(m_Root, m_Reader, MoverValues("0", "0,1,0", "1", "1", "0,0,0 0,0,0 1 Sound/Rumble.wav 1 } after"));
 	CMoveObject* sub = new CMoveObject;
-	EXPECT_EQ(LoadSubGimmick(sub, &m_Device, &m_Objects), sub);
-	EXPECT_EQ(CTextReader::GetString(), "}");
-	EXPECT_EQ(CTextReader::GetString(), "after") << "the publish value was read and dropped";
-	CTextReader::Close();
+	EXPECT_EQ(LoadSubGimmick(sub, m_Services, CLoadContext{&m_Reader, nullptr, nullptr}, &m_Objects), sub);
+	EXPECT_EQ(m_Reader.GetString(), "}");
+	EXPECT_EQ(m_Reader.GetString(), "after") << "the publish value was read and dropped";
+	m_Reader.Close();
 	ASSERT_EQ(m_Objects.size(), 1u);
 }
 
 TEST_F(MoveObject, SoundThatDoesNotLoadLeavesItSilent) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(Mover("2", "0,1,0", "3", "1", "0,0,0 0,0,0 1 Sound/Missing.wav 0 }"));
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_NE(console.find("Sound/Missing.wav:LoadMiss\n"), std::string::npos);
 	CMoveObject* mover = Find<CMoveObject>();
 	EXPECT_EQ(mover->m_pSoundID[0], -1);

@@ -84,10 +84,11 @@ TEST_F(RotObject, PublishesItsFlagWhenTheLastValueIsNonzero) {
 	for (const char* publish : {"0", "1", "7"}) {
 		SCOPED_TRACE(publish);
 		DeleteObjects(&m_Objects);
-		OpenBlock(m_Root, std::string("0,1,0 0 Xfile/Box.x 0,0,0 0,0,0 1 ") + publish + " }");
-		int* slot = &m_nClearFlag;
-		CObject* made = CreateStageObject(&m_Device, &m_Objects, slot, "CRotObject{", &m_Camera);
-		CTextReader::Close();
+		OpenBlock(m_Root, m_Reader, std::string("0,1,0 0 Xfile/Box.x 0,0,0 0,0,0 1 ") + publish + " }");
+		CLoadContext load{&m_Reader, &m_Objects, &m_nClearFlag};
+		CObject* made = CreateStageObject(m_Services, load, "CRotObject{");
+		int* slot = load.m_pLinkSlot;
+		m_Reader.Close();
 		CRotObject* rot = dynamic_cast<CRotObject*>(made);
 		ASSERT_NE(rot, nullptr);
 		EXPECT_EQ(slot, std::string(publish) == "0" ? &m_nClearFlag : &rot->m_bOn);

@@ -103,10 +103,10 @@ TEST_F(CSwitchStage, AButtonSinksItsTopAndFiresInTheFrameOfThePress) {
 	EXPECT_EQ(m_nClearFlag, 0);
 	m_Sound.m_Calls.clear();
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Touch(button, CVector3(0, -1, 0));
 	Frame();
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(m_nClearFlag, 1);
 	EXPECT_NEAR(button->m_matMoving._42, 0.05f, 1e-6f) << "pressed to once the depth";
 	EXPECT_EQ(button->m_pTarget, nullptr);
@@ -183,9 +183,9 @@ TEST_F(CSwitchStage, ALeverFiresWithItsClickAndALineNamingItsSoundStorage) {
 	Frames(2);
 	m_Sound.m_Calls.clear();
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Frame();
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	ASSERT_EQ(m_nClearFlag, 1);
 	const auto clicks = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 	ASSERT_EQ(clicks.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(CSwitchStage, SwitchesRaiseTheFlagOfTheNearestPublisherAbove) {
 TEST_F(CSwitchStage, ASwitchInAStageWithoutAClearFlagMovesButRaisesNothing) {
 	m_Root.Write("Data/NoFlag.txt", "Gimmick{\n" + LeverBlock("0", "3") + "\n}end\n");
 	DeleteObjects(&m_Objects);
-	LoadStageObjects(&m_Device, &m_Objects, "Data/NoFlag.txt", nullptr, &m_Camera);
+	LoadStageObjects(m_Services, &m_Objects, "Data/NoFlag.txt", nullptr);
 	CSwitch* lever = Find<CSwitch>();
 	ASSERT_NE(lever, nullptr);
 	EXPECT_EQ(lever->m_pTarget, nullptr);
@@ -265,9 +265,9 @@ TEST_F(CSwitchStage, ATypeOtherThanLeverOrButtonTurnsOnButNeverMovesOrFiresAndIs
 
 TEST_F(CSwitchStage, ASwitchSoundThatDoesNotLoadIsReported) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(ButtonBlock("0,-1,0", "Sound/Missing.wav"));
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "SwitchSoundLoadMiss\n");
 	CSwitch* button = Find<CSwitch>();
 	ASSERT_NE(button, nullptr);

@@ -98,8 +98,8 @@ TEST_F(TreasureBox, LoadsItsLidAfterItselfAndReadsItsWholeBlock) {
 	EXPECT_EQ(box->m_pSubGimmick, nullptr) << "the lid has a field of its own";
 	EXPECT_EQ(PositionOf(box->m_pLid->m_matWorld), CVector3(0, 1, 0.5f));
 	EXPECT_EQ(box->m_pLid->m_nRotFrames, 50);
-	EXPECT_EQ(box->m_pBoxMesh, GetMeshManager()->GetMesh(&m_Device, "Xfile/Square.x"));
-	EXPECT_EQ(box->m_pMesh, GetMeshManager()->GetMesh(&m_Device, "Xfile/Box.x"));
+	EXPECT_EQ(box->m_pBoxMesh, m_World.m_Meshes.GetMesh("Xfile/Square.x"));
+	EXPECT_EQ(box->m_pMesh, m_World.m_Meshes.GetMesh("Xfile/Box.x"));
 	EXPECT_GT(box->m_fBoundSize, 0.0f);
 }
 
@@ -114,11 +114,12 @@ TEST_F(TreasureBox, PublishesItsOwnFlagButNeverItsLids) {
 		SCOPED_TRACE(std::string(c.m_pPublish) + " " + c.m_pLidPublish);
 		DeleteObjects(&m_Objects);
 		const std::string block = Chest("50", c.m_pPublish, "Sound/ChestOpen.wav", c.m_pLidPublish);
-		OpenBlock(m_Root, block.substr(std::string("CTreasureBox{ ").size()) + " after");
-		int* link = &m_nClearFlag;
-		CObject* made = CreateStageObject(&m_Device, &m_Objects, link, "CTreasureBox{", &m_Camera);
-		EXPECT_EQ(CTextReader::GetString(), "after") << "the whole block is read";
-		CTextReader::Close();
+		OpenBlock(m_Root, m_Reader, block.substr(std::string("CTreasureBox{ ").size()) + " after");
+		CLoadContext load{&m_Reader, &m_Objects, &m_nClearFlag};
+		CObject* made = CreateStageObject(m_Services, load, "CTreasureBox{");
+		int* link = load.m_pLinkSlot;
+		EXPECT_EQ(m_Reader.GetString(), "after") << "the whole block is read";
+		m_Reader.Close();
 		CTreasureBox* box = dynamic_cast<CTreasureBox*>(made);
 		ASSERT_NE(box, nullptr);
 		EXPECT_EQ(link, c.m_bPublished ? &box->m_bOn : &m_nClearFlag);
@@ -141,9 +142,9 @@ TEST_F(TreasureBox, DrawsOnlyTheChestNeverItsCollisionBox) {
 
 TEST_F(TreasureBox, SoundThatDoesNotLoadPrintsItsLineAndTheChestStillOpens) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	Load(Chest("50", "0", "Sound/Missing.wav"));
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "ClearSoundLoadMiss\n");
 	CTreasureBox* box = Find<CTreasureBox>();
 	box->m_bOn = 1;

@@ -151,9 +151,9 @@ TEST_F(WaterSurface, ThePlaneCoversTheExtentAndItsWaveNeverTakesAShallowPoolBelo
 		EXPECT_FLOAT_EQ(surface->m_Surface.m_Vertices[i].z, corners[i][1]);
 		EXPECT_EQ(surface->m_Surface.m_Vertices[i].color, 0x6464FFFFu);
 	}
-	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 1u);
+	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 1u);
 	EXPECT_EQ(m_Device.GetTexture(), surface->m_pSurfaceTex) << "the surface's texture stays set";
-	GetSpriteManager()->ClearQueues();
+	m_World.m_Sprites.ClearQueues();
 }
 
 TEST_F(WaterSurface, TheTextureSwaysAndScrollsAcrossOneRepeatOfThePlane) {
@@ -297,8 +297,8 @@ TEST_F(WaterSurface, TheTintShowsOnlyWithTheEyeUnderTheWaterInsideTheExtent) {
 		while (surface->m_nWaveFrame % 360 != 270) Frame();
 		EXPECT_EQ(surface->m_bCameraUnder, c.m_bUnder ? 1 : 0);
 		Draw();
-		EXPECT_EQ(GetSpriteManager()->GetSpriteCount(), c.m_bUnder ? 1u : 0u);
-		GetSpriteManager()->ClearQueues();
+		EXPECT_EQ(m_World.m_Sprites.GetSpriteCount(), c.m_bUnder ? 1u : 0u);
+		m_World.m_Sprites.ClearQueues();
 	}
 }
 
@@ -420,15 +420,15 @@ TEST_F(WaterSurface, WithoutSoundsItSaysSoOnceForEachNameAndWorksSilently) {
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
-		// The sound manager of a test process never opened an audio device.
-		if (c.m_bNoDevice) SetGimmickSoundPort(nullptr);
+		// A sound port that reaches no audio device loads nothing.
+		if (c.m_bNoDevice) m_Services.m_pSound = &m_World.m_SilentSound;
 		std::string console;
-		SetConsoleCapture(&console);
+		m_World.m_Console.SetCapture(&console);
 		SPool pool;
 		pool.m_Header = kFloatHeader;
 		pool.m_Sounds = c.m_Sounds;
 		CWaterSurface* surface = LoadPool(pool);
-		SetConsoleCapture(nullptr);
+		m_World.m_Console.SetCapture(nullptr);
 		ASSERT_NE(surface, nullptr);
 		size_t lines = 0;
 		for (size_t at = console.find("SoundLoadMiss_CWaterSurface\n"); at != std::string::npos;
@@ -440,7 +440,7 @@ TEST_F(WaterSurface, WithoutSoundsItSaysSoOnceForEachNameAndWorksSilently) {
 		Play(surface, std::string(40, 'T') + std::string(80, 'W') + std::string(120, '.'));
 		EXPECT_NEAR(surface->m_fLevel, 0.8f, 1e-4f);
 		EXPECT_GT(Find<CMoveObject>()->m_matWorld._42, 0.7f);
-		SetGimmickSoundPort(&m_Sound);
+		m_Services.m_pSound = &m_Sound;
 	}
 }
 

@@ -273,15 +273,15 @@ TEST_F(Waterwheel, ItsMoverIsMadeOnlyWhenTheHeaderNamesItAndItsBlockFollows) {
 
 TEST_F(Waterwheel, LoadedWithoutAListItKeepsNoMover) {
 	m_Root.Write("Data/Wheel.txt", "Gimmick{ " + WheelBlock(SWheel()) + " after");
-	ASSERT_EQ(CTextReader::Find("Data/Wheel.txt", "CWaterwheel{"), 1);
+	ASSERT_EQ(m_Reader.Find("Data/Wheel.txt", "CWaterwheel{"), 1);
 	CWaterwheel* wheel = new CWaterwheel;
-	int* slot = nullptr;
-	EXPECT_EQ(wheel->Load(&m_Device, nullptr, slot, nullptr), wheel);
+	CLoadContext load{&m_Reader, nullptr, nullptr};
+	EXPECT_EQ(wheel->Load(m_Services, load), wheel);
 	EXPECT_EQ(wheel->m_pSubGimmick, nullptr) << "nobody would own it";
-	EXPECT_EQ(CTextReader::GetString(), "}");
-	EXPECT_EQ(CTextReader::GetString(), "}");
-	EXPECT_EQ(CTextReader::GetString(), "after") << "its block was read all the same";
-	CTextReader::Close();
+	EXPECT_EQ(m_Reader.GetString(), "}");
+	EXPECT_EQ(m_Reader.GetString(), "}");
+	EXPECT_EQ(m_Reader.GetString(), "after") << "its block was read all the same";
+	m_Reader.Close();
 	delete wheel;
 }
 
@@ -308,17 +308,18 @@ TEST_F(Waterwheel, ItsSoundIsOptionalAndItsFlagCanBePublished) {
 		w.m_Sound = c.m_Sound;
 		w.m_Publish = c.m_Publish;
 		m_Root.Write("Data/Wheel.txt", "Gimmick{ " + WheelBlock(w));
-		ASSERT_EQ(CTextReader::Find("Data/Wheel.txt", "CWaterwheel{"), 1);
+		ASSERT_EQ(m_Reader.Find("Data/Wheel.txt", "CWaterwheel{"), 1);
 		m_Sound.m_Calls.clear();
 		std::string console;
-		SetConsoleCapture(&console);
+		m_World.m_Console.SetCapture(&console);
 		CObjectList list;  // owns the wheel
 		CWaterwheel& wheel = *new CWaterwheel;
 		int flag = 0;
-		int* slot = &flag;
-		wheel.Load(&m_Device, &list, slot, nullptr);
-		SetConsoleCapture(nullptr);
-		CTextReader::Close();
+		CLoadContext load{&m_Reader, &list, &flag};
+		wheel.Load(m_Services, load);
+		int* slot = load.m_pLinkSlot;
+		m_World.m_Console.SetCapture(nullptr);
+		m_Reader.Close();
 		EXPECT_EQ(m_Sound.Take(CRecordingSoundPort::OP_LOAD).size(), c.m_Sound == "0" ? 0u : 1u);
 		EXPECT_EQ(wheel.m_pSoundID[0] != -1, c.m_bLoaded);
 		EXPECT_EQ(console.find(":LoadMiss") != std::string::npos, *c.m_pConsole != '\0');

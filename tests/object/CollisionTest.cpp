@@ -17,23 +17,23 @@ protected:
 		m_Root.Write("Xfile/RaySquare.x", SquareText(2.0f));
 		// One triangle through (1,0,0), (0,1,0) and (0,1,1)-ish: its face normal is (1,1,0)/sqrt 2.
 		m_Root.Write("Xfile/RayWedge.x", MeshText({{1, 0, -1}, {0, 1, -1}, {0, 1, 1}, {1, 0, 1}}, {0, 1, 2, 0, 2, 3}));
-		m_pCube = GetMeshManager()->GetMesh(nullptr, "Xfile/RayCube.x");
-		m_pSquare = GetMeshManager()->GetMesh(nullptr, "Xfile/RaySquare.x");
-		m_pWedge = GetMeshManager()->GetMesh(nullptr, "Xfile/RayWedge.x");
+		m_pCube = m_Services.m_Meshes.GetMesh("Xfile/RayCube.x");
+		m_pSquare = m_Services.m_Meshes.GetMesh("Xfile/RaySquare.x");
+		m_pWedge = m_Services.m_Meshes.GetMesh("Xfile/RayWedge.x");
 	}
-	void TearDown() override { SetRayBoundCheck(true); }
 
 	// Placed like a stage object: bound size from the radius and the largest scale.
 	CObject* Add(CMeshData* mesh, CVector3 position, CVector3 rotation = {0, 0, 0}, CVector3 scale = {1, 1, 1}) {
 		CObject* object = new CObject;
 		object->m_pMesh = mesh;
 		BuildWorldMatrix(&object->m_matWorld, position, rotation, scale);
-		object->m_fBoundSize = 2.0f * GetMeshManager()->GetMeshRadius(mesh, nullptr) * LargestComponent(scale);
+		object->m_fBoundSize = 2.0f * MeshRadius(mesh) * LargestComponent(scale);
 		AddToObjectList(&m_List, object);
 		return object;
 	}
 
 	CContentRoot m_Root;
+	CTestServices m_Services;
 	CMeshData* m_pCube = nullptr;
 	CMeshData* m_pSquare = nullptr;
 	CMeshData* m_pWedge = nullptr;
@@ -49,8 +49,7 @@ TEST_F(CCollision, UnitCubeIsSkippedFromOutsideItsBound) {
 	EXPECT_NEAR(RayHitObject(cube, &near, &forward, nullptr, nullptr), 1.0f, 1e-5f);
 	EXPECT_EQ(RayHitObject(cube, &far, &forward, nullptr, nullptr), 0.0f);
 
-	SetRayBoundCheck(false);
-	EXPECT_NEAR(RayHitObject(cube, &far, &forward, nullptr, nullptr), 4.5f, 1e-5f);
+	EXPECT_NEAR(RayHitObject(cube, &far, &forward, nullptr, nullptr, BOUND_CHECK_OFF), 4.5f, 1e-5f);
 }
 
 TEST_F(CCollision, BoundSizeDecidesWhetherTheMeshIsTested) {
@@ -194,7 +193,7 @@ TEST_F(CCollision, HitAtTheOriginReadsAsAMiss) {
 }
 
 TEST_F(CCollision, MeshThatFailedToLoadIsNeverHit) {
-	CObject* ghost = Add(GetMeshManager()->GetMesh(nullptr, "Xfile/NoSuchRayMesh.x"), {0, 0, 0});
+	CObject* ghost = Add(m_Services.m_Meshes.GetMesh("Xfile/NoSuchRayMesh.x"), {0, 0, 0});
 	EXPECT_EQ(ghost->m_fBoundSize, 0.0f);
 	const CVector3 origin(0, 0, -1);
 	const CVector3 forward(0, 0, 1);

@@ -64,7 +64,15 @@ protected:
 		m_Root.Write("Xfile/ObjRadius2.x", MeshText({{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2}));
 		m_Root.Write("Xfile/ObjShow.x", CubeText(0.5f));
 	}
+	// Opens the block and loads the object from it into the list.
+	CObject* LoadFrom(const char* block, CObject* object, CObjectList* list) {
+		OpenBlock(m_Root, m_Reader, block);
+		CLoadContext load{&m_Reader, list, nullptr};
+		return object->Load(m_Services.m_Services, load);
+	}
 	CContentRoot m_Root;
+	CTestServices m_Services;
+	CTextReader m_Reader{&m_Services.m_Console};
 };
 
 struct SBlockCase {
@@ -91,38 +99,32 @@ const SBlockCase kBlockCases[] = {
 TEST_F(CObjectLoad, ReadsItsBlock) {
 	for (const SBlockCase& c : kBlockCases) {
 		SCOPED_TRACE(c.m_pName);
-		OpenBlock(m_Root, c.m_pBlock);
 		CObjectList list;
 		CObject& object = *new CObject;  // the list owns it once loaded
-		int* slot = nullptr;
-		EXPECT_EQ(object.Load(nullptr, &list, slot, nullptr), &object);
+		EXPECT_EQ(LoadFrom(c.m_pBlock, &object, &list), &object);
 		ASSERT_EQ(list.size(), 1u);
 		EXPECT_EQ(list[0], &object);
 		EXPECT_EQ(object.m_bVisible, c.m_bVisible);
 		EXPECT_EQ(object.m_bCollide, 1);
 		EXPECT_EQ(object.m_pDrawMesh != nullptr, c.m_bDrawMesh);
 		EXPECT_NEAR(object.m_fBoundSize, c.m_fBoundSize, 1e-4f);
-		EXPECT_EQ(CTextReader::GetString(), c.m_pNextToken);
-		CTextReader::Close();
+		EXPECT_EQ(m_Reader.GetString(), c.m_pNextToken);
+		m_Reader.Close();
 	}
 }
 
 TEST_F(CObjectLoad, PlacesTheMeshByItsVectors) {
-	OpenBlock(m_Root, "Xfile/ObjCube.x 1,2,3 0,90,0 2 }");
 	CObjectList list;
 	CObject& object = *new CObject;  // the list owns it once loaded
-	int* slot = nullptr;
-	object.Load(nullptr, &list, slot, nullptr);
+	LoadFrom("Xfile/ObjCube.x 1,2,3 0,90,0 2 }", &object, &list);
 	ExpectNear(Vec3TransformCoord({1, 0, 0}, object.m_matWorld), {1, 2, 1});
-	EXPECT_EQ(object.m_pMesh, GetMeshManager()->GetMesh(nullptr, "Xfile/ObjCube.x"));
+	EXPECT_EQ(object.m_pMesh, m_Services.m_Meshes.GetMesh("Xfile/ObjCube.x"));
 }
 
 TEST_F(CObjectLoad, DrawsTheDisplayMeshInsteadOfTheMainOne) {
-	OpenBlock(m_Root, "Xfile/ObjCube.x 4,0,0 0,0,0 1,1,1 Xfile/ObjShow.x }");
 	CObjectList list;
 	CObject& object = *new CObject;  // the list owns it once loaded
-	int* slot = nullptr;
-	object.Load(nullptr, &list, slot, nullptr);
+	LoadFrom("Xfile/ObjCube.x 4,0,0 0,0,0 1,1,1 Xfile/ObjShow.x }", &object, &list);
 	CTestDevice device;
 	object.Draw(&device);
 	ASSERT_FALSE(device.m_Subsets.empty());
@@ -136,15 +138,13 @@ TEST_F(CObjectLoad, InvisibleOrMeshlessObjectsDrawNothing) {
 	const char* blocks[] = {"Xfile/ObjCube.x 0,0,0 0,0,0 1,1,1 0 }", "Xfile/NoSuchMesh.x 0,0,0 0,0,0 1,1,1 }"};
 	for (const char* block : blocks) {
 		SCOPED_TRACE(block);
-		OpenBlock(m_Root, block);
 		CObjectList list;
 		CObject& object = *new CObject;  // the list owns it once loaded
-		int* slot = nullptr;
-		object.Load(nullptr, &list, slot, nullptr);
+		LoadFrom(block, &object, &list);
 		CTestDevice device;
 		object.Draw(&device);
 		EXPECT_TRUE(device.m_Events.empty());
-		CTextReader::Close();
+		m_Reader.Close();
 	}
 }
 
@@ -153,12 +153,8 @@ TEST(GimmickBase, KeepsTheLastHit) {
 	EXPECT_EQ(gimmick.m_bHit, 0);
 	gimmick.ReceiveHit(HIT_WATER, {1, 2, 3}, {0, 0, 1});
 	EXPECT_EQ(gimmick.m_nHitKind, HIT_WATER);
-	EXPECT_EQ(gimmick.m_bHit, 1);
-	gimmick.m_bHit = 0;
-	gimmick.ReceiveTouch({4, 5, 6}, {1, 0, 0});
-	EXPECT_EQ(gimmick.m_nHitKind, HIT_WATER) << "a touch keeps the earlier kind";
-	EXPECT_EQ(gimmick.m_vHitPos, CVector3(4, 5, 6));
-	EXPECT_EQ(gimmick.m_vHitDir, CVector3(1, 0, 0));
+	EXPECT_EQ(gimmick.m_vHitPos, CVector3(1, 2, 3));
+	EXPECT_EQ(gimmick.m_vHitDir, CVector3(0, 0, 1));
 	EXPECT_EQ(gimmick.m_bHit, 1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small worlds for the object, collision, stage and title tests: a temporary content root that the test
-// works in, tiny text meshes written on the spot, and a device that records what is drawn.
+// works in, tiny text meshes written on the spot, services of the test's own, and a device that records what
+// is drawn.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/Device.h"
 #include "support/ContentRoot.h"
 #include "support/TestDevice.h"
+#include "support/TestServices.h"
 
 namespace testworld {
 
@@ -64,17 +66,13 @@ inline std::string SquareText(float side) {
 	return MeshText({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {0, 1, 2, 0, 2, 3});
 }
 
-// The test's own content root; the text reader lets go of its file before the root goes.
-class CContentRoot : public ::CTestContentRoot {
-public:
-	~CContentRoot() { CTextReader::Close(); }
-};
+using CContentRoot = ::CTestContentRoot;
 
-// Opens `text` as the block being read, standing just after its first token "Block{".
-inline void OpenBlock(const CContentRoot& root, const std::string& text) {
+// Opens `text` in the reader as the block being read, standing just after its first token "Block{".
+inline void OpenBlock(const CContentRoot& root, CTextReader& reader, const std::string& text) {
 	root.Write("Data/Block.txt", "Block{ " + text + "\n");
-	CTextReader::Close();
-	ASSERT_EQ(CTextReader::Find("Data/Block.txt", "Block{"), 1);
+	reader.Close();
+	ASSERT_EQ(reader.Find("Data/Block.txt", "Block{"), 1);
 }
 
 inline void ExpectNear(const CVector3& actual, const CVector3& expected, float tolerance = 1e-4f) {

@@ -41,13 +41,13 @@ protected:
 	void LoadStage(const std::string& blocks) {
 		WriteFile("Data/Test.txt", "Gimmick{\n" + blocks + "\n}end\n");
 		int clear = 0;
-		LoadStageObjects(m_pDevice, &m_Objects, "Data/Test.txt", &clear, m_pCamera);
+		LoadStageObjects(m_Services, &m_Objects, "Data/Test.txt", &clear);
 	}
 	// One frame as the game scene draws it: the objects queue their quads, the quads are drawn.
 	const CImage& DrawFrame(const std::string& name) {
 		BeginFrame(kBackground);
 		for (CObject* object : m_Objects) object->Draw(m_pDevice);
-		GetSpriteManager()->DrawBillboards();
+		m_World.m_Sprites.DrawBillboards();
 		return EndFrame(name);
 	}
 

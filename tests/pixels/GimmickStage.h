@@ -28,7 +28,7 @@ protected:
 	}
 	void LoadStage(const std::string& blocks) {
 		WriteFile("Data/Test.txt", "Gimmick{\n" + blocks + "\n}end\n");
-		LoadStageObjects(m_pDevice, &m_Objects, "Data/Test.txt", nullptr, m_pCamera);
+		LoadStageObjects(m_Services, &m_Objects, "Data/Test.txt", nullptr);
 	}
 	void Frames(int count) {
 		for (int i = 0; i < count; ++i) {

@@ -47,7 +47,7 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 	WriteImage("Xfile/paint.png", 0xFFFF00FF);
 	WriteFile("Xfile/quads.x",
 	          ThreeQuadsX(MaterialX(1, 1, 1, 1, "paint.png") + MaterialX(0, 1, 0, 1) + MaterialX(0, 0, 1, 1), "1,2,0"));
-	CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, "Xfile/quads.x");
+	CMeshData* mesh = m_World.m_Meshes.GetMesh("Xfile/quads.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 3u);
 	ASSERT_NE(mesh->m_ppTextures[0], nullptr);
 
@@ -55,7 +55,7 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 	BeginFrame(0xFF404040);
 	LightFromCamera();
 	m_pDevice->SetTransform(TS_WORLD, MatrixIdentity());
-	GetMeshManager()->DrawMesh(mesh, m_pDevice);
+	DrawMesh(mesh, m_pDevice);
 	const CImage& frame = EndFrame("quads");
 
 	const SRgb expected[3] = {SRgb{0, 255, 0}, SRgb{0, 0, 255}, SRgb{255, 0, 255}};
@@ -76,7 +76,7 @@ TEST_F(CMeshPixelTest, EachMaterialPaintsItsOwnQuad) {
 TEST_F(CMeshPixelTest, DrawMeshAlphaOverridesEveryMaterialOnlyForThatDraw) {
 	WriteFile("Xfile/fade.x",
 	          ThreeQuadsX(MaterialX(1, 0, 0, 0.5f) + MaterialX(0, 1, 0, 0.25f) + MaterialX(1, 1, 1, 1), "0,1,2"));
-	CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, "Xfile/fade.x");
+	CMeshData* mesh = m_World.m_Meshes.GetMesh("Xfile/fade.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 3u);
 	const uint32_t kBackground = 0xFF000080;
 	const SRgb background = RgbOf(kBackground);
@@ -88,9 +88,9 @@ TEST_F(CMeshPixelTest, DrawMeshAlphaOverridesEveryMaterialOnlyForThatDraw) {
 		LightFromCamera();
 		m_pDevice->SetTransform(TS_WORLD, MatrixIdentity());
 		if (alpha) {
-			GetMeshManager()->DrawMeshAlpha(mesh, m_pDevice, *alpha);
+			DrawMeshAlpha(mesh, m_pDevice, *alpha);
 		} else {
-			GetMeshManager()->DrawMesh(mesh, m_pDevice);
+			DrawMesh(mesh, m_pDevice);
 		}
 		return EndFrame(name);
 	};

@@ -32,16 +32,15 @@ protected:
 	void SetUp() override {
 		CPixelTest::SetUp();
 		if (IsSkipped()) return;
-		SetGimmickSoundPort(&m_Sound);
+		m_Services.m_pSound = &m_Sound;
 	}
 	void TearDown() override {
 		DeleteObjects(&m_Objects);
-		SetGimmickSoundPort(nullptr);
 		CPixelTest::TearDown();
 	}
 	void LoadStage(const std::string& blocks) {
 		WriteFile("Data/Test.txt", "Gimmick{\n" + blocks + "\n}end\n");
-		LoadStageObjects(m_pDevice, &m_Objects, "Data/Test.txt", &m_nFlag, m_pCamera);
+		LoadStageObjects(m_Services, &m_Objects, "Data/Test.txt", &m_nFlag);
 	}
 	// The generated file, copied into this test's content root.
 	void UseGenerated(const std::string& relative) {
@@ -60,7 +59,7 @@ protected:
 	const CImage& DrawStage(const std::string& name, uint32_t clear) {
 		BeginFrame(clear);
 		for (CObject* object : m_Objects) object->Draw(m_pDevice);
-		GetSpriteManager()->DrawOverlayMeshes();
+		m_World.m_Sprites.DrawOverlayMeshes();
 		return EndFrame(name);
 	}
 	// The box around the pixels that differ from the background, and how many there are.
@@ -197,7 +196,7 @@ TEST_F(CMoverPixelTest, EachMeshOfTheFamilyShowsLitAndTextured) {
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pMesh);
 		UseGenerated(c.m_pMesh);
-		CMeshData* mesh = GetMeshManager()->GetMesh(m_pDevice, c.m_pMesh);
+		CMeshData* mesh = m_World.m_Meshes.GetMesh(c.m_pMesh);
 		ASSERT_NE(mesh, nullptr);
 		for (uint32_t i = 0; i < mesh->m_dwNumMaterials; ++i)
 			EXPECT_NE(mesh->m_ppTextures[i], nullptr) << "material " << i;
@@ -213,7 +212,7 @@ TEST_F(CMoverPixelTest, EachMeshOfTheFamilyShowsLitAndTextured) {
 		m_pDevice->SetLight(0, light);
 		m_pDevice->LightEnable(0, true);
 		m_pDevice->SetTransform(TS_WORLD, MatrixIdentity());
-		GetMeshManager()->DrawMesh(mesh, m_pDevice);
+		DrawMesh(mesh, m_pDevice);
 		const CImage& frame = EndFrame(std::filesystem::path(c.m_pMesh).stem().string());
 		const SExtent e = ExtentOf(frame, background);
 		EXPECT_GT(e.m_nCount, 640 * 480 / 30) << "it fills a fair part of the view";

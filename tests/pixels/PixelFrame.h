@@ -20,6 +20,7 @@
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 #include "view/Graphics.h"
 #include "view/SpriteManager.h"
@@ -93,13 +94,15 @@ protected:
 	void SetUp() override {
 		if (!s_pWindow) GTEST_SKIP() << "no display";
 		MakeContentRoot();
-		CGraphics* graphics = GetGraphics();
-		m_pDevice = graphics->InitDevice(s_pWindow, false);
+		m_pDevice = m_Graphics.InitDevice(s_pWindow, false);
 		ASSERT_NE(m_pDevice, nullptr);
-		m_pCamera = graphics->m_pCamera;
+		m_pCamera = m_Graphics.m_pCamera;
 		m_pDevice->SetFrameCapture(true);
+		m_Services = m_World.m_Services;
+		m_Services.m_pDevice = m_pDevice;
+		m_Services.m_pCamera = m_pCamera;
 		// As the game wires them at start-up.
-		CSpriteManager* sprites = GetSpriteManager();
+		CSpriteManager* sprites = &m_World.m_Sprites;
 		sprites->SetDevice(m_pDevice);
 		sprites->SetCamera(m_pCamera);
 		sprites->SetSprite(new CSprite(m_pDevice));
@@ -123,12 +126,12 @@ protected:
 			std::filesystem::remove(m_ContentDir.parent_path(), ignored);
 		}
 		if (!m_pDevice) return;
-		CSpriteManager* sprites = GetSpriteManager();
+		CSpriteManager* sprites = &m_World.m_Sprites;
 		sprites->ClearQueues();
 		sprites->SetSprite(nullptr);
 		sprites->SetDevice(nullptr);
 		sprites->SetCamera(nullptr);
-		GetGraphics()->Release();
+		m_Graphics.Release();
 		m_pDevice = nullptr;
 		m_pCamera = nullptr;
 	}
@@ -201,6 +204,10 @@ protected:
 		ASSERT_TRUE(SaveImagePNG(p.string(), image));
 	}
 
+	// The device outlives the services that hold its resources.
+	CGraphics m_Graphics;
+	CTestServices m_World;
+	CServices m_Services;
 	CDevice* m_pDevice = nullptr;
 	CCamera* m_pCamera = nullptr;
 	CMatrix m_matProjection;

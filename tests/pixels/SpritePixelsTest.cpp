@@ -66,9 +66,9 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 			billboards[i].m_Vertices[v].color = q.m_nArgb;
 		}
 		MakeBillboardMatrix(&billboards[i].m_matWorld, centreOf(q.m_fDistance), m_matView);
-		GetSpriteManager()->AddBillboard(&billboards[i]);
+		m_World.m_Sprites.AddBillboard(&billboards[i]);
 	}
-	GetSpriteManager()->DrawBillboards();
+	m_World.m_Sprites.DrawBillboards();
 	const CImage& frame = EndFrame("billboards");
 
 	// The square a quad's corners span on screen.
@@ -117,15 +117,15 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 	for (const SPixel& at : samples) {
 		EXPECT_TRUE(Near(PixelOf(frame, at), blendInOrder(farToNear, at))) << "at " << at.x << "," << at.y;
 	}
-	EXPECT_EQ(GetSpriteManager()->GetBillboardCount(), 0u);
+	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 0u);
 }
 
 TEST_F(CSpritePixelTest, OverlayMeshShowsThroughAWall) {
 	WriteFile("Xfile/wall.x", SquareX(4.0f, 0.5f, 0.5f, 0.5f));
 	WriteFile("Xfile/key.x", SquareX(1.0f, 1.0f, 0.85f, 0.0f));
-	CMeshManager* meshes = GetMeshManager();
-	CMeshData* wall = meshes->GetMesh(m_pDevice, "Xfile/wall.x");
-	CMeshData* key = meshes->GetMesh(m_pDevice, "Xfile/key.x");
+	CMeshManager* meshes = &m_World.m_Meshes;
+	CMeshData* wall = meshes->GetMesh("Xfile/wall.x");
+	CMeshData* key = meshes->GetMesh("Xfile/key.x");
 	ASSERT_EQ(wall->m_dwNumMaterials, 1u);
 	ASSERT_EQ(key->m_dwNumMaterials, 1u);
 	// The wall at the target, the key 3 units behind it as the camera sees them.
@@ -147,21 +147,21 @@ TEST_F(CSpritePixelTest, OverlayMeshShowsThroughAWall) {
 		BeginFrame(0xFF000000);
 		LightFromCamera();
 		m_pDevice->SetTransform(TS_WORLD, wallWorld);
-		meshes->DrawMesh(wall, m_pDevice);
+		DrawMesh(wall, m_pDevice);
 		if (c.m_bOverlay) {
-			GetSpriteManager()->AddOverlayMesh(key, &keyWorld);
-			GetSpriteManager()->DrawBillboards();
-			GetSpriteManager()->DrawOverlayMeshes();
+			m_World.m_Sprites.AddOverlayMesh(key, &keyWorld);
+			m_World.m_Sprites.DrawBillboards();
+			m_World.m_Sprites.DrawOverlayMeshes();
 		} else {
 			m_pDevice->SetTransform(TS_WORLD, keyWorld);
-			meshes->DrawMesh(key, m_pDevice);
+			DrawMesh(key, m_pDevice);
 		}
 		const CImage& frame = EndFrame(c.m_pName);
 		const SPixel keyCentre = ProjectToPixel(CVector3(0, 0, 3));
 		EXPECT_TRUE(Near(PixelOf(frame, keyCentre), c.m_Seen)) << c.m_pName;
 		const SPixel besideKey = ProjectToPixel(CVector3(2.5f, 0, 0));
 		EXPECT_TRUE(Near(PixelOf(frame, besideKey), wallColour)) << c.m_pName;
-		EXPECT_EQ(GetSpriteManager()->GetOverlayCount(), 0u);
+		EXPECT_EQ(m_World.m_Sprites.GetOverlayCount(), 0u);
 	}
 }
 
@@ -190,7 +190,7 @@ TEST_F(CScreenFadeTest, FadeLevelsOverTheWholeClientArea) {
 	std::fill(whitePixels.m_Pixels.begin(), whitePixels.m_Pixels.end(), 255);
 	const CTexture white(whitePixels, false);
 	const std::string blackPath = std::string(MG_CONTENT_DIR) + "/Texture/Black.png";
-	const CTexture* black = GetTextureManager()->GetTexture(m_pDevice, blackPath);
+	const CTexture* black = m_World.m_Textures.GetTexture(blackPath);
 	ASSERT_NE(black, nullptr) << blackPath;
 
 	struct STexture {
@@ -204,7 +204,7 @@ TEST_F(CScreenFadeTest, FadeLevelsOverTheWholeClientArea) {
 		for (int alpha : {0, 128, 255}) {
 			const std::string name = std::string(t.m_pName) + "_" + std::to_string(alpha);
 			DrawScene();
-			CSprite* sprite = GetSpriteManager()->GetSprite();
+			CSprite* sprite = m_World.m_Sprites.GetSprite();
 			sprite->Begin();
 			DrawScreenFade(s_pWindow, sprite, alpha, t.m_pTexture);
 			sprite->End();

@@ -37,7 +37,7 @@ protected:
 		                               "Tint.png " + extent + " " + level + " 0,0,0 0,0,0 Xfile/Floor.x " + pos +
 		                               " 0,0,0 1,1,1 0 0 } }end");
 		DeleteObjects(&m_Objects);
-		LoadStageObjects(m_pDevice, &m_Objects, "Data/Pool.txt", nullptr, m_pCamera);
+		LoadStageObjects(m_Services, &m_Objects, "Data/Pool.txt", nullptr);
 		EXPECT_EQ(m_Objects.size(), 1u);
 		return m_Objects.empty() ? nullptr : dynamic_cast<CWaterSurface*>(m_Objects[0]);
 	}
@@ -49,7 +49,7 @@ protected:
 	const CImage& DrawFrame(const std::string& name) {
 		BeginFrame(kBackground);
 		for (CObject* object : m_Objects) object->Draw(m_pDevice);
-		CSpriteManager* sprites = GetSpriteManager();
+		CSpriteManager* sprites = &m_World.m_Sprites;
 		sprites->DrawBillboards();
 		sprites->DrawOverlayMeshes();
 		sprites->DrawSprites();

@@ -44,22 +44,22 @@ protected:
 	void SetUp() override {
 		m_Root.Write("Xfile/PlayerBase.x", CubeMeshText());
 		m_Root.Write("Xfile/PlayerArm.x", CubeMeshText());
-		m_Player.SetSoundPort(&m_Sound);
-		SetConsoleCapture(&m_Console);
+		m_World.m_Console.SetCapture(&m_Console);
 	}
-	void TearDown() override { SetConsoleCapture(nullptr); }
+	void TearDown() override { m_World.m_Console.SetCapture(nullptr); }
 
 	CContentRoot m_Root;
 	// What the player holds in the frames the test runs.
 	CFrameInput m_Input;
+	CTestServices m_World;
 	CRecordingSoundPort m_Sound;
-	CPlayer m_Player;
+	CPlayer m_Player{WithSound(m_World, &m_Sound)};
 	std::string m_Console;
 };
 
 TEST_F(PlayerLoad, ReadsEveryValueAndPrintsItsLines) {
 	m_Root.Write("Data/Player.txt", PlayerFile({{"Position{", "1.5,2,-3"}, {"Rotate{", "10,20,0"}}));
-	ASSERT_EQ(m_Player.Load(nullptr), 1);
+	ASSERT_EQ(m_Player.Load(), 1);
 
 	EXPECT_EQ(m_Player.m_vPos, CVector3(1.5f, 2.0f, -3.0f));
 	EXPECT_EQ(m_Player.m_vAim, CVector3(10.0f, 20.0f, 0.0f));
@@ -126,7 +126,7 @@ class PlayerSoundTable : public PlayerLoad, public testing::WithParamInterface<S
 TEST_P(PlayerSoundTable, BuildsTheTableAndPrimesOnlyItsEntries) {
 	const SSoundCase& c = GetParam();
 	m_Root.Write("Data/Player.txt", std::string("Sound{ ") + c.m_List);
-	m_Player.Load(nullptr);
+	m_Player.Load();
 
 	EXPECT_EQ(m_Player.m_SoundIDs, c.m_Table);
 	size_t misses = 0;
@@ -179,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Lists, PlayerSoundTable,
 
 TEST_F(PlayerLoad, NextStageStartsAtTheFileStartWithAFreshTable) {
 	m_Root.Write("Data/Player.txt", PlayerFile({{"Position{", "0,1,0"}, {"Rotate{", "5,0,0"}}));
-	m_Player.Load(nullptr);
+	m_Player.Load();
 	const std::vector<int> first = m_Player.m_SoundIDs;
 	m_Player.m_vPos = CVector3(40.0f, -3.0f, 12.0f);
 	m_Player.m_vAim = CVector3(-20.0f, 270.0f, 1.0f);
 
-	m_Player.Load(nullptr);
+	m_Player.Load();
 	EXPECT_EQ(m_Player.m_vPos, CVector3(0.0f, 1.0f, 0.0f));
 	EXPECT_EQ(m_Player.m_vAim, CVector3(5.0f, 0.0f, 0.0f));
 	EXPECT_EQ(m_Player.m_SoundIDs.size(), 11u);
@@ -201,7 +201,8 @@ TEST(PlayerMatrix, BodyTurnsWithTheAimAndBobsOnlyOnTheGround) {
 	};
 	const SCase cases[] = {{0, 1, 0.0f}, {15, 1, 0.05f}, {15, 0, 0.0f}, {6, 1, 0.02f}};
 	for (const SCase& c : cases) {
-		CPlayer player;
+		CTestServices world;
+		CPlayer player(world.m_Services);
 		player.m_vPos = CVector3(1.0f, 2.0f, 3.0f);
 		player.m_vAim = CVector3(20.0f, 90.0f, 0.0f);
 		player.m_nBob = c.m_nBob;
@@ -217,7 +218,8 @@ TEST(PlayerMatrix, BodyTurnsWithTheAimAndBobsOnlyOnTheGround) {
 }
 
 TEST(PlayerMatrix, BobCounterTurnsAtItsBounds) {
-	CPlayer player;
+	CTestServices world;
+	CPlayer player(world.m_Services);
 	player.m_nBob = 16;
 	player.UpdateWorldMatrix();
 	EXPECT_EQ(player.m_nBobStep, -1);
@@ -231,7 +233,7 @@ TEST(PlayerMatrix, BobCounterTurnsAtItsBounds) {
 
 TEST_F(PlayerLoad, ArmPitchesAboutItsPivotAndTheBodyDoesNot) {
 	m_Root.Write("Data/Player.txt", PlayerFile({{"Rotate{", "30,0,0"}}));
-	m_Player.Load(nullptr);
+	m_Player.Load();
 	CRecordingDevice device;
 	m_Player.Draw(&device);
 

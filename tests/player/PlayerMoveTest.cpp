@@ -20,7 +20,6 @@ class PlayerMove : public testing::Test {
 protected:
 	void SetUp() override {
 		m_pFloor = AddBox(&m_Stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
-		m_Player.SetSoundPort(&m_Sound);
 		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_vPos = CVector3(0.0f, 0.5f, 0.0f);
 		m_Player.m_vAim = CVector3();
@@ -45,9 +44,10 @@ protected:
 	CContentRoot m_Root;
 	// What the player holds in the frames the test runs.
 	CFrameInput m_Input;
-	CStageObjects m_Stage;
+	CTestServices m_World;
+	CStageObjects m_Stage{&m_World.m_Meshes};
 	CRecordingSoundPort m_Sound;
-	CPlayer m_Player;
+	CPlayer m_Player{WithSound(m_World, &m_Sound)};
 	CProbe* m_pFloor = nullptr;
 };
 
@@ -117,7 +117,7 @@ TEST_F(PlayerMove, LowStepsAreClimbedAndHighOnesBlock) {
 	const SCase cases[] = {{0.25f, 0.75f, true}, {1.0f, 0.5f, false}};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fHeight);
-		CStageObjects stage;
+		CStageObjects stage(&m_World.m_Meshes);
 		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		AddBox(&stage, CVector3(-5, 0, 2), CVector3(5, c.m_fHeight, 20));
 		m_Player.m_pObjects = stage.GetObjects();
@@ -205,7 +205,7 @@ TEST_F(PlayerMove, PressingSpaceInTheAirAfterAJumpDoesNothing) {
 }
 
 TEST_F(PlayerMove, VerticalSpeedStaysWithinOneUnitPerFrame) {
-	CStageObjects empty;
+	CStageObjects empty(&m_World.m_Meshes);
 	m_Player.m_pObjects = empty.GetObjects();
 	m_Player.m_fGravity = 0.5f;
 	m_Player.m_fVelY = 0.0f;
@@ -260,10 +260,10 @@ TEST_F(PlayerMove, RisingIntoAnUpwardFacingFaceIsACeilingOnlyForTheCentreRay) {
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
-		CStageObjects stage;
+		CStageObjects stage(&m_World.m_Meshes);
 		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
 		CProbe* square = new CProbe();
-		square->m_pMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/UpSquare.x");
+		square->m_pMesh = m_World.m_Meshes.GetMesh("Xfile/UpSquare.x");
 		BuildWorldMatrix(&square->m_matWorld, c.m_vCentre, CVector3(), CVector3(1.4f, 1.0f, 1.4f));
 		AddToObjectList(stage.GetObjects(), square);
 		m_Player.m_pObjects = stage.GetObjects();
@@ -394,8 +394,7 @@ TEST_F(PlayerMove, YawFoldsWithTheCameraKeepingTheLag) {
 
 TEST_F(PlayerMove, CursorIsRecentredOnlyNearTheEdges) {
 	CWindow window;
-	CWindow* handle = &window;
-	m_Player.m_phWnd = &handle;
+	m_Player.m_Services.m_pWindow = &window;
 	struct SCase {
 		CPoint m_ptStart;
 		CPoint m_ptEnd;
@@ -410,7 +409,7 @@ TEST_F(PlayerMove, CursorIsRecentredOnlyNearTheEdges) {
 		EXPECT_EQ(m_Player.m_ptCursor.x, c.m_ptEnd.x) << c.m_ptStart.x << "," << c.m_ptStart.y;
 		EXPECT_EQ(m_Player.m_ptCursor.y, c.m_ptEnd.y) << c.m_ptStart.x << "," << c.m_ptStart.y;
 	}
-	m_Player.m_phWnd = nullptr;
+	m_Player.m_Services.m_pWindow = nullptr;
 }
 
 TEST_F(PlayerMove, WalkingFollowsTheCameraYawAndDiagonalsAreNotFaster) {
@@ -500,11 +499,11 @@ TEST_F(PlayerMove, OneFrameWalksShootsFromTheFrameBeforeThenMovesTheBodyCameraAn
 
 TEST_F(PlayerMove, ZPrintsThePosition) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_World.m_Console.SetCapture(&console);
 	m_Player.m_vPos = CVector3(1.5f, 0.5f, -2.0f);
 	m_Input.SetDown(KEY_Z, true);
 	m_Player.UpdateControl(m_Input);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "1.500000, 0.500000, -2.000000\n");
 }
 

@@ -18,6 +18,7 @@
 #include "resource/MeshManager.h"
 #include "support/ContentRoot.h"
 #include "support/RecordingSoundPort.h"
+#include "support/TestServices.h"
 
 namespace playerworld {
 
@@ -39,8 +40,14 @@ inline std::string CubeMeshText() {
 class CContentRoot : public ::CTestContentRoot {
 public:
 	CContentRoot() { Write("Xfile/Cube.x", CubeMeshText()); }
-	~CContentRoot() { CTextReader::Close(); }
 };
+
+// The test's services with the sound calls going to the port given.
+inline CServices WithSound(const CTestServices& world, CSoundPort* sound) {
+	CServices services = world.m_Services;
+	services.m_pSound = sound;
+	return services;
+}
 
 // Receives hits like any gimmick and keeps every one of them.
 class CProbe : public CGimmickBase {
@@ -57,27 +64,29 @@ public:
 	std::vector<SHit> m_Hits;
 };
 
-// The objects the player's rays test, owned here as a stage owns its own.
+// The objects the player's rays test, owned here as a stage owns its own, on meshes of the cache given.
 class CStageObjects {
 public:
-	CStageObjects() = default;
+	explicit CStageObjects(CMeshManager* meshes) : m_pMeshes(meshes) {}
 	CStageObjects(const CStageObjects&) = delete;
 	CStageObjects& operator=(const CStageObjects&) = delete;
 	~CStageObjects() { DeleteObjects(&m_Objects); }
 	CObjectList* GetObjects() { return &m_Objects; }
+	CMeshManager* Meshes() const { return m_pMeshes; }
 
 private:
+	CMeshManager* m_pMeshes;
 	CObjectList m_Objects;
 };
 
 // An axis-aligned box from `low` to `high`, made of the unit cube.
 inline CProbe* AddBox(CStageObjects* stage, CVector3 low, CVector3 high) {
 	CProbe* box = new CProbe();
-	box->m_pMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/Cube.x");
+	box->m_pMesh = stage->Meshes()->GetMesh("Xfile/Cube.x");
 	const CVector3 centre = (low + high) * 0.5f;
 	const CVector3 size = high - low;
 	BuildWorldMatrix(&box->m_matWorld, centre, CVector3(), size);
-	box->m_fBoundSize = 2.0f * GetMeshManager()->GetMeshRadius(box->m_pMesh, nullptr) * LargestComponent(size);
+	box->m_fBoundSize = 2.0f * MeshRadius(box->m_pMesh) * LargestComponent(size);
 	AddToObjectList(stage->GetObjects(), box);
 	return box;
 }

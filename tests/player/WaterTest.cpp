@@ -32,12 +32,13 @@ TEST(WaterDrop, SpreadAngleRunsFromMinusTwoToJustUnderTwo) {
 }
 
 TEST(WaterDrop, DirectionStaysWithinTheSpreadOfTheShot) {
-	SeedRandom(1234);
+	CTestServices world;
+	world.m_Random.Seed(1234);
 	const CVector3 shot = Vec3Normalize(CVector3(0.3f, -0.2f, 1.0f));
 	float widest = 0.0f;
 	for (int i = 0; i < 2000; ++i) {
 		CWaterDrop drop;
-		drop.Init(nullptr, CVector3(), shot * 3.0f, 0.5f, 1.0f, 10, 60);
+		drop.Init(world.m_Services, nullptr, CVector3(), shot * 3.0f, 0.5f, 1.0f, 10, 60);
 		EXPECT_NEAR(Vec3Length(drop.m_vDir), 1.0f, 1e-5f);
 		widest = std::fmax(widest, AngleBetween(drop.m_vDir, shot));
 	}
@@ -48,23 +49,26 @@ TEST(WaterDrop, DirectionStaysWithinTheSpreadOfTheShot) {
 
 // Frames are drawn only when the loop has time: drawing must leave the gameplay sequence alone.
 TEST(WaterDrop, ShimmerWhileDrawnTakesNothingFromTheGameplaySequence) {
-	SeedRandom(99);
-	const int first = Random();
-	const int second = Random();
+	CTestServices world;
+	CRandom& random = world.m_Random;
+	random.Seed(99);
+	const int first = random.Next();
+	const int second = random.Next();
 
-	SeedRandom(99);
-	SeedDrawRandom(99);
+	random.Seed(99);
+	world.m_DrawRandom.Seed(99);
 	CWaterDrop drop;
-	drop.Init(nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 60);  // takes three gameplay draws
-	SeedRandom(99);
+	drop.Init(world.m_Services, nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, 10,
+	          60);  // takes three gameplay draws
+	random.Seed(99);
 	CRecordingDevice device;
 	std::vector<CMatrix> worlds;
 	for (int frame = 0; frame < 8; ++frame) {
 		drop.Draw(&device);
 		worlds.push_back(device.GetTransform(TS_WORLD));
 	}
-	EXPECT_EQ(Random(), first);
-	EXPECT_EQ(Random(), second);
+	EXPECT_EQ(random.Next(), first);
+	EXPECT_EQ(random.Next(), second);
 	// The shimmer still turns from draw to draw.
 	int turns = 0;
 	for (size_t i = 1; i < worlds.size(); ++i) turns += worlds[i]._11 != worlds[i - 1]._11 ? 1 : 0;
@@ -77,9 +81,10 @@ TEST(WaterDrop, FliesStraightThenSinksAndEndsWithItsLife) {
 		int m_nLife;
 	};
 	const SCase cases[] = {{5, 20}, {30, 20}};
+	CTestServices world;
 	for (const SCase& c : cases) {
 		CWaterDrop drop;
-		drop.Init(nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, c.m_nStraight, c.m_nLife);
+		drop.Init(world.m_Services, nullptr, CVector3(), CVector3(0, 0, 1), 0.5f, 1.0f, c.m_nStraight, c.m_nLife);
 		const CVector3 dir = drop.m_vDir;
 		for (int frame = 1; frame <= c.m_nLife; ++frame) {
 			const CVector3 before = drop.m_vPos;
@@ -97,8 +102,9 @@ TEST(WaterDrop, FliesStraightThenSinksAndEndsWithItsLife) {
 TEST(WaterDrop, SplashShowsFourFramesForTwoUpdatesEach) {
 	CCamera camera;
 	camera.UpdateView(nullptr);
+	CTestServices world;
 	CWaterDrop drop;
-	drop.Init(nullptr, CVector3(0, 1, 5), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 100);
+	drop.Init(world.m_Services, nullptr, CVector3(0, 1, 5), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 100);
 	drop.m_nState = CWaterDrop::STATE_HIT;
 	drop.OnHit(&camera, CVector3(0, 0, -1));
 	ASSERT_EQ(drop.Update(), 1);
@@ -127,11 +133,12 @@ TEST(WaterDrop, DecalLiesOnTheStruckSurface) {
 		CVector3 m_vNormal;
 	};
 	const SCase cases[] = {{{0, 0, -1}}, {{0, 1, 0}}, {{1, 0, 0}}};
+	CTestServices world;
 	for (const SCase& c : cases) {
 		CCamera camera;
 		camera.m_vTarget = CVector3(0, 3, 0);  // straight above the drop for the floor case
 		CWaterDrop drop;
-		drop.Init(nullptr, CVector3(0, 1, 0), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 100);
+		drop.Init(world.m_Services, nullptr, CVector3(0, 1, 0), CVector3(0, 0, 1), 0.5f, 1.0f, 10, 100);
 		drop.OnHit(&camera, c.m_vNormal);
 		// The quad's own z axis runs into the surface; its centre is moved off the drop by 0.01.
 		const CVector3 into = Vec3Normalize(Vec3TransformNormal(CVector3(0, 0, 1), drop.m_matDecal));
@@ -146,9 +153,8 @@ TEST(WaterDrop, DecalLiesOnTheStruckSurface) {
 class PlayerWater : public testing::Test {
 protected:
 	void SetUp() override {
-		SeedRandom(7);
+		m_World.m_Random.Seed(7);
 		m_pWall = AddBox(&m_Stage, CVector3(-20, -20, 10), CVector3(20, 20, 11));
-		m_Player.SetSoundPort(&m_Sound);
 		m_Player.m_pObjects = m_Stage.GetObjects();
 		m_Player.m_pCamera = &m_Camera;
 		m_Player.m_vPos = CVector3(0, 0.5f, 0);
@@ -161,7 +167,7 @@ protected:
 	// A flying drop placed by hand at the end of the list.
 	CWaterDrop* AddDrop(CVector3 pos, CVector3 dir) {
 		auto drop = std::make_unique<CWaterDrop>();
-		drop->Init(nullptr, pos, dir, 0.5f, 1.0f, 100, 100);
+		drop->Init(m_World.m_Services, nullptr, pos, dir, 0.5f, 1.0f, 100, 100);
 		drop->m_vDir = Vec3Normalize(dir);  // no spread: the test aims exactly
 		m_Player.m_Drops.push_back(std::move(drop));
 		m_Player.m_bDropsActive = 1;
@@ -171,10 +177,11 @@ protected:
 	CContentRoot m_Root;
 	// What the player holds in the frames the test runs.
 	CFrameInput m_Input;
-	CStageObjects m_Stage;
+	CTestServices m_World;
+	CStageObjects m_Stage{&m_World.m_Meshes};
 	CCamera m_Camera;
 	CRecordingSoundPort m_Sound;
-	CPlayer m_Player;
+	CPlayer m_Player{WithSound(m_World, &m_Sound)};
 	CProbe* m_pWall = nullptr;
 };
 
@@ -224,7 +231,7 @@ TEST_F(PlayerWater, HitSendsWaterWithTheDropsPositionBeforeTheImpact) {
 }
 
 TEST_F(PlayerWater, HeldKeyKeepsOneDropPerFrameOfLifetime) {
-	CStageObjects open;
+	CStageObjects open(&m_World.m_Meshes);
 	m_Player.m_pObjects = open.GetObjects();
 	m_Input.SetDown(KEY_Q, true);
 	size_t most = 0;
@@ -339,17 +346,18 @@ TEST_F(PlayerWater, ShortTableNeverTouchesEntriesPastItsEnd) {
 }
 
 TEST_F(PlayerWater, DropsDrawOnceActiveFlyingAsHalfClearBlobsAndSplashingAsTwoQuads) {
-	m_Player.m_pWaterMesh = GetMeshManager()->GetMesh(nullptr, "Xfile/Cube.x");
+	m_Player.m_pWaterMesh = m_World.m_Meshes.GetMesh("Xfile/Cube.x");
 	auto flying = std::make_unique<CWaterDrop>();
-	flying->Init(m_Player.m_pWaterMesh, CVector3(1, 2, 3), CVector3(0, 0, 1), 0.5f, 1.0f, 100, 100);
+	flying->Init(m_World.m_Services, m_Player.m_pWaterMesh, CVector3(1, 2, 3), CVector3(0, 0, 1), 0.5f, 1.0f, 100, 100);
 	auto splashing = std::make_unique<CWaterDrop>();
-	splashing->Init(m_Player.m_pWaterMesh, CVector3(0, 1, 9), CVector3(0, 0, 1), 0.5f, 1.0f, 100, 100);
+	splashing->Init(m_World.m_Services, m_Player.m_pWaterMesh, CVector3(0, 1, 9), CVector3(0, 0, 1), 0.5f, 1.0f, 100,
+	                100);
 	splashing->m_nState = CWaterDrop::STATE_HIT;
 	splashing->OnHit(&m_Camera, CVector3(0, 0, -1));
 	ASSERT_EQ(splashing->Update(), 1);
 	m_Player.m_Drops.push_back(std::move(flying));
 	m_Player.m_Drops.push_back(std::move(splashing));
-	CSpriteManager* sprites = GetSpriteManager();
+	CSpriteManager* sprites = &m_World.m_Sprites;
 	sprites->ClearQueues();
 
 	struct SCase {

@@ -16,10 +16,10 @@ class MeshManagerTest : public CContentDirTest {
 protected:
 	void SetUp() override {
 		CContentDirTest::SetUp();
-		SetConsoleCapture(&m_Console);
+		m_Out.SetCapture(&m_Console);
 	}
 	void TearDown() override {
-		SetConsoleCapture(nullptr);
+		m_Out.SetCapture(nullptr);
 		CContentDirTest::TearDown();
 	}
 	static void WritePng(const std::string& path, uint8_t red) {
@@ -29,7 +29,9 @@ protected:
 		ASSERT_TRUE(SaveImagePNG(path, image));
 	}
 
-	CMeshManager m_Manager;
+	CConsole m_Out;
+	CTextureManager m_Textures{&m_Out};
+	CMeshManager m_Manager{&m_Textures, &m_Out};
 	CRecordingDevice m_Device;
 	std::string m_Console;
 };
@@ -47,14 +49,14 @@ Mesh {
 
 TEST_F(MeshManagerTest, SameNameGivesTheSameRecordLoadedOnce) {
 	WriteFile("Xfile/cube.x", CubeXText());
-	CMeshData* first = m_Manager.GetMesh(&m_Device, "Xfile/cube.x");
+	CMeshData* first = m_Manager.GetMesh("Xfile/cube.x");
 	ASSERT_NE(first->m_pXMesh, nullptr);
 	EXPECT_EQ(first->m_Name, "Xfile/cube.x");
 	WriteFile("Xfile/cube.x", "broken");
-	EXPECT_EQ(m_Manager.GetMesh(&m_Device, "Xfile/cube.x"), first);
+	EXPECT_EQ(m_Manager.GetMesh("Xfile/cube.x"), first);
 	ASSERT_NE(first->m_pXMesh, nullptr);
 	// Another spelling of the same file is another entry, read again (now broken).
-	CMeshData* other = m_Manager.GetMesh(&m_Device, "./Xfile/cube.x");
+	CMeshData* other = m_Manager.GetMesh("./Xfile/cube.x");
 	EXPECT_NE(other, first);
 	EXPECT_EQ(other->m_pXMesh, nullptr);
 }
@@ -64,10 +66,10 @@ TEST_F(MeshManagerTest, EachSubsetDrawsAfterItsOwnMaterialAndTexture) {
 	WritePng("Xfile/red.png", 255);
 	std::filesystem::create_directories("Xfile/sub");
 	WritePng("Xfile/sub/blue.png", 0);
-	CMeshData* mesh = m_Manager.GetMesh(&m_Device, "Xfile/three.x");
+	CMeshData* mesh = m_Manager.GetMesh("Xfile/three.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 3u);
-	const CTexture* red = GetTextureManager()->GetTexture(&m_Device, "./Xfile/red.png");
-	const CTexture* blue = GetTextureManager()->GetTexture(&m_Device, "./Xfile/sub\\blue.png");
+	const CTexture* red = m_Textures.GetTexture("./Xfile/red.png");
+	const CTexture* blue = m_Textures.GetTexture("./Xfile/sub\\blue.png");
 	ASSERT_NE(red, nullptr);
 	ASSERT_NE(blue, nullptr);
 	EXPECT_EQ(mesh->m_ppTextures, (std::vector<const CTexture*>{red, nullptr, blue}));
@@ -79,7 +81,7 @@ TEST_F(MeshManagerTest, EachSubsetDrawsAfterItsOwnMaterialAndTexture) {
 	}
 
 	m_Device.ClearRecords();
-	m_Manager.DrawMesh(mesh, &m_Device);
+	DrawMesh(mesh, &m_Device);
 	const std::vector<const SDeviceRecord*> draws = m_Device.GetDraws();
 	ASSERT_EQ(draws.size(), 3u);
 	const float diffuseRed[] = {1, 0, 0};
@@ -100,14 +102,14 @@ TEST_F(MeshManagerTest, EachSubsetDrawsAfterItsOwnMaterialAndTexture) {
 
 TEST_F(MeshManagerTest, DrawMeshAlphaClampsAndKeepsTheStoredMaterials) {
 	WriteFile("Xfile/three.x", XText(kThreeMaterials));
-	CMeshData* mesh = m_Manager.GetMesh(&m_Device, "Xfile/three.x");
+	CMeshData* mesh = m_Manager.GetMesh("Xfile/three.x");
 	const struct {
 		float m_fAlpha;
 		float m_fDrawn;
 	} cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.3f, 0.3f}, {NAN, 0.0f}};
 	for (const auto& c : cases) {
 		m_Device.ClearRecords();
-		m_Manager.DrawMeshAlpha(mesh, &m_Device, c.m_fAlpha);
+		DrawMeshAlpha(mesh, &m_Device, c.m_fAlpha);
 		const std::vector<const SDeviceRecord*> draws = m_Device.GetDraws();
 		ASSERT_EQ(draws.size(), 3u);
 		for (const SDeviceRecord* draw : draws) EXPECT_EQ(draw->m_State.m_Material.Diffuse.a, c.m_fDrawn) << c.m_fAlpha;
@@ -119,37 +121,37 @@ TEST_F(MeshManagerTest, DrawMeshAlphaClampsAndKeepsTheStoredMaterials) {
 TEST_F(MeshManagerTest, RadiusAndFaceNormals) {
 	WriteFile("Xfile/cube.x", CubeXText());
 	WriteFile("Xfile/tri.x", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }"));
-	CMeshData* cube = m_Manager.GetMesh(&m_Device, "Xfile/cube.x");
-	EXPECT_FLOAT_EQ(m_Manager.GetMeshRadius(cube, &m_Device), std::sqrt(3.0f));
+	CMeshData* cube = m_Manager.GetMesh("Xfile/cube.x");
+	EXPECT_FLOAT_EQ(MeshRadius(cube), std::sqrt(3.0f));
 	ASSERT_EQ(cube->m_pFaceNormals.size(), 12u);
 	// Each face normal is the unit outward normal of its side (-z side first).
 	EXPECT_EQ(cube->m_pFaceNormals[0], CVector3(0, 0, -1));
 	EXPECT_EQ(cube->m_pFaceNormals[2], CVector3(0, 0, 1));
-	CMeshData* tri = m_Manager.GetMesh(&m_Device, "Xfile/tri.x");
+	CMeshData* tri = m_Manager.GetMesh("Xfile/tri.x");
 	ASSERT_EQ(tri->m_pFaceNormals.size(), 1u);
 	EXPECT_EQ(tri->m_pFaceNormals[0], CVector3(0, 0, 1));
-	EXPECT_FLOAT_EQ(m_Manager.GetMeshRadius(tri, &m_Device), 1.0f);
+	EXPECT_FLOAT_EQ(MeshRadius(tri), 1.0f);
 }
 
 TEST_F(MeshManagerTest, MissingOrBrokenFileGivesAnEmptyRecordAndOneLine) {
 	WriteFile("Xfile/bad.x", XText("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }"));
 	for (const char* name : {"Xfile/none.x", "Xfile/bad.x"}) {
 		m_Console.clear();
-		CMeshData* mesh = m_Manager.GetMesh(&m_Device, name);
+		CMeshData* mesh = m_Manager.GetMesh(name);
 		ASSERT_NE(mesh, nullptr);
 		EXPECT_EQ(mesh->m_Name, name);
 		EXPECT_EQ(mesh->m_pXMesh, nullptr);
 		EXPECT_EQ(mesh->m_dwNumMaterials, 0u);
 		EXPECT_TRUE(mesh->m_pFaceNormals.empty());
-		EXPECT_EQ(m_Manager.GetMeshRadius(mesh, &m_Device), 0.0f);
+		EXPECT_EQ(MeshRadius(mesh), 0.0f);
 		m_Device.ClearRecords();
-		m_Manager.DrawMesh(mesh, &m_Device);
-		m_Manager.DrawMeshAlpha(mesh, &m_Device, 0.5f);
+		DrawMesh(mesh, &m_Device);
+		DrawMeshAlpha(mesh, &m_Device, 0.5f);
 		EXPECT_TRUE(m_Device.m_Records.empty());
 		EXPECT_EQ(std::count(m_Console.begin(), m_Console.end(), '\n'), 1) << m_Console;
 		EXPECT_NE(m_Console.find(name), std::string::npos) << m_Console;
 		m_Console.clear();
-		EXPECT_EQ(m_Manager.GetMesh(&m_Device, name), mesh);
+		EXPECT_EQ(m_Manager.GetMesh(name), mesh);
 		EXPECT_EQ(m_Console, "");
 	}
 }
@@ -157,7 +159,7 @@ TEST_F(MeshManagerTest, MissingOrBrokenFileGivesAnEmptyRecordAndOneLine) {
 TEST_F(MeshManagerTest, LoadsTheTexturedTestMeshWithItsPicture) {
 	std::filesystem::copy_file(std::string(MG_TESTDATA_DIR) + "/x/test.x", "Xfile/test.x");
 	std::filesystem::copy_file(std::string(MG_TESTDATA_DIR) + "/x/test.png", "Xfile/test.png");
-	CMeshData* mesh = m_Manager.GetMesh(&m_Device, "Xfile/test.x");
+	CMeshData* mesh = m_Manager.GetMesh("Xfile/test.x");
 	ASSERT_EQ(mesh->m_dwNumMaterials, 1u);
 	ASSERT_NE(mesh->m_ppTextures[0], nullptr);
 	EXPECT_GT(mesh->m_ppTextures[0]->GetWidth(), 0);

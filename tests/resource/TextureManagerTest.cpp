@@ -16,12 +16,12 @@ class TextureManagerTest : public CContentDirTest {
 protected:
 	void SetUp() override {
 		CContentDirTest::SetUp();
-		SetConsoleCapture(&m_Console);
-		SetDesignerNoteCapture(&m_Notes);
+		m_Out.SetCapture(&m_Console);
+		m_Out.SetNoteCapture(&m_Notes);
 	}
 	void TearDown() override {
-		SetConsoleCapture(nullptr);
-		SetDesignerNoteCapture(nullptr);
+		m_Out.SetCapture(nullptr);
+		m_Out.SetNoteCapture(nullptr);
 		CContentDirTest::TearDown();
 	}
 	// A picture whose pixel (x, y) is (x, y, 7, 255 - x): every pixel tells where it came from.
@@ -41,7 +41,8 @@ protected:
 	}
 	static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-	CTextureManager m_Manager;
+	CConsole m_Out;
+	CTextureManager m_Manager{&m_Out};
 	// A texture that fails prints nothing on the console, only a designer note.
 	std::string m_Console;
 	std::string m_Notes;
@@ -52,17 +53,17 @@ TEST_F(TextureManagerTest, FileSizeWithMipmapsOrTheGivenSizeWithout) {
 	ASSERT_TRUE(SaveImagePNG("Texture/a.png", Gradient(20, 10)));
 	ASSERT_TRUE(SaveImagePNG("Texture/b.png", Gradient(20, 10)));
 	ASSERT_TRUE(SaveImagePNG("Texture/c.png", Gradient(20, 10)));
-	const CTexture* a = m_Manager.GetTexture(nullptr, "Texture/a.png");
+	const CTexture* a = m_Manager.GetTexture("Texture/a.png");
 	ASSERT_NE(a, nullptr);
 	EXPECT_EQ(a->GetWidth(), 20);
 	EXPECT_EQ(a->GetHeight(), 10);
 	EXPECT_TRUE(a->HasMipmaps());
-	const CTexture* b = m_Manager.GetTextureEx(nullptr, "Texture/b.png", 0, 0, 0);
+	const CTexture* b = m_Manager.GetTextureEx("Texture/b.png", 0, 0, 0);
 	ASSERT_NE(b, nullptr);
 	EXPECT_EQ(b->GetWidth(), 20);
 	EXPECT_EQ(b->GetHeight(), 10);
 	EXPECT_FALSE(b->HasMipmaps());
-	const CTexture* c = m_Manager.GetTextureEx(nullptr, "Texture/c.png", 32, 0, 0);
+	const CTexture* c = m_Manager.GetTextureEx("Texture/c.png", 32, 0, 0);
 	ASSERT_NE(c, nullptr);
 	EXPECT_EQ(c->GetWidth(), 32);
 	EXPECT_EQ(c->GetHeight(), 10);
@@ -73,14 +74,14 @@ TEST_F(TextureManagerTest, FileSizeWithMipmapsOrTheGivenSizeWithout) {
 TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
 	std::filesystem::create_directories("Texture");
 	ASSERT_TRUE(SaveImagePNG("Texture/w.png", Gradient(16, 16)));
-	const CTexture* big = m_Manager.GetTextureEx(nullptr, "Texture/w.png", 512, 512, 0);
+	const CTexture* big = m_Manager.GetTextureEx("Texture/w.png", 512, 512, 0);
 	ASSERT_NE(big, nullptr);
-	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/w.png", 32, 32, 0), big);
-	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/w.png"), big);
+	EXPECT_EQ(m_Manager.GetTextureEx("Texture/w.png", 32, 32, 0), big);
+	EXPECT_EQ(m_Manager.GetTexture("Texture/w.png"), big);
 	EXPECT_EQ(big->GetWidth(), 512);
 	EXPECT_FALSE(big->HasMipmaps());
 	// Names are compared as given.
-	const CTexture* other = m_Manager.GetTexture(nullptr, "./Texture/w.png");
+	const CTexture* other = m_Manager.GetTexture("./Texture/w.png");
 	ASSERT_NE(other, nullptr);
 	EXPECT_NE(other, big);
 	EXPECT_EQ(other->GetWidth(), 16);
@@ -88,16 +89,16 @@ TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
 }
 
 TEST_F(TextureManagerTest, MissingFileIsRetriedUntilItAppearsAndNotedOnce) {
-	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/late.png"), nullptr);
-	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 64, 0), nullptr);
-	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/late.png"), nullptr);
+	EXPECT_EQ(m_Manager.GetTexture("Texture/late.png"), nullptr);
+	EXPECT_EQ(m_Manager.GetTextureEx("Texture/late.png", 64, 64, 0), nullptr);
+	EXPECT_EQ(m_Manager.GetTexture("Texture/late.png"), nullptr);
 	EXPECT_EQ(m_Console, "");
 	EXPECT_EQ(m_Notes, "Texture \"Texture/late.png\" was not loaded: the file cannot be read\n");
-	EXPECT_EQ(m_Manager.GetTexture(nullptr, "Texture/other.png"), nullptr);
+	EXPECT_EQ(m_Manager.GetTexture("Texture/other.png"), nullptr);
 	EXPECT_EQ(Lines(m_Notes), 2) << "each file is noted once";
 	std::filesystem::create_directories("Texture");
 	ASSERT_TRUE(SaveImagePNG("Texture/late.png", Gradient(8, 4)));
-	const CTexture* late = m_Manager.GetTextureEx(nullptr, "Texture/late.png", 64, 32, 0);
+	const CTexture* late = m_Manager.GetTextureEx("Texture/late.png", 64, 32, 0);
 	ASSERT_NE(late, nullptr);
 	EXPECT_EQ(late->GetWidth(), 64);
 	EXPECT_EQ(late->GetHeight(), 32);
@@ -114,7 +115,7 @@ TEST_F(TextureManagerTest, GivenSizeCopiesTheImageUnscaledToTheTopLeft) {
 		int m_nHeight;
 	} cases[] = {{"Texture/g.png", 8, 4}, {"./Texture/g.png", 2, 6}, {"Texture//g.png", 3, 2}};
 	for (const auto& c : cases) {
-		const CTexture* texture = m_Manager.GetTextureEx(nullptr, c.m_Name, c.m_nWidth, c.m_nHeight, 0);
+		const CTexture* texture = m_Manager.GetTextureEx(c.m_Name, c.m_nWidth, c.m_nHeight, 0);
 		ASSERT_NE(texture, nullptr) << c.m_Name;
 		const CImage& image = texture->GetImage();
 		ASSERT_EQ(image.m_nWidth, c.m_nWidth);
@@ -140,7 +141,7 @@ TEST_F(TextureManagerTest, ColourKeyMakesThatExactColourTransparentBlack) {
 	const uint8_t pixels[12] = {255, 0, 255, 255, 255, 0, 255, 128, 10, 20, 30, 255};
 	std::copy(pixels, pixels + 12, image.m_Pixels.begin());
 	ASSERT_TRUE(SaveImagePNG("Texture/key.png", image));
-	const CTexture* texture = m_Manager.GetTextureEx(nullptr, "Texture/key.png", 0, 0, 0xFFFF00FFu);
+	const CTexture* texture = m_Manager.GetTextureEx("Texture/key.png", 0, 0, 0xFFFF00FFu);
 	ASSERT_NE(texture, nullptr);
 	const std::vector<uint8_t> expected = {0, 0, 0, 0, 255, 0, 255, 128, 10, 20, 30, 255};
 	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
@@ -152,7 +153,7 @@ TEST_F(TextureManagerTest, EveryReferenceImageLoadsAndEveryCorruptOneIsRefused) 
 		const std::string name = entry.path().filename().string();
 		const bool corrupt = name[0] == 'x' || entry.file_size() == 0;
 		m_Notes.clear();
-		const CTexture* texture = m_Manager.GetTexture(nullptr, entry.path().string());
+		const CTexture* texture = m_Manager.GetTexture(entry.path().string());
 		EXPECT_EQ(m_Console, "");
 		if (corrupt) {
 			EXPECT_EQ(texture, nullptr) << name;
@@ -194,7 +195,7 @@ TEST_F(TextureManagerTest, ImpossibleHeadersAreRefusedBeforeDecoding) {
 		EXPECT_FALSE(error.empty());
 		EXPECT_TRUE(image.m_Pixels.empty());
 	}
-	EXPECT_EQ(m_Manager.GetTextureEx(nullptr, "Texture/none.png", 100000, 100000, 0), nullptr);
+	EXPECT_EQ(m_Manager.GetTextureEx("Texture/none.png", 100000, 100000, 0), nullptr);
 }
 
 TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
@@ -214,9 +215,9 @@ TEST_F(TextureManagerTest, GivenSizesBeyondThePictureLimitsAreRefused) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.m_nWidth << " x " << c.m_nHeight);
-		CTextureManager manager;
+		CTextureManager manager(&m_Out);
 		m_Notes.clear();
-		const CTexture* texture = manager.GetTextureEx(nullptr, "Texture/board.png", c.m_nWidth, c.m_nHeight, 0);
+		const CTexture* texture = manager.GetTextureEx("Texture/board.png", c.m_nWidth, c.m_nHeight, 0);
 		EXPECT_EQ(texture != nullptr, c.m_bMade);
 		EXPECT_EQ(m_Console, "");
 		if (c.m_bMade) {
@@ -235,7 +236,7 @@ TEST_F(TextureManagerTest, ReadsTgaFiles) {
 	    "\x10\x20\x30\xff\x40\x50\x60\x80",
 	    26);
 	WriteFile("Texture/t.tga", raw);
-	const CTexture* texture = m_Manager.GetTexture(nullptr, "Texture/t.tga");
+	const CTexture* texture = m_Manager.GetTexture("Texture/t.tga");
 	ASSERT_NE(texture, nullptr) << m_Notes;
 	const std::vector<uint8_t> expected = {0x30, 0x20, 0x10, 0xff, 0x60, 0x50, 0x40, 0x80};
 	EXPECT_EQ(texture->GetImage().m_Pixels, expected);
@@ -262,7 +263,7 @@ TEST_F(TextureManagerTest, ReadsJpegFilesAndRefusesCutOnes) {
 TEST_F(TextureManagerTest, PngWhoseChunksRunPastTheEndIsRefused) {
 	// Found by fuzzing: a chunk length beyond the file sent the decoder into an endless read.
 	const std::string fixture = std::string(MG_SOURCE_DIR) + "/tests/resource/data/png_chunk_beyond_end.png";
-	EXPECT_EQ(m_Manager.GetTexture(nullptr, fixture), nullptr);
+	EXPECT_EQ(m_Manager.GetTexture(fixture), nullptr);
 	EXPECT_EQ(Lines(m_Notes), 1);
 	std::vector<uint8_t> good;
 	{

@@ -15,7 +15,9 @@ class CStageLoad : public testing::Test {
 protected:
 	void SetUp() override {
 		m_Root.Write("Xfile/StageBox.x", CubeText(1.0f));
-		m_Stage.m_pCamera = &m_Camera;
+		m_Services = m_World.m_Services;
+		m_Services.m_pDevice = &m_Device;
+		m_Services.m_pCamera = &m_Camera;
 	}
 	void WriteStage(const std::string& text) const { m_Root.Write("Data/Test.txt", text); }
 	int CountOf(bool lights) const {
@@ -29,6 +31,8 @@ protected:
 	CContentRoot m_Root;
 	CCamera m_Camera;
 	CTestDevice m_Device;
+	CTestServices m_World;
+	CServices m_Services;
 	StageBase m_Stage;
 };
 
@@ -62,24 +66,22 @@ TEST_F(CStageLoad, ReadsTheGimmickList) {
 	for (const SStageCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
 		WriteStage(c.m_Text);
-		EXPECT_EQ(m_Stage.Init(&m_Device, "Test"), 1);
+		EXPECT_EQ(m_Stage.Init(m_Services, "Test"), 1);
 		EXPECT_EQ(CountOf(false), c.m_nObjects);
 		EXPECT_EQ(CountOf(true), c.m_nLights);
-		EXPECT_FALSE(CTextReader::IsOpen()) << "the stage closes its file";
 	}
 }
 
 TEST_F(CStageLoad, MissingFileGivesAnEmptyStage) {
-	EXPECT_EQ(m_Stage.Init(&m_Device, "NoSuchStage"), 1);
+	EXPECT_EQ(m_Stage.Init(m_Services, "NoSuchStage"), 1);
 	EXPECT_TRUE(m_Stage.GetObjects()->empty());
 	EXPECT_EQ(m_Stage.m_Name, "NoSuchStage");
-	EXPECT_FALSE(CTextReader::IsOpen());
 }
 
 TEST_F(CStageLoad, LoadingAgainReplacesTheObjects) {
 	WriteStage("Gimmick{ CObject{" + std::string(kBox) + "CLightObject{" + kLight + "}end");
-	m_Stage.Init(&m_Device, "Test");
-	m_Stage.Init(&m_Device, "Test");
+	m_Stage.Init(m_Services, "Test");
+	m_Stage.Init(m_Services, "Test");
 	EXPECT_EQ(m_Stage.GetObjects()->size(), 2u);
 	m_Stage.Reload();
 	EXPECT_EQ(m_Stage.GetObjects()->size(), 2u);
@@ -97,7 +99,7 @@ TEST_F(CStageLoad, EveryLoadResetsTheCamera) {
 	m_Camera.m_fDistance = -20;
 	m_Camera.m_fRoll = 3;
 	m_Camera.m_vTarget = CVector3(1, 2, 3);
-	m_Stage.Init(&m_Device, "Test");
+	m_Stage.Init(m_Services, "Test");
 	EXPECT_EQ(m_Camera.m_fPitch, 30.0f);
 	EXPECT_EQ(m_Camera.m_fYaw, 0.0f);
 	EXPECT_EQ(m_Camera.m_fDistance, -5.0f);
@@ -108,7 +110,7 @@ TEST_F(CStageLoad, EveryLoadResetsTheCamera) {
 TEST_F(CStageLoad, DrawsVisibleObjectsInFileOrder) {
 	WriteStage("Gimmick{ CObject{ Xfile/StageBox.x 1,0,0 0,0,0 1,1,1 } CLightObject{" + std::string(kLight) +
 	           "CObject{ Xfile/StageBox.x 2,0,0 0,0,0 1,1,1 0 } CObject{ Xfile/StageBox.x 3,0,0 0,0,0 1,1,1 } }end");
-	m_Stage.Init(&m_Device, "Test");
+	m_Stage.Init(m_Services, "Test");
 	ASSERT_EQ(m_Stage.GetObjects()->size(), 4u);
 	EXPECT_EQ(m_Stage.Update(), 1);
 	m_Stage.Draw(&m_Device);
@@ -122,7 +124,7 @@ TEST_F(CStageLoad, LinkSlotStartsAtTheClearFlagAndFollowsPublishers) {
 	int clearFlag = 0;
 	m_Stage.m_pClearFlag = &clearFlag;
 	WriteStage("Gimmick{ CLightObject{ 0 0,-1,0 1 Xfile/StageBox.x 1 } }end");
-	m_Stage.Init(&m_Device, "Test");
+	m_Stage.Init(m_Services, "Test");
 	EXPECT_EQ(m_Stage.m_pClearFlag, &clearFlag) << "publishing changes the stage's copy only";
 }
 
@@ -138,32 +140,38 @@ TEST(StageFactory, MatchesWholeKeywordsOnly) {
 	    {"{", false},       {"", false},        {"CLightObject", false}, {"CDoor", false},
 	};
 	int clearFlag = 0;
+	CTestServices world;
+	CTextReader reader(&world.m_Console);
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pKeyword);
-		OpenBlock(root, kBox);
+		OpenBlock(root, reader, kBox);
 		CObjectList list;
-		int* slot = &clearFlag;
-		CObject* created = CreateStageObject(nullptr, &list, slot, c.m_pKeyword, nullptr);
+		CLoadContext load{&reader, &list, &clearFlag};
+		CObject* created = CreateStageObject(world.m_Services, load, c.m_pKeyword);
 		EXPECT_EQ(created != nullptr, c.m_bCreated);
 		EXPECT_EQ(list.size(), c.m_bCreated ? 1u : 0u);
-		EXPECT_EQ(slot, &clearFlag);
+		EXPECT_EQ(load.m_pLinkSlot, &clearFlag);
 		DeleteObjects(&list);
-		CTextReader::Close();
+		reader.Close();
 	}
 }
 
 TEST(StageFactory, GimmicksGetTheLinkSlot) {
 	CContentRoot root;
 	root.Write("Xfile/StageBox.x", CubeText(1.0f));
-	OpenBlock(root, "0 0,-1,0 1 Xfile/StageBox.x 1 }");
+	CTestServices world;
+	CTextReader reader(&world.m_Console);
+	OpenBlock(root, reader, "0 0,-1,0 1 Xfile/StageBox.x 1 }");
 	CTestDevice device;
+	CServices services = world.m_Services;
+	services.m_pDevice = &device;
 	CObjectList list;
 	int clearFlag = 0;
-	int* slot = &clearFlag;
-	CObject* created = CreateStageObject(&device, &list, slot, "CLightObject{", nullptr);
+	CLoadContext load{&reader, &list, &clearFlag};
+	CObject* created = CreateStageObject(services, load, "CLightObject{");
 	auto* light = dynamic_cast<CLightObject*>(created);
 	ASSERT_NE(light, nullptr);
-	EXPECT_EQ(slot, &light->m_bOn);
+	EXPECT_EQ(load.m_pLinkSlot, &light->m_bOn);
 	DeleteObjects(&list);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundManager.h"
+#include "resource/SoundPort.h"
 #include "scene/StageBase.h"
 #include "scene/TitleScene.h"
 #include "support/HeldKeys.h"
@@ -44,7 +45,10 @@ protected:
 		CImage black;
 		black.Resize(8, 8);
 		SaveImagePNG((m_Root.Root() / "Texture/Black.png").string(), black);
-		m_pWindowSlot = &m_Window;
+		m_Services = m_World.m_Services;
+		m_Services.m_pDevice = &m_Device;
+		m_Services.m_pCamera = &m_Camera;
+		m_Services.m_pWindow = &m_Window;
 	}
 	// Holds exactly the given keys for one update.
 	int Step(CTitleScene& scene, std::initializer_list<int> keys) { return scene.Update(HeldKeys(keys)); }
@@ -53,14 +57,15 @@ protected:
 	CCamera m_Camera;
 	CTestDevice m_Device;
 	CWindow m_Window;
-	CWindow* m_pWindowSlot = nullptr;
+	CTestServices m_World;
+	CServices m_Services;
 };
 
 TEST_F(CTitle, ReadsItsFile) {
 	std::string console;
-	SetConsoleCapture(&console);
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(&console);
+	CTitleScene scene(m_Services);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_START);
 	EXPECT_EQ(scene.m_pStage->GetObjects()->size(), 1u);
 	EXPECT_EQ(m_Camera.m_vTarget, CVector3(1, 2, 3));
@@ -107,7 +112,7 @@ TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
 	};
 	for (const SMenuCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
-		CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+		CTitleScene scene(m_Services);
 		for (const auto& keys : c.m_Frames) {
 			CFrameInput input;
 			for (int key : keys) input.SetDown(key, true);
@@ -123,7 +128,7 @@ TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
 }
 
 TEST_F(CTitle, ConfirmOnExitEndsTheProgram) {
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	Step(scene, {});
 	Step(scene, {KEY_DOWN});
 	Step(scene, {KEY_RETURN});
@@ -132,7 +137,7 @@ TEST_F(CTitle, ConfirmOnExitEndsTheProgram) {
 }
 
 TEST_F(CTitle, FadeTakesEightySixUpdates) {
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	Step(scene, {});
 	EXPECT_EQ(Step(scene, {KEY_SPACE}), SCENE_TITLE);
 	EXPECT_EQ(scene.m_nFadeAlpha, 3) << "the confirming update is the first fade step";
@@ -149,7 +154,7 @@ TEST_F(CTitle, FadeTakesEightySixUpdates) {
 }
 
 TEST_F(CTitle, WaterBallSinksWhileExitIsSelectedAndRisesBack) {
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	Step(scene, {});
 	EXPECT_EQ(scene.m_fWaterOffset, 0.0f);
 	Step(scene, {KEY_DOWN});
@@ -166,7 +171,7 @@ TEST_F(CTitle, WaterBallSinksWhileExitIsSelectedAndRisesBack) {
 }
 
 TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	Step(scene, {});
 	Step(scene, {KEY_DOWN});
 	Step(scene, {});
@@ -227,7 +232,7 @@ TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 }
 
 TEST_F(CTitle, FadeIsDrawnOverThePictures) {
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	Step(scene, {});
 	Step(scene, {KEY_SPACE});
 	Step(scene, {});
@@ -241,8 +246,8 @@ TEST_F(CTitle, FadeIsDrawnOverThePictures) {
 // A backdrop that cannot load, as a stage of another kind might report.
 class CFailingStage : public StageBase {
 public:
-	int Init(CDevice* device, std::string name) override {
-		(void)device;
+	int Init(const CServices& services, std::string name) override {
+		(void)services;
 		m_Name = std::move(name);
 		return 0;
 	}
@@ -257,11 +262,11 @@ protected:
 };
 
 TEST_F(CTitle, FailedLoadDrawsNothingAndStillRuns) {
-	CTitleWithFailingStage scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleWithFailingStage scene(m_Services);
 	std::string console;
-	SetConsoleCapture(&console);
-	EXPECT_EQ(scene.Init(&m_Device), 0);
-	SetConsoleCapture(nullptr);
+	m_World.m_Console.SetCapture(&console);
+	EXPECT_EQ(scene.Init(), 0);
+	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "ステージ初期化エラー");
 	EXPECT_EQ(scene.m_pSprite, nullptr);
 
@@ -302,11 +307,14 @@ TEST_F(CTitle, MusicLoopsThroughTheMenuAndStopsWithTheFade) {
 	m_Root.Write("Sound/Title.wav", ToneWave());
 	m_Root.Write("alsoft.conf", "[general]\ndrivers=null\n");
 	setenv("ALSOFT_CONF", (m_Root.Root() / "alsoft.conf").c_str(), 1);
-	CSoundManager* sound = GetSoundManager();
-	sound->Init(nullptr);
+	CSoundManager manager(&m_World.m_Console);
+	CSoundManager* sound = &manager;
+	sound->Init();
 	if (!sound->IsInitialised()) GTEST_SKIP() << "OpenAL has no output here";
+	CSoundPort port(sound);
+	m_Services.m_pSound = &port;
 
-	CTitleScene scene(&m_Camera, &m_pWindowSlot, &m_Device);
+	CTitleScene scene(m_Services);
 	ASSERT_NE(scene.m_nBgmID, -1);
 	auto state = [&](const char* when) {
 		SCOPED_TRACE(when);

@@ -11,8 +11,8 @@
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
-#include "sound/ManagerPort.h"
 #include "support/RecordingDevice.h"
+#include "support/TestServices.h"
 #include "view/Camera.h"
 
 // A fire's crackle as the player hears it, through the game's own sound file and the mixed output.
@@ -28,18 +28,22 @@ TEST(FireSound, TheCrackleIsHeardNearAFireAndNotFiftyUnitsAway) {
 		bool m_bHeard;
 	};
 	const SCase cases[] = {{3.0f, true}, {50.0f, false}};
+	CTestServices test;
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_fDistance);
-		CSoundManager manager;
-		manager.Init(nullptr);
+		CSoundManager manager(&test.m_Console);
+		manager.Init();
 		ASSERT_TRUE(manager.IsInitialised());
-		CManagerPort port(&manager);
-		SetGimmickSoundPort(&port);
+		CSoundPort port(&manager);
 		CRecordingDevice device;
 		CCamera camera;
+		CServices services = test.m_Services;
+		services.m_pSound = &port;
+		services.m_pDevice = &device;
+		services.m_pCamera = &camera;
 		CObjectList objects;
 		int clear = 0;
-		LoadStageObjects(&device, &objects, stage, &clear, &camera);
+		LoadStageObjects(services, &objects, stage, &clear);
 		ASSERT_EQ(objects.size(), 1u);
 		// The player stands off to the side, facing the fire; the listener is where the player is.
 		const CVector3 fire = PositionOf(objects[0]->m_matWorld);
@@ -51,7 +55,6 @@ TEST(FireSound, TheCrackleIsHeardNearAFireAndNotFiftyUnitsAway) {
 			SleepMs(16);
 		}
 		DeleteObjects(&objects);
-		SetGimmickSoundPort(nullptr);
 		manager.Shutdown();
 		const std::vector<float> mix = capture::ReadMix();
 		float loudest = 0.0f;

@@ -10,7 +10,7 @@
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
-#include "sound/ManagerPort.h"
+#include "support/TestServices.h"
 
 // A key door to the listener's right, unlocked by a touch and left to open frame by frame in real time, heard
 // through the mixed output with the game's own generated sounds.
@@ -34,14 +34,16 @@ TEST(KeyDoorSound, TheUnlockClickAndTheOpeningLoopAreHeardFromTheDoorsSide) {
 	root.Write("Data/Test.txt", "Gimmick{ CKeyDoor{ 1.1,0,0 Xfile/Leaf.x Xfile/Leaf.x 5,0,0 0,0,0 1,1,1 " + sounds +
 	                                "DoorUnlock.wav " + sounds + "DoorOpen.wav 0 } }end");
 
-	CSoundManager manager;
-	manager.Init(nullptr);
+	CTestServices test;
+	CSoundManager manager(&test.m_Console);
+	manager.Init();
 	ASSERT_TRUE(manager.IsInitialised());
-	CManagerPort port(&manager);
-	SetGimmickSoundPort(&port);
+	CSoundPort port(&manager);
+	CServices services = test.m_Services;
+	services.m_pSound = &port;
 	manager.SetListener(CVector3(), CVector3(0, 0, 1), CVector3(0, 1, 0));
 	CObjectList objects;
-	LoadStageObjects(nullptr, &objects, "Data/Test.txt", nullptr, nullptr);
+	LoadStageObjects(services, &objects, "Data/Test.txt", nullptr);
 	ASSERT_EQ(objects.size(), 1u);
 	auto* door = dynamic_cast<CKeyDoor*>(objects[0]);
 	ASSERT_NE(door, nullptr);
@@ -53,7 +55,6 @@ TEST(KeyDoorSound, TheUnlockClickAndTheOpeningLoopAreHeardFromTheDoorsSide) {
 	door->ReceiveHit(HIT_TOUCH, CVector3(4.5f, 0.5f, 0.0f), CVector3(1, 0, 0));
 	RunFrames(&objects, 240);  // the unlock, 180 frames of opening and a second of standing open
 	DeleteObjects(&objects);
-	SetGimmickSoundPort(nullptr);
 	manager.Shutdown();
 
 	const std::vector<float> mix = capture::ReadMix();

@@ -10,7 +10,7 @@
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "sound/AudioCapture.h"
-#include "sound/ManagerPort.h"
+#include "support/TestServices.h"
 
 // A pool's pouring as the player hears it, read back from the mixed output:
 // the game's own pouring sound while water is shot in, fading once it stops.
@@ -33,15 +33,17 @@ TEST(PoolPour, ThePouringFadesAwayOnceTheHitsStop) {
 	constexpr int kQuietFrames = 160;
 	uint32_t opened = 0, firstHit = 0, lastHit = 0;
 	{
-		CSoundManager manager;
-		manager.Init(nullptr);
+		CTestServices test;
+		CSoundManager manager(&test.m_Console);
+		manager.Init();
 		opened = GetTicks();
 		ASSERT_TRUE(manager.IsInitialised());
 		manager.SetListener(CVector3(), CVector3(0, 0, 1), CVector3(0, 1, 0));
-		CManagerPort port(&manager);
-		SetGimmickSoundPort(&port);
+		CSoundPort port(&manager);
+		CServices services = test.m_Services;
+		services.m_pSound = &port;
 		CObjectList objects;
-		LoadStageObjects(nullptr, &objects, stage, nullptr, nullptr);
+		LoadStageObjects(services, &objects, stage, nullptr);
 		ASSERT_EQ(objects.size(), 1u);
 		for (int frame = 0; frame < kHitFrames + kQuietFrames; ++frame) {
 			if (frame < kHitFrames) objects[0]->ReceiveHit(HIT_WATER, CVector3(0.5f, 0.3f, 2.0f), CVector3(0, -1, 0));
@@ -51,7 +53,6 @@ TEST(PoolPour, ThePouringFadesAwayOnceTheHitsStop) {
 			SleepMs(kFrameMs);
 		}
 		DeleteObjects(&objects);
-		SetGimmickSoundPort(nullptr);
 		manager.Shutdown();
 	}
 	const std::vector<float> mix = capture::ReadMix();

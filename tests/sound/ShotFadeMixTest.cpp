@@ -9,6 +9,7 @@
 #include "sound/AudioCapture.h"
 #include "sound/WavBuilder.h"
 #include "support/ContentRoot.h"
+#include "support/TestServices.h"
 
 using namespace wavbuild;
 
@@ -30,14 +31,19 @@ TEST(ShotFadeMix, AfterOneShortBurstNothingStartsWhenTheFireKeyIsLetGo) {
 	           "WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\nSound{ " +
 	               land + " " + shot + " }end\n");
 
-	CSoundManager* sound = GetSoundManager();
-	sound->Init(nullptr);
+	CTestServices test;
+	CSoundManager manager(&test.m_Console);
+	CSoundManager* sound = &manager;
+	sound->Init();
 	ASSERT_TRUE(sound->IsInitialised());
 	sound->SetListener(CVector3(), CVector3(0, 0, 1), CVector3(0, 1, 0));
+	CSoundPort port(sound);
+	CServices services = test.m_Services;
+	services.m_pSound = &port;
 	double releasedAfter = 0.0;
 	{
-		CPlayer player;
-		player.Load(nullptr);
+		CPlayer player(services);
+		player.Load();
 		ASSERT_EQ(player.m_SoundIDs.size(), static_cast<size_t>(CPlayer::kSoundTableSize));
 		player.m_vPos = CVector3();
 		CFrameInput input;

@@ -19,10 +19,10 @@ protected:
 		m_Mono = capture::WriteFile("mono.wav", Pcm16(1, 44100, Tone(1.0, 440.0, 0.5)));
 		m_Stereo = capture::WriteFile("stereo.wav", Pcm16(2, 44100, Tone(1.0, 440.0, 0.5, 2)));
 		m_Short = capture::WriteFile("short.wav", Pcm16(1, 44100, Tone(0.05, 440.0, 0.5)));
-		m_Manager.Init(nullptr);
+		m_Manager.Init();
 		ASSERT_TRUE(m_Manager.IsInitialised()) << "the wave writer should open as the output";
 	}
-	void TearDown() override { SetConsoleCapture(nullptr); }
+	void TearDown() override { m_Console.SetCapture(nullptr); }
 
 	CAudio::SSourceState State(int id) {
 		CAudio::SSourceState state;
@@ -31,14 +31,15 @@ protected:
 	}
 
 	std::string m_Mono, m_Stereo, m_Short;
-	CSoundManager m_Manager;
+	CConsole m_Console;
+	CSoundManager m_Manager{&m_Console};
 };
 
 }  // namespace
 
 TEST(SoundManagerUninitialised, EveryOperationAnswersNothing) {
 	const std::string file = capture::WriteFile("tone.wav", Pcm16(1, 44100, Tone(0.1, 440.0, 0.5)));
-	CSoundManager manager;
+	CSoundManager manager(nullptr);
 	EXPECT_FALSE(manager.IsInitialised());
 	EXPECT_EQ(manager.LoadSound(file), -1);
 	EXPECT_EQ(manager.LoadSound("0"), -1);
@@ -58,11 +59,11 @@ TEST(SoundManagerUninitialised, EveryOperationAnswersNothing) {
 
 TEST_F(SoundManagerTest, EachLoadGetsTheNextIdentifierAndAFileIsReadOnce) {
 	std::string console;
-	SetConsoleCapture(&console);
+	m_Console.SetCapture(&console);
 	EXPECT_EQ(m_Manager.LoadSound(m_Mono), 0);
 	EXPECT_EQ(m_Manager.LoadSound(m_Mono), 1);
 	EXPECT_EQ(m_Manager.LoadSound(m_Stereo), 2);
-	SetConsoleCapture(nullptr);
+	m_Console.SetCapture(nullptr);
 	EXPECT_EQ(m_Manager.GetFileCount(), 2u);
 	EXPECT_EQ(console, "0\t" + m_Mono + "\n1\t" + m_Mono + "\n2\t" + m_Stereo + "\n");
 
@@ -76,9 +77,9 @@ TEST_F(SoundManagerTest, NamesThatGiveNoSound) {
 	const std::string broken = capture::WriteFile("broken.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
 	const std::string names[] = {"0", capture::TempDir() + "/missing.wav", broken, capture::TempDir()};
 	std::string console;
-	SetConsoleCapture(&console);
+	m_Console.SetCapture(&console);
 	for (const std::string& name : names) EXPECT_EQ(m_Manager.LoadSound(name), -1) << name;
-	SetConsoleCapture(nullptr);
+	m_Console.SetCapture(nullptr);
 	EXPECT_EQ(console, "");
 	EXPECT_EQ(m_Manager.GetFileCount(), 0u);
 	EXPECT_EQ(m_Manager.LoadSound(m_Mono), 0) << "failed loads hand out no identifier";

@@ -17,8 +17,8 @@ constexpr float kHeard = 0.01f;
 // Opens the output, runs the scene, closes the output and answers the mix.
 template <typename Scene>
 std::vector<float> Listen(Scene scene) {
-	CSoundManager manager;
-	manager.Init(nullptr);
+	CSoundManager manager(nullptr);
+	manager.Init();
 	EXPECT_TRUE(manager.IsInitialised());
 	manager.SetListener(CVector3(), CVector3(0, 0, 1), CVector3(0, 1, 0));
 	scene(manager);

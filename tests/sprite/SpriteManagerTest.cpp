@@ -59,7 +59,8 @@ protected:
 
 	CRecordingDevice m_Device;
 	CCamera m_Camera;
-	CSpriteManager m_Manager;
+	CConsole m_Console;
+	CSpriteManager m_Manager{&m_Console};
 };
 
 }  // namespace
@@ -174,10 +175,10 @@ TEST_F(SpriteManagerTest, SpritesDrawInOrderOfAdditionWithTheirTraceLines) {
 	m_Manager.AddSprite(nullptr, MatrixIdentity(), CRect{10, 20, 30, 40}, CVector3());
 	m_Manager.AddSprite(&surface, MatrixTranslation(0, 0, 0), CRect{128, 128, 256, 256}, CVector3());
 	std::string console;
-	SetConsoleCapture(&console);
+	m_Console.SetCapture(&console);
 	m_Device.ClearRecords();
 	m_Manager.DrawSprites();
-	SetConsoleCapture(nullptr);
+	m_Console.SetCapture(nullptr);
 
 	EXPECT_EQ(console, "128\n30\n256\n");
 	const std::vector<const SDeviceRecord*> draws = m_Device.GetDraws();

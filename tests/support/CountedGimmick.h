@@ -10,15 +10,15 @@ public:
 	~CCountedGimmick() override {
 		if (m_pDeaths) ++*m_pDeaths;
 	}
-	CObject* Load(CDevice* device, CObjectList* list, int*& linkSlot, CCamera* camera) override {
-		(void)device;
-		AddToObjectList(list, this);
-		m_pSlotGiven = linkSlot;
-		m_pCameraGiven = camera;
-		linkSlot = &m_bOn;
-		return this;
-	}
 	int* m_pDeaths;
 	int* m_pSlotGiven = reinterpret_cast<int*>(1);
 	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
+
+protected:
+	CObject* LoadBlock(const CServices& services, CLoadContext& load) override {
+		m_pSlotGiven = load.m_pLinkSlot;
+		m_pCameraGiven = services.m_pCamera;
+		load.m_pLinkSlot = &m_bOn;
+		return this;
+	}
 };

@@ -19,7 +19,6 @@
 #include "platform/GLDevice.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/VirtualPad.h"
 #include "platform/Window.h"
 #include "runner/InputScript.h"
@@ -152,7 +151,6 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	script.ResolveOutputPaths(std::filesystem::current_path().string());
 
 	std::string console;
-	SetConsoleCapture(&console);
 
 	CAlwaysWaitClock clock;
 	CStartOptions options;
@@ -164,9 +162,11 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	options.m_pClock = paced ? nullptr : &clock;
 
 	CApplication app;
+	app.GetConsole()->SetCapture(&console);
 	const EStartResult result = app.Start(argv0, options);
 	if (result != START_OK) return StartFailure(result);
-	CDevice* device = GetGraphics()->m_pDevice;
+	CDevice* device = app.GetServices().m_pDevice;
+	CConsole* gameConsole = app.GetConsole();
 
 	const int last = script.GetLastFrame();
 	// The keys the script holds carry over from frame to frame; presses and motion do not.
@@ -176,13 +176,13 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
 		if (!MovePad(commands, &pad)) {
 			Say("no virtual gamepad could be plugged in at frame " + std::to_string(frame));
-			SetConsoleCapture(nullptr);
+			gameConsole->SetCapture(nullptr);
 			return EXIT_NO_START;
 		}
 		if (!app.PumpEvents()) {
 			Say("the game ended by itself after frame " + std::to_string(frame - 1) +
 			    ", before the script's end (frame " + std::to_string(last) + ")");
-			SetConsoleCapture(nullptr);
+			gameConsole->SetCapture(nullptr);
 			return EXIT_GAME_ENDED;
 		}
 		input.BeginNextFrame();
@@ -213,15 +213,17 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 				}
 			}
 			// After the frame's update and draw: where the gameplay sequence stands.
-			if (command->m_nAction == SCRIPT_RANDOM) ConsolePrintf("random %d\n", Random());
-			if (command->m_nAction == SCRIPT_SCENE) ConsolePrintf("scene %d\n", app.GetSceneManager()->GetSceneId());
+			if (command->m_nAction == SCRIPT_RANDOM)
+				gameConsole->Printf("random %d\n", app.GetServices().m_pRandom->Next());
+			if (command->m_nAction == SCRIPT_SCENE)
+				gameConsole->Printf("scene %d\n", app.GetSceneManager()->GetSceneId());
 			if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, console)) {
 				Say("cannot write the console output " + command->m_Path);
 				return EXIT_NO_OUTPUT;
 			}
 		}
 	}
-	SetConsoleCapture(nullptr);
+	gameConsole->SetCapture(nullptr);
 	app.Shutdown();
 	return EXIT_DONE;
 }
@@ -272,7 +274,8 @@ int Baseline(double seconds) {
 	CDevice* device = CreateGLDevice(&window, &deviceError);
 	if (!device) return StartFailure(START_NO_DEVICE);
 
-	CFrameTimer timer;
+	CSystemClock clock;
+	CFrameTimer timer(&clock);
 	timer.Init();
 	const uint32_t start = timer.GetClock()->GetTicks();
 	const uint32_t limit = static_cast<uint32_t>(seconds * 1000.0);

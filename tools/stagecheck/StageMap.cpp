@@ -7,7 +7,9 @@
 #include "ValueShapes.h"
 #include "kit/Font.h"
 #include "object/Object.h"
+#include "platform/Console.h"
 #include "resource/MeshManager.h"
+#include "resource/TextureManager.h"
 
 namespace {
 
@@ -265,13 +267,17 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 
 	// Scenery from the bounds of its meshes, placed by the world matrix the game builds.
 	CContentFiles files;
+	// The game's own caches read the meshes, and tell what does not load as the game would.
+	CConsole console;
+	CTextureManager textures(&console);
+	CMeshManager meshes(&textures, &console);
 	std::vector<SScenery> scenery;
 	const float frameArea = (maxX - minX) * (maxZ - minZ);
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (std::strcmp(block.m_pLayout->m_pKeyword, "CObject{") != 0 || !block.m_bHasPlace || block.m_Mesh.empty())
 			continue;
 		if (!files.MeshReadable(block.m_Mesh)) continue;
-		const CMeshData* mesh = GetMeshManager()->GetMesh(nullptr, block.m_Mesh);
+		const CMeshData* mesh = meshes.GetMesh(block.m_Mesh);
 		if (!mesh->m_pXMesh || mesh->m_pXMesh->m_Vertices.empty()) continue;
 		CVector3 lo = mesh->m_pXMesh->m_Vertices[0].m_vPos, hi = lo;
 		for (const CMeshVertex& vertex : mesh->m_pXMesh->m_Vertices) {

@@ -1,7 +1,5 @@
 #include "TokenCursor.h"
 
-#include "data/TextReader.h"
-
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -35,19 +33,19 @@ bool CTokenCursor::Open(const std::string& name, const std::string& text) {
 	while (m_Tokens[m_nNext].m_Text != "Gimmick{") ++m_nNext;
 	++m_nNext;
 	m_nLine = keywordLine;
-	CTextReader::Close();
-	return CTextReader::FindInText(name, text, "Gimmick{") == 1;
+	m_Reader.Close();
+	return m_Reader.FindInText(name, text, "Gimmick{") == 1;
 }
 
-void CTokenCursor::Close() { CTextReader::Close(); }
+void CTokenCursor::Close() { m_Reader.Close(); }
 
 std::string CTokenCursor::Next() {
 	if (m_bHeld) {
 		m_bHeld = false;
 		return m_Held;
 	}
-	const bool open = CTextReader::IsOpen();
-	m_Held = CTextReader::GetString();
+	const bool open = m_Reader.IsOpen();
+	m_Held = m_Reader.GetString();
 	// The reader passes over comment tokens (those holding "//") before a value: so does the line count.
 	while (open && m_nNext < m_Tokens.size() && m_Tokens[m_nNext].m_Text.find("//") != std::string::npos) ++m_nNext;
 	m_bEnd = !open || m_nNext >= m_Tokens.size();

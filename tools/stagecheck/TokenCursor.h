@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "data/TextReader.h"
+
 // Hands out the values of an open stage file from the game's text reader and
 // knows the line each one stands on, so that findings can name it. Tokens are
 // cut where the reader cuts them (whitespace); the reader itself decides what
@@ -38,4 +40,6 @@ private:
 	bool m_bHeld = false;
 	bool m_bEnd = false;
 	std::string m_Held;
+	// The game's own reader, silent: the checker tells what it finds in findings of its own.
+	CTextReader m_Reader{nullptr};
 };

@@ -62,9 +62,10 @@ SMapStart PlayerStart() {
 	CTokenCursor tokens;
 	tokens.Load(text);
 	if (tokens.LineOfKeyword("Position{") == 0) return start;
-	if (CTextReader::FindInText("Data/Player.txt", text, "Position{") != 1) return start;
-	const std::string value = CTextReader::GetString();
-	CTextReader::Close();
+	CTextReader reader(nullptr);
+	if (reader.FindInText("Data/Player.txt", text, "Position{") != 1) return start;
+	const std::string value = reader.GetString();
+	reader.Close();
 	if (!IsVectorToken(value)) return start;
 	start.m_bKnown = true;
 	start.m_vPos = VectorFromToken(value);

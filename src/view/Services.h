@@ -1,0 +1,30 @@
+#pragma once
+
+class CCamera;
+class CConsole;
+class CDevice;
+class CMeshManager;
+class CRandom;
+class CSoundPort;
+class CSpriteManager;
+class CTextureManager;
+class CWindow;
+
+// What the scenes, the stage, the player and every object are handed to do their work: the services the
+// application builds once and passes down. None is owned here; each outlives whatever it was handed to. The
+// device, the camera and the window may be missing; the caches, the sprite queue, the sound port, the two
+// generators and the console are always there. A test builds its own record, with fakes where it needs them.
+struct CServices {
+	CDevice* m_pDevice = nullptr;  // null: nothing is drawn (loading needs no device)
+	CCamera* m_pCamera = nullptr;  // null: nothing follows or faces the camera
+	CWindow* m_pWindow = nullptr;  // null: no window to end or to measure (the full frame is 640 x 480)
+	CMeshManager* m_pMeshes = nullptr;
+	CTextureManager* m_pTextures = nullptr;
+	CSpriteManager* m_pSprites = nullptr;
+	CSoundPort* m_pSound = nullptr;
+	// Gameplay randomness, drawn only by updates and loads; and the randomness of looks, drawn only while
+	// drawing. Two generators, so that a run replays the same whether or not its frames are drawn.
+	CRandom* m_pRandom = nullptr;
+	CRandom* m_pDrawRandom = nullptr;
+	CConsole* m_pConsole = nullptr;
+};
