@@ -94,23 +94,7 @@ void CTextReader::Close() {
 	m_EndMark.clear();
 }
 
-std::string CTextReader::ReadFileNameOrNone() {
-	std::string name = GetString();
-	if (name == "0") name.clear();
-	return name;
-}
-
-CVector3 CTextReader::ReadVector() {
-	CVector3 v;
-	std::string rest = GetString();
-	float* components[3] = {&v.x, &v.y, &v.z};
-	for (float* component : components) {
-		const size_t comma = rest.find(',');
-		*component = FloatFromToken(rest.substr(0, comma));
-		if (comma != std::string::npos) rest.erase(0, comma + 1);
-	}
-	return v;
-}
+CVector3 CTextReader::ReadVector() { return VectorFromToken(GetString()); }
 
 int CTextReader::ReadInt() { return IntFromToken(GetString()); }
 

@@ -12,9 +12,9 @@ class CConsole;
 // containing "//" skipped as comments, a value cut at ";;". A reader has at
 // most one file open at a time; whoever reads a file makes a reader for it.
 //
-// The value readers read the file the way the data files were always read:
-// one token per value, an integer like atoi (optional blanks and sign, then
-// digits, anything else ends it, no digits give 0), a number like atof.
+// The value readers read one token per value, as data/Values.h reads it. A
+// stage block is read through a block reader (data/BlockReader.h), which
+// holds its loader to its class's layout.
 class CTextReader {
 public:
 	// The console takes the not-found line and the designer's note (null: the reader stays silent).
@@ -35,16 +35,10 @@ public:
 	// The name of the file being read (for designers' notes); empty when none is open.
 	std::string FileName() const { return m_bOpen ? m_Name : std::string(); }
 
-	// A mesh, picture or sound file name, as written.
-	std::string ReadFileName() { return GetString(); }
-	// A file name where "0" means none: empty for "0".
-	std::string ReadFileNameOrNone();
 	// One "x,y,z" token (5 gives 5,5,5; 1,2 gives 1,2,2).
 	CVector3 ReadVector();
 	int ReadInt();
 	float ReadFloat();
-	// An integer whose only meaning is zero or not.
-	bool ReadFlag() { return ReadInt() != 0; }
 	// Four integers: left, top, right, bottom.
 	CRect ReadRect();
 

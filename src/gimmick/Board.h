@@ -19,5 +19,5 @@ public:
 	CMatrix m_matQuad;  // the board's place and turn, without its scale
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

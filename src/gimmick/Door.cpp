@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "resource/MeshManager.h"
@@ -20,13 +20,14 @@ const char kNoSound[] = "0";
 
 CDoor::~CDoor() { ReleaseGimmickSounds(this); }
 
-std::string CDoor::ReadLeaves(const CServices& services, CTextReader& reader) {
-	m_vLeafOffset = reader.ReadVector();
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
-	std::string third = reader.ReadFileName();
-	m_vPos = reader.ReadVector();
-	m_vRot = reader.ReadVector();
-	m_vScale = reader.ReadVector();
+std::string CDoor::ReadLeaves(const CServices& services, CBlockReader& block) {
+	m_vLeafOffset = block.Vector();
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
+	std::string third = block.Mesh();
+	const CPlacement place = ReadPlacement(block);
+	m_vPos = place.m_vPos;
+	m_vRot = place.m_vRot;
+	m_vScale = place.m_vScale;
 	m_fBoundSize = BoundSizeFor(m_pMesh, m_vScale);
 	m_matWorld = LeafMatrix(1.0f, 0.0f);
 	return third;
@@ -39,11 +40,10 @@ CMatrix CDoor::LeafMatrix(float side, float angle) const {
 	return world;
 }
 
-CObject* CDoor::LoadBlock(const CServices& services, CLoadContext& load) {
+CObject* CDoor::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	if (!load.m_pList) return nullptr;
-	CTextReader& reader = *load.m_pReader;
 
-	const std::string secondMesh = ReadLeaves(services, reader);
+	const std::string secondMesh = ReadLeaves(services, block);
 	m_pSecondLeaf = new (std::nothrow) CObject;
 	if (m_pSecondLeaf) {
 		m_pSecondLeaf->m_pMesh = services.m_pMeshes->GetMesh(secondMesh);
@@ -52,7 +52,7 @@ CObject* CDoor::LoadBlock(const CServices& services, CLoadContext& load) {
 		AddToObjectList(load.m_pList, m_pSecondLeaf);
 	}
 
-	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundName.assign(1, block.Sound());
 	m_pSoundID.assign(1, -1);
 	if (m_pSoundName[0] != kNoSound) {
 		m_pSoundID[0] =
@@ -60,7 +60,7 @@ CObject* CDoor::LoadBlock(const CServices& services, CLoadContext& load) {
 	}
 	m_bProximitySound = 0;
 
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 

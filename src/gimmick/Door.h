@@ -21,11 +21,11 @@ public:
 
 protected:
 	// Null, reading nothing, without an object list: the second leaf needs a list to live in.
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 
 	// The first values of every door block: the leaf offset, the first leaf's mesh, one more mesh name (returned
 	// as written), then position, rotation and scale. Places the first leaf closed and sizes its bound.
-	std::string ReadLeaves(const CServices& services, CTextReader& reader);
+	std::string ReadLeaves(const CServices& services, CBlockReader& block);
 	// The first leaf (side +1, hinge at m_vPos + m_vLeafOffset) or the second (side -1, at m_vPos - m_vLeafOffset)
 	// turned by the angle about its hinge, in its own sense.
 	CMatrix LeafMatrix(float side, float angle) const;

@@ -1,6 +1,7 @@
 #include "gimmick/Fire.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
+#include "gimmick/Flame.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
 #include "platform/Random.h"
@@ -17,17 +18,9 @@ constexpr float kRegrowthPerFrame = 0.5f;
 constexpr int kCalmBeforeRegrowth = 120;  // frames: two seconds without a drop
 constexpr float kSoundRange = 50.0f;
 
-// The flame sheet: 4 x 4 cells of 128 pixels on a 512-pixel texture, each cell shown for 5 frames.
-constexpr uint32_t kSheetSize = 512;
-constexpr int kCellsPerRow = 4;
-constexpr int kFramesPerCell = 5;
-constexpr int kAnimFrames = kCellsPerRow * kCellsPerRow * kFramesPerCell;
-constexpr float kCellSpan = 128.0f / static_cast<float>(kSheetSize);
-
 constexpr uint32_t kFlameColor = 0xC8FFFFFF;  // white at alpha 200: the flame shows a little of what is behind
 constexpr float kWidthFactor = 2.0f;          // the block's half-width and height are a half and a quarter
 constexpr float kHeightFactor = 4.0f;
-constexpr float kDegrees = 0.0174532924f;
 
 // 1 plus a spread in [-0.25, 0.25): no two fires of one block look alike.
 float SizeSpread(CRandom* random) { return 1.0f + static_cast<float>((random->Next() % 5000) - 2500) / 10000.0f; }
@@ -41,12 +34,11 @@ CFire::CFire() : m_fStrength(kFullStrength) { m_bOn = 1; }
 CFire::~CFire() { ReleaseGimmickSounds(this); }
 
 void CFire::AdvanceAnimation() {
-	m_nAnimFrame = (m_nAnimFrame + 1) % kAnimFrames;
-	const int cell = m_nAnimFrame / kFramesPerCell;
-	const float u0 = static_cast<float>(cell % kCellsPerRow) * kCellSpan;
-	const float v0 = static_cast<float>(cell / kCellsPerRow) * kCellSpan;
-	const float u[4] = {u0, u0 + kCellSpan, u0 + kCellSpan, u0};
-	const float v[4] = {v0, v0, v0 + kCellSpan, v0 + kCellSpan};
+	m_nAnimFrame = NextFlameFrame(m_nAnimFrame);
+	float u0 = 0.0f, v0 = 0.0f;
+	FlameCellCorner(m_nAnimFrame, &u0, &v0);
+	const float u[4] = {u0, u0 + kFlameCellSpan, u0 + kFlameCellSpan, u0};
+	const float v[4] = {v0, v0, v0 + kFlameCellSpan, v0 + kFlameCellSpan};
 	for (int i = 0; i < 4; ++i) {
 		m_Flame.m_Vertices[i].u = u[i];
 		m_Flame.m_Vertices[i].v = v[i];
@@ -86,13 +78,7 @@ void CFire::TakeWaterOrRecover() {
 }
 
 void CFire::Update() {
-	// The camera's yaw alone, placed at the fire: the flame turns about the vertical only.
-	CMatrix facing = MatrixIdentity();
-	if (m_pCamera) {
-		facing = MatrixRotationYawPitchRoll(m_pCamera->m_fYaw * kDegrees, 0.0f, 0.0f) *
-		         MatrixTranslation(m_pCamera->m_vTarget.x, m_pCamera->m_vTarget.y, m_pCamera->m_vTarget.z);
-	}
-	MakeBillboardMatrix(&m_matFlame, PositionOf(m_matWorld), MatrixInverse(facing));
+	m_matFlame = FlameFacing(m_pCamera, PositionOf(m_matWorld));
 	AdvanceAnimation();
 	TakeWaterOrRecover();
 	SetFlameShape(m_fStrength / kFullStrength * m_fFlameHeight);
@@ -116,16 +102,16 @@ void CFire::Draw(CDevice* device) {
 	m_pSprites->AddBillboard(&m_Flame);
 }
 
-CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	(void)load;
 	m_pCamera = services.m_pCamera;
 	m_pSprites = services.m_pSprites;
-	m_pFlameTex = services.m_pTextures->GetTextureEx(reader.ReadFileName(), kSheetSize, kSheetSize, 0);
-	m_fFlameHalfWidth = reader.ReadFloat();
-	m_fFlameHeight = reader.ReadFloat();
+	m_pFlameTex = services.m_pTextures->GetTextureEx(block.Picture(), kFlameSheetSize, kFlameSheetSize, 0);
+	m_fFlameHalfWidth = block.Number();
+	m_fFlameHeight = block.Number();
 
 	CRandom* random = services.m_pRandom;
-	m_nAnimFrame = random->Next() % kAnimFrames;
+	m_nAnimFrame = StartFlameFrame(random);
 	m_fFlameHalfWidth *= kWidthFactor * SizeSpread(random);
 	m_fFlameHeight *= kHeightFactor * SizeSpread(random);
 	SetFlameShape(m_fFlameHeight);
@@ -133,18 +119,15 @@ CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load) {
 	m_Flame.m_pTexture = m_pFlameTex;
 	AdvanceAnimation();
 
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
-	CVector3 position = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	const CVector3 scale = reader.ReadVector();
-	position.x += PlaceJitter(random);
-	position.z += PlaceJitter(random);
-	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
+	CPlacement place = ReadPlacement(block);
+	place.m_vPos.x += PlaceJitter(random);
+	place.m_vPos.z += PlaceJitter(random);
+	PlaceObject(this, place);
 
-	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundName.assign(1, block.Sound());
 	m_fProximityRange = kSoundRange;
 	m_bProximitySound = 1;
-	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_LOOP, position, "FireSoundLoadMiss"));
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_LOOP, place.m_vPos, "FireSoundLoadMiss"));
 	return this;
 }

@@ -30,7 +30,7 @@ public:
 	int m_nCalmFrames = 0;        // since the last drop
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 
 private:
 	void AdvanceAnimation();

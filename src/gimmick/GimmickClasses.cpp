@@ -2,10 +2,12 @@
 
 #include <new>
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/Board.h"
 #include "gimmick/Door.h"
 #include "gimmick/Fire.h"
+#include "gimmick/GimmickBlocks.h"
 #include "gimmick/Goal.h"
 #include "gimmick/Key.h"
 #include "gimmick/KeyDoor.h"
@@ -66,10 +68,9 @@ const SGimmickClass* FindGimmickClass(std::span<const SGimmickClass> table, cons
 	return nullptr;
 }
 
-CGimmickBase* ReadSubGimmickHeader(CTextReader& reader, const std::string& accepted,
+CGimmickBase* ReadSubGimmickHeader(CBlockReader& block, const std::string& accepted,
                                    std::span<const SGimmickClass> table) {
-	const std::string name = reader.GetString();
-	reader.GetString();
+	const std::string name = block.Header();
 	if (name != accepted) return nullptr;
 	const SGimmickClass* entry = FindGimmickClass(table, name);
 	if (!entry || !entry->m_pCreate) return nullptr;
@@ -87,9 +88,10 @@ CServices WithoutCamera(const CServices& services) {
 
 }  // namespace
 
-CObject* LoadSubGimmick(CGimmickBase* sub, const CServices& services, const CLoadContext& parent, CObjectList* list) {
+CObject* LoadSubGimmick(CGimmickBase* sub, const std::string& name, const CServices& services,
+                        const CLoadContext& parent, CObjectList* list) {
 	if (!sub) return nullptr;
-	CLoadContext own{parent.m_pReader, list, nullptr};
+	CLoadContext own{parent.m_pReader, list, nullptr, FindSubLayout(name), parent.m_pDrift};
 	return sub->Load(WithoutCamera(services), own);
 }
 
@@ -97,20 +99,22 @@ CObject* CreateStageObject(const CServices& services, CLoadContext& load, const 
 	if (keyword == "CObject{") {
 		CObject* object = new (std::nothrow) CObject;
 		if (!object) return nullptr;
-		CLoadContext noSlot{load.m_pReader, load.m_pList, nullptr};
+		CLoadContext noSlot{load.m_pReader, load.m_pList, nullptr, FindLayout(keyword), load.m_pDrift};
 		return object->Load(WithoutCamera(services), noSlot);
 	}
 	const SGimmickClass* stageClass = FindGimmickClass(StageClasses(), keyword);
 	if (!stageClass || !stageClass->m_pCreate) return nullptr;
 	CGimmickBase* gimmick = stageClass->m_pCreate();
 	if (!gimmick) return nullptr;
+	load.m_pLayout = FindLayout(keyword);
 	return gimmick->Load(services, load);
 }
 
-void LoadStageObjects(const CServices& services, CObjectList* list, const std::string& path, int* clearFlag) {
+void LoadStageObjects(const CServices& services, CObjectList* list, const std::string& path, int* clearFlag,
+                      std::vector<std::string>* drift) {
 	CTextReader reader(services.m_pConsole);
 	reader.Find(path, "Gimmick{");
-	CLoadContext load{&reader, list, clearFlag};
+	CLoadContext load{&reader, list, clearFlag, nullptr, drift};
 	std::string token;
 	for (;;) {
 		if (token == kListEnd) break;

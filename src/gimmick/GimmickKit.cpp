@@ -1,8 +1,6 @@
 #include "gimmick/GimmickKit.h"
 
-#include "data/TextReader.h"
 #include "platform/Console.h"
-#include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
 
 void PrimeSound(CSoundPort* sound, int id, ESoundMode mode, CVector3 position) {
@@ -44,16 +42,3 @@ void ReleaseGimmickSounds(CGimmickBase* gimmick) {
 	gimmick->m_pSoundID.clear();
 	gimmick->m_pSoundName.clear();
 }
-
-float BoundSizeFor(const CMeshData* mesh, CVector3 scale) { return 2.0f * MeshRadius(mesh) * LargestComponent(scale); }
-
-CVector3 ReadPlacement(CObject* object, CTextReader& reader) {
-	const CVector3 position = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	const CVector3 scale = reader.ReadVector();
-	object->m_fBoundSize = BoundSizeFor(object->m_pMesh, scale);
-	BuildWorldMatrix(&object->m_matWorld, position, rotation, scale);
-	return position;
-}
-
-CVector3 PositionOf(const CMatrix& world) { return CVector3(world.m[3][0], world.m[3][1], world.m[3][2]); }

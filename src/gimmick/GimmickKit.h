@@ -3,15 +3,15 @@
 #include <string>
 
 #include "object/Object.h"
+#include "object/Placement.h"
 #include "resource/SoundManager.h"
 
 class CConsole;
 class CSoundPort;
-class CTextReader;
 
-// What every gimmick loader and update shares: the priming of a freshly loaded sound, the console line for a
-// sound that did not load, the designer's line for a block that lacks a part, and the bound size of a placed
-// mesh.
+// What every gimmick loader and update shares besides the placement (object/Placement.h): the priming of a
+// freshly loaded sound, the console line for a sound that did not load, the designer's line for a block that
+// lacks a part.
 
 // Leaves a loaded sound silent, stopped at its start and ready, placed at the
 // position unless that is (0, 0, 0): played in the mode and stopped at once.
@@ -30,11 +30,3 @@ int LoadPrimedSound(const CServices& services, const std::string& name, ESoundMo
 void NoteIncompleteBlock(CConsole* console, const std::string& file, const char* keyword, const char* what);
 // Stops and releases every sound the gimmick holds and forgets them (its destructor's step).
 void ReleaseGimmickSounds(CGimmickBase* gimmick);
-
-// Twice the mesh's radius times the largest scale component: the ray query's bound.
-float BoundSizeFor(const CMeshData* mesh, CVector3 scale);
-// Reads the position, rotation and scale values of a placed object, builds its world matrix from them and its
-// ray bound from its main mesh (so m_pMesh is loaded first); answers the position.
-CVector3 ReadPlacement(CObject* object, CTextReader& reader);
-// The translation row of a world matrix: where the object stands.
-CVector3 PositionOf(const CMatrix& world);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char kSubGimmick[] = "SubGimmick{";
 const char kBoxName[] = "CTreasureBox";
 // The fanfare plays 10 dB below its file (hundredths of a decibel).
 constexpr int kFanfareVolume = -1000;
@@ -22,16 +22,17 @@ constexpr int kSpentCount = 2;
 
 CGoal::~CGoal() { ReleaseGimmickSounds(this); }
 
-CObject* CGoal::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
-	if (reader.GetString() == kSubGimmick) m_pSubGimmick = ReadSubGimmickHeader(reader, kBoxName);
+CObject* CGoal::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	m_pSubGimmick = ReadSubGimmickHeader(block, kBoxName);
 	if (!m_pSubGimmick)
-		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CGoal{",
+		NoteIncompleteBlock(m_pConsole, block.Reader().FileName(), "CGoal{",
 		                    "has no \"SubGimmick{ CTreasureBox }\": touching it opens no chest");
 
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
-	const CVector3 position = ReadPlacement(this, reader);
-	const std::string soundName = reader.ReadFileNameOrNone();
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
+	const CPlacement place = ReadPlacement(block);
+	PlaceObject(this, place);
+	const CVector3 position = place.m_vPos;
+	const std::string soundName = block.SoundOrNone();
 	m_pSoundName.assign(1, soundName);
 	m_pSoundID.assign(1, -1);
 	if (!soundName.empty()) {
@@ -40,15 +41,16 @@ CObject* CGoal::LoadBlock(const CServices& services, CLoadContext& load) {
 		m_bProximitySound = 0;
 	}
 
-	if (reader.ReadFlag()) SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
+	if (block.Subscribe()) SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 	if (!m_pTarget)
-		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CGoal{",
+		NoteIncompleteBlock(m_pConsole, block.Reader().FileName(), "CGoal{",
 		                    "raises no flag (the value after its sound is 0, or there is no flag to link to): touching "
 		                    "it clears nothing");
 	m_bVisible = 0;
-	reader.GetString();
+	block.Skip();
 
-	if (m_pSubGimmick) LoadSubGimmick(m_pSubGimmick, services, load, load.m_pList);
+	block.SubBlock();
+	if (m_pSubGimmick) LoadSubGimmick(m_pSubGimmick, kBoxName, services, load, load.m_pList);
 	return this;
 }
 

@@ -14,5 +14,5 @@ public:
 	int* m_pTarget = nullptr;  // the flag the goal raises; null: it raises none
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -1,5 +1,6 @@
 #include "gimmick/Key.h"
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
@@ -24,40 +25,38 @@ CKey::~CKey() {
 	ReleaseGimmickSounds(this);
 }
 
-CObject* CKey::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CKey::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	CDevice* device = services.m_pDevice;
 	SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 	m_pCamera = services.m_pCamera;
 	m_pSprites = services.m_pSprites;
 	m_fStartDistance = m_pCamera ? m_pCamera->m_fDistance : 0.0f;
 	if (!m_pTarget)
-		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CKey{",
+		NoteIncompleteBlock(m_pConsole, block.Reader().FileName(), "CKey{",
 		                    "has no flag to raise: taking it opens nothing and it stays in hand");
 
-	const CVector3 showPosition = reader.ReadVector();
-	const CVector3 showRotation = reader.ReadVector();
-	const CVector3 showScale = reader.ReadVector();
-	BuildWorldMatrix(&m_matShow, showPosition, showRotation, showScale);
-	m_vHoldOffset = reader.ReadVector();
-	m_vHoldScale = reader.ReadVector();
-	m_vLightOffset = reader.ReadVector();
+	m_matShow = PlacementMatrix(ReadPlacement(block));
+	m_vHoldOffset = block.Vector();
+	m_vHoldScale = block.Vector();
+	m_vLightOffset = block.Vector();
 
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pDrawMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	const CVector3 position = ReadPlacement(this, reader);
-	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pDrawMesh = meshes->GetMesh(block.Mesh());
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	const CPlacement zone = ReadPlacement(block);
+	PlaceObject(this, zone);
+	const CVector3 position = zone.m_vPos;
+	m_pSoundName.assign(1, block.Sound());
 	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, position, "ItemGetSoundLoadMiss"));
 
 	m_pLight = std::make_unique<CLightSource>();
 	CLight& light = m_pLight->m_Light;
 	light.Type = LIGHT_POINT;
 	light.Position = position;
-	light.Attenuation0 = reader.ReadFloat();
-	light.Attenuation1 = reader.ReadFloat();
-	light.Attenuation2 = reader.ReadFloat();
-	light.Range = reader.ReadFloat();
+	light.Attenuation0 = block.Number();
+	light.Attenuation1 = block.Number();
+	light.Attenuation2 = block.Number();
+	light.Range = block.Number();
 	m_pLight->m_bPositional = 1;
 	m_pLight->m_pDevice = device;
 	FindFreeLightIndex(m_pLight.get());

@@ -34,7 +34,7 @@ public:
 	std::unique_ptr<CLightSource> m_pLight;
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 
 private:
 	void Take();

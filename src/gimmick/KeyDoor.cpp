@@ -1,6 +1,6 @@
 #include "gimmick/KeyDoor.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Device.h"
 #include "resource/MeshManager.h"
@@ -17,21 +17,20 @@ constexpr float kOpeningSoundAngle = 5.0f;
 
 CKeyDoor::~CKeyDoor() = default;
 
-CObject* CKeyDoor::LoadBlock(const CServices& services, CLoadContext& load) {
+CObject* CKeyDoor::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	if (!load.m_pList) return nullptr;
-	CTextReader& reader = *load.m_pReader;
 
-	m_pOpenMesh = services.m_pMeshes->GetMesh(ReadLeaves(services, reader));
+	m_pOpenMesh = services.m_pMeshes->GetMesh(ReadLeaves(services, block));
 
 	m_pSoundName.assign(2, std::string());
 	m_pSoundID.assign(2, -1);
-	m_pSoundName[SOUND_UNLOCK] = reader.ReadFileName();
-	m_pSoundName[SOUND_OPENING] = reader.ReadFileName();
+	m_pSoundName[SOUND_UNLOCK] = block.Sound();
+	m_pSoundName[SOUND_OPENING] = block.Sound();
 	for (size_t i = 0; i < m_pSoundName.size(); ++i) {
 		m_pSoundID[i] = LoadPrimedSound(services, m_pSoundName[i], SOUND_ONCE, PositionOf(m_matWorld));
 	}
 
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 

@@ -21,5 +21,5 @@ public:
 	int m_bOpening = 0;  // 1 from the unlock on; never cleared
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -1,6 +1,6 @@
 #include "gimmick/LeverSwitch.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickKit.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
@@ -17,24 +17,21 @@ void CLeverSwitch::Update() {
 	StepLever(kThudSound);
 }
 
-CObject* CLeverSwitch::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CLeverSwitch::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 
-	m_vPressDir = reader.ReadVector();
+	m_vPressDir = block.Vector();
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pMovingMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pBaseMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	m_fAngle = reader.ReadFloat();
-	m_fEndAngle = reader.ReadFloat();
-	const CVector3 position = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	PlaceLever(position, rotation, reader.ReadVector());
+	m_pMovingMesh = meshes->GetMesh(block.Mesh());
+	m_pBaseMesh = meshes->GetMesh(block.Mesh());
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	m_fAngle = block.Number();
+	m_fEndAngle = block.Number();
+	PlaceLever(ReadPlacement(block));
 
 	m_pSoundName.assign(2, std::string());
-	m_pSoundName[kPullSound] = reader.ReadFileName();
-	m_pSoundName[kThudSound] = reader.ReadFileName();
+	m_pSoundName[kPullSound] = block.Sound();
+	m_pSoundName[kThudSound] = block.Sound();
 	m_pSoundID.assign(2, -1);
 	for (size_t i = 0; i < m_pSoundName.size(); ++i)
 		m_pSoundID[i] = LoadPrimedSound(services, m_pSoundName[i], SOUND_ONCE, GetPosition());

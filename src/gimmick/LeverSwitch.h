@@ -9,5 +9,5 @@ public:
 	void Update() override;
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -1,6 +1,6 @@
 #include "gimmick/LightObject.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "resource/MeshManager.h"
 
 CLightObject::~CLightObject() {
@@ -10,22 +10,21 @@ CLightObject::~CLightObject() {
 
 void CLightObject::Draw(CDevice* device) { (void)device; }
 
-CObject* CLightObject::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CLightObject::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	CDevice* device = services.m_pDevice;
 	CLight& light = m_Light.m_Light;
-	if (reader.ReadInt() == 0) {
-		light.Direction = reader.ReadVector();
-		m_Light.m_bEnabled = reader.ReadInt();
+	if (block.Choice() == 0) {
+		light.Direction = block.Vector();
+		m_Light.m_bEnabled = block.Integer();
 		m_Light.m_bPositional = 0;
 		light.Type = LIGHT_DIRECTIONAL;
 	} else {
-		light.Attenuation0 = reader.ReadFloat();
-		light.Attenuation1 = reader.ReadFloat();
-		light.Attenuation2 = reader.ReadFloat();
-		light.Range = reader.ReadFloat();
-		light.Position = reader.ReadVector();
-		m_Light.m_bEnabled = reader.ReadInt();
+		light.Attenuation0 = block.Number();
+		light.Attenuation1 = block.Number();
+		light.Attenuation2 = block.Number();
+		light.Range = block.Number();
+		light.Position = block.Vector();
+		m_Light.m_bEnabled = block.Integer();
 		m_Light.m_bPositional = 1;
 		light.Type = LIGHT_POINT;
 	}
@@ -38,11 +37,11 @@ CObject* CLightObject::LoadBlock(const CServices& services, CLoadContext& load) 
 		device->LightEnable(index, m_Light.m_bEnabled != 0);
 	}
 
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
 	m_fBoundSize = 0.1f;
 	m_bCollide = 0;
 	m_bVisible = 0;
 
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }

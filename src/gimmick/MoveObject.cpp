@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/TextReader.h"
-#include "data/Values.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickKit.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
@@ -29,27 +28,23 @@ bool IsZero(const CVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0
 
 CMoveObject::~CMoveObject() { ReleaseGimmickSounds(this); }
 
-CObject* CMoveObject::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
-	m_nMoveState = reader.ReadInt();
+CObject* CMoveObject::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	m_nMoveState = block.Integer();
 	if (m_nMoveState > kHighestState) m_nMoveState = MOVE_FREE;
-	m_vSlideDir = SlideDirection(reader.ReadVector());
-	m_fSpeed = reader.ReadFloat();
-	m_fDistance = reader.ReadFloat();
+	m_vSlideDir = SlideDirection(block.Vector());
+	m_fSpeed = block.Number();
+	m_fDistance = block.Number();
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	ReadPlacement(this, reader);
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	PlaceObject(this, ReadPlacement(block));
 	m_matStart = m_matWorld;
 
-	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundName.assign(1, block.Sound());
 	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, PositionOf(m_matWorld)));
 
-	std::string value = reader.GetString();
-	if (value.find(".x") != std::string::npos) {
-		m_pDrawMesh = meshes->GetMesh(value);
-		value = reader.GetString();
-	}
-	if (IntFromToken(value) != 0) load.m_pLinkSlot = &m_bOn;
+	const std::string drawMesh = block.OptionalMesh();
+	if (!drawMesh.empty()) m_pDrawMesh = meshes->GetMesh(drawMesh);
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 

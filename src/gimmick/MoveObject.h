@@ -33,5 +33,5 @@ public:
 	const float* m_pLevel = nullptr;  // set by a parent, not owned; null: no level placement
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -1,16 +1,15 @@
 #include "gimmick/RotObject.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickKit.h"
 #include "resource/MeshManager.h"
 
-CObject* CRotObject::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
-	m_vRotStep = reader.ReadVector();
-	m_nRotFrames = reader.ReadInt();
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
-	ReadPlacement(this, reader);
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
+CObject* CRotObject::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	m_vRotStep = block.Vector();
+	m_nRotFrames = block.Integer();
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
+	PlaceObject(this, ReadPlacement(block));
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
 	return this;
 }
 

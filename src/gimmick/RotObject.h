@@ -14,5 +14,5 @@ public:
 	int m_nRotFrames = 0;  // frames it may turn; 0: without limit
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

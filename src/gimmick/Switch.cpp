@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
@@ -50,18 +51,17 @@ int CSwitch::CheckPress() {
 	return 0;
 }
 
-void CSwitch::PlaceLever(CVector3 position, CVector3 rotation, CVector3 scale) {
-	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
+void CSwitch::PlaceLever(const CPlacement& place) {
+	PlaceObject(this, place);
 	const CVector3 unit(1.0f, 1.0f, 1.0f);
-	BuildWorldMatrix(&m_matBase, position, rotation, unit);
-	BuildWorldMatrix(&m_matMoving, position, CVector3(rotation.x + m_fAngle, rotation.y, rotation.z), unit);
+	const CVector3& rotation = place.m_vRot;
+	BuildWorldMatrix(&m_matBase, place.m_vPos, rotation, unit);
+	BuildWorldMatrix(&m_matMoving, place.m_vPos, CVector3(rotation.x + m_fAngle, rotation.y, rotation.z), unit);
 }
 
-void CSwitch::PlaceButton(CVector3 position, CVector3 rotation, CVector3 scale) {
-	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
-	CMatrix placed;
-	BuildWorldMatrix(&placed, position, rotation, scale);
+void CSwitch::PlaceButton(const CPlacement& place) {
+	m_fBoundSize = BoundSizeFor(m_pMesh, place.m_vScale);
+	CMatrix placed = PlacementMatrix(place);
 	m_matBase = placed;
 	placed._42 -= 2.0f * m_fPressDepth;
 	m_matMoving = placed;
@@ -111,36 +111,31 @@ void CSwitch::Draw(CDevice* device) {
 	DrawMesh(m_pBaseMesh, device);
 }
 
-CObject* CSwitch::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CSwitch::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	SubscribeToLink(load.m_pList, this, &m_pTarget, load.m_pLinkSlot);
 
-	m_nSwitchType = reader.ReadInt();
-	m_vPressDir = reader.ReadVector();
+	m_nSwitchType = block.Choice();
+	m_vPressDir = block.Vector();
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pMovingMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pBaseMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
+	m_pMovingMesh = meshes->GetMesh(block.Mesh());
+	m_pBaseMesh = meshes->GetMesh(block.Mesh());
+	m_pMesh = meshes->GetMesh(block.Mesh());
 	if (m_nSwitchType == SWITCH_LEVER) {
-		m_fAngle = reader.ReadFloat();
-		m_fEndAngle = reader.ReadFloat();
-		const CVector3 position = reader.ReadVector();
-		const CVector3 rotation = reader.ReadVector();
-		PlaceLever(position, rotation, reader.ReadVector());
+		m_fAngle = block.Number();
+		m_fEndAngle = block.Number();
+		PlaceLever(ReadPlacement(block));
 	} else if (m_nSwitchType == SWITCH_BUTTON) {
-		m_fPressDepth = reader.ReadFloat();
-		const CVector3 position = reader.ReadVector();
-		const CVector3 rotation = reader.ReadVector();
-		PlaceButton(position, rotation, reader.ReadVector());
+		m_fPressDepth = block.Number();
+		PlaceButton(ReadPlacement(block));
 	} else {
 		// Such a block has no placement: the next value is taken as its sound.
 		m_pConsole->Note(
 		    "%s: CSwitch{ of type %d is neither a lever (0) nor a button (1): it reads no placement, "
 		    "stands at the origin, turns on when touched and never moves or fires\n",
-		    reader.FileName().c_str(), m_nSwitchType);
+		    block.Reader().FileName().c_str(), m_nSwitchType);
 	}
 
-	m_pSoundName.assign(1, reader.ReadFileName());
+	m_pSoundName.assign(1, block.Sound());
 	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, GetPosition(), "SwitchSoundLoadMiss"));
 	return this;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "object/Object.h"
+#include "object/Placement.h"
 
 // A switch the player presses by touching it from its press direction: a floor button is stood on, a wall
 // switch is walked into. A lever (type 0) then tilts its arm 1.5 degrees a frame to its end angle, a
@@ -27,16 +28,16 @@ public:
 	float m_fPressDepth = 0.0f;  // written negative: the top stands twice its size up and sinks to once
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 	// 1 when a touch from the press direction turns the switch on in this call.
 	int CheckPress();
-	void PlaceLever(CVector3 position, CVector3 rotation, CVector3 scale);
+	void PlaceLever(const CPlacement& place);
 	// One frame of a pressed lever: a step of the arm, or the firing once it is at its end.
 	void StepLever(size_t fireSound);
 	void Fire(size_t fireSound);
 	CVector3 GetPosition() const;
 
 private:
-	void PlaceButton(CVector3 position, CVector3 rotation, CVector3 scale);
+	void PlaceButton(const CPlacement& place);
 	void StepButton();
 };

@@ -1,6 +1,7 @@
 #include "gimmick/Torch.h"
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
+#include "gimmick/Flame.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
@@ -9,14 +10,6 @@
 #include "view/SpriteManager.h"
 
 namespace {
-
-constexpr float kDegree = static_cast<float>(kDegToRad);
-
-// The flame sheet: 4 x 4 cells of 128 pixels on a 512-pixel texture, read row by row, each shown for five frames.
-constexpr int kSheetCells = 4;
-constexpr float kCellSpan = 128.0f / 512.0f;
-constexpr int kFramesPerCell = 5;
-constexpr int kAnimFrames = kSheetCells * kSheetCells * kFramesPerCell;
 
 // The flame stands a little below the end of the bracket's arm, in the cup that holds it.
 constexpr float kFlameDrop = 0.2f;
@@ -28,24 +21,23 @@ constexpr float kCollapsedFlameHeight = 0.2f;
 
 CTorch::CTorch() { m_bOn = 1; }
 
-CObject* CTorch::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CTorch::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	(void)load;
 	m_pCamera = services.m_pCamera;
 
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pBodyMesh = meshes->GetMesh(reader.ReadFileName());
-	const CVector3 position = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	const CVector3 scale = reader.ReadVector();
-	BuildWorldMatrix(&m_matBody, position, rotation, scale);
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	m_pBodyMesh = meshes->GetMesh(block.Mesh());
+	const CPlacement place = ReadPlacement(block);
+	m_matBody = PlacementMatrix(place);
 
 	// The arm's length is the largest scale along the body's own x axis, turned and scaled with the body.
-	const CVector3 arm = Vec3TransformNormal(CVector3(LargestComponent(scale), 0.0f, 0.0f), m_matBody);
-	const CVector3 flame = position + arm - CVector3(0.0f, kFlameDrop, 0.0f);
+	const CVector3 arm = Vec3TransformNormal(CVector3(LargestComponent(place.m_vScale), 0.0f, 0.0f), m_matBody);
+	const CVector3 flame = place.m_vPos + arm - CVector3(0.0f, kFlameDrop, 0.0f);
 	BuildWorldMatrix(&m_matWorld, flame, CVector3(), CVector3(1.0f, 1.0f, 1.0f));
-	m_fBoundSize = 2.0f * MeshRadius(m_pMesh);
-	m_nAnimFrame = services.m_pRandom->Next() % kAnimFrames;
+	// The flame is hit where it burns, at its own size.
+	m_fBoundSize = BoundSizeFor(m_pMesh, CVector3(1.0f, 1.0f, 1.0f));
+	m_nAnimFrame = StartFlameFrame(services.m_pRandom);
 
 	return this;
 }
@@ -53,20 +45,11 @@ CObject* CTorch::LoadBlock(const CServices& services, CLoadContext& load) {
 float CTorch::FlameHeight() const { return m_nFlameLife > 0 ? 1.0f : kCollapsedFlameHeight; }
 
 void CTorch::Update() {
-	const CVector3 flame = PositionOf(m_matWorld);
-	CMatrix upright = MatrixTranslation(flame.x, flame.y, flame.z);
-	if (m_pCamera) {
-		const CVector3& target = m_pCamera->m_vTarget;
-		const CMatrix facing = MatrixRotationYawPitchRoll(m_pCamera->m_fYaw * kDegree, 0.0f, 0.0f) *
-		                       MatrixTranslation(target.x, target.y, target.z);
-		MakeBillboardMatrix(&upright, flame, MatrixInverse(facing));
-	}
+	const CMatrix upright = FlameFacing(m_pCamera, PositionOf(m_matWorld));
 
-	m_nAnimFrame = (m_nAnimFrame + 1) % kAnimFrames;
-	const int cell = m_nAnimFrame / kFramesPerCell;
+	m_nAnimFrame = NextFlameFrame(m_nAnimFrame);
 	m_matFlameTex = MatrixIdentity();
-	m_matFlameTex._31 = static_cast<float>(cell % kSheetCells) * kCellSpan;
-	m_matFlameTex._32 = static_cast<float>(cell / kSheetCells) * kCellSpan;
+	FlameCellCorner(m_nAnimFrame, &m_matFlameTex._31, &m_matFlameTex._32);
 
 	if (m_bHit && m_nHitKind == HIT_WATER) {
 		--m_nFlameLife;

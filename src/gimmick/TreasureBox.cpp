@@ -1,5 +1,6 @@
 #include "gimmick/TreasureBox.h"
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char kSubGimmick[] = "SubGimmick{";
 const char kLidName[] = "Lid";
 
 }  // namespace
@@ -20,27 +20,28 @@ CTreasureBox::~CTreasureBox() {
 	m_pLid = nullptr;
 }
 
-CObject* CTreasureBox::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
-	if (reader.GetString() == kSubGimmick) m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(reader, kLidName));
+CObject* CTreasureBox::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	m_pLid = static_cast<CRotObject*>(ReadSubGimmickHeader(block, kLidName));
 	if (!m_pLid)
-		NoteIncompleteBlock(m_pConsole, reader.FileName(), "CTreasureBox{",
+		NoteIncompleteBlock(m_pConsole, block.Reader().FileName(), "CTreasureBox{",
 		                    "has no \"SubGimmick{ Lid }\": the chest opens at once, without a lid");
 
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pBoxMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	const CVector3 position = ReadPlacement(this, reader);
-	m_pSoundName.assign(1, reader.ReadFileName());
-	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, position, "ClearSoundLoadMiss"));
+	m_pBoxMesh = meshes->GetMesh(block.Mesh());
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	const CPlacement place = ReadPlacement(block);
+	PlaceObject(this, place);
+	m_pSoundName.assign(1, block.Sound());
+	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, place.m_vPos, "ClearSoundLoadMiss"));
 
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
-	reader.GetString();
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
+	block.Skip();
+	block.SubBlock();
 	if (m_pLid) {
-		LoadSubGimmick(m_pLid, services, load, nullptr);
+		LoadSubGimmick(m_pLid, kLidName, services, load, nullptr);
 		AddToObjectList(load.m_pList, m_pLid);
 	}
-	reader.GetString();
+	block.Skip();
 	return this;
 }
 

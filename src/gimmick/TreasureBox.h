@@ -21,5 +21,5 @@ public:
 	int m_nOpenFrame = 0;             // frames since the lid finished; 0 while it turns
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kDegree = static_cast<float>(kDegToRad);
-
+// The class a pool's header may name: the float resting in it.
+const char kFloatClass[] = "CMoveObject";
 // The pictures are made for these sizes: the plane's water and the tint seen from under it.
 constexpr uint32_t kSurfaceTexSize = 512;
 constexpr uint32_t kOverlayTexSize = 32;
@@ -60,33 +60,29 @@ CWaterSurface::~CWaterSurface() {
 	m_pSubGimmick = nullptr;
 }
 
-CObject* CWaterSurface::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CWaterSurface::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
 	m_pCamera = services.m_pCamera;
 	m_pSprites = services.m_pSprites;
 
-	CGimmickBase* floating = nullptr;
-	if (reader.GetString() == "SubGimmick{") floating = ReadSubGimmickHeader(reader, "CMoveObject");
+	CGimmickBase* floating = ReadSubGimmickHeader(block, kFloatClass);
 
 	CTextureManager* textures = services.m_pTextures;
-	m_pSurfaceTex = textures->GetTextureEx(reader.ReadFileName(), kSurfaceTexSize, kSurfaceTexSize, 0);
-	m_pOverlayTex = textures->GetTextureEx(reader.ReadFileName(), kOverlayTexSize, kOverlayTexSize, 0);
-	m_vExtent = reader.ReadVector();
+	m_pSurfaceTex = textures->GetTextureEx(block.Picture(), kSurfaceTexSize, kSurfaceTexSize, 0);
+	m_pOverlayTex = textures->GetTextureEx(block.Picture(), kOverlayTexSize, kOverlayTexSize, 0);
+	m_vExtent = block.Vector();
 	m_fStep = kLevelStep;
-	m_fLevel = reader.ReadFloat();
-	reader.ReadVector();
-	reader.ReadVector();
+	m_fLevel = block.Number();
+	block.Vector();
+	block.Vector();
 
-	m_pMesh = services.m_pMeshes->GetMesh(reader.ReadFileName());
-	m_vPos = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	const CVector3 scale = reader.ReadVector();
-	m_fBoundSize = BoundSizeFor(m_pMesh, scale);
-	BuildWorldMatrix(&m_matWorld, m_vPos, rotation, scale);
+	m_pMesh = services.m_pMeshes->GetMesh(block.Mesh());
+	const CPlacement place = ReadPlacement(block);
+	m_vPos = place.m_vPos;
+	PlaceObject(this, place);
 
 	m_pSoundName.clear();
-	m_pSoundName.push_back(reader.ReadFileName());
-	m_pSoundName.push_back(reader.ReadFileName());
+	m_pSoundName.push_back(block.Sound());
+	m_pSoundName.push_back(block.Sound());
 	CSoundPort* sound = m_pSound;
 	m_pSoundID.assign(kSoundCount, -1);
 	for (int i = 0; i < kSoundCount; ++i) {
@@ -96,10 +92,11 @@ CObject* CWaterSurface::LoadBlock(const CServices& services, CLoadContext& load)
 		PrimeSound(sound, m_pSoundID[i], SOUND_ONCE, m_vPos);
 	}
 	m_nPourVolume = kSilent;
-	reader.GetString();
+	block.Skip();
 
+	block.SubBlock();
 	if (floating) {
-		LoadSubGimmick(floating, services, load, nullptr);
+		LoadSubGimmick(floating, kFloatClass, services, load, nullptr);
 		if (load.m_pList) {
 			AddToObjectList(load.m_pList, floating);
 			m_pSubGimmick = floating;
@@ -119,7 +116,7 @@ void CWaterSurface::Update() {
 		m_bFirstUpdate = 0;
 	}
 	++m_nWaveFrame;
-	m_fWave = std::sin(static_cast<float>(m_nWaveFrame) * kDegree) / kWaveDivisor;
+	m_fWave = std::sin(static_cast<float>(m_nWaveFrame) * kDegToRad) / kWaveDivisor;
 	if (m_fLevel < kShallowLevel && m_fLevel > m_fWave) m_fWave = m_fLevel;
 
 	++m_nScrollFrame;
@@ -201,7 +198,7 @@ void CWaterSurface::FollowLevel() {
 	if (!(m_fFloatBase < level)) return;
 	if (m_fFloatBase + m_fFloatRise < level) m_fFloatRise += m_fStep;
 	else m_fFloatRise = level - m_fFloatBase;
-	m_fBob = std::sin(static_cast<float>(m_nBobFrame) * kDegree) / kBobDivisor;
+	m_fBob = std::sin(static_cast<float>(m_nBobFrame) * kDegToRad) / kBobDivisor;
 	++m_nBobFrame;
 	m_pSubGimmick->m_matWorld._42 = std::max(m_fFloatBase + m_fFloatRise + m_fBob, m_fFloatBase);
 }

@@ -46,7 +46,7 @@ public:
 	int m_bPourStarted[kPourBuffers] = {};
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 
 private:
 	void ReactToHits();

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/TextReader.h"
-#include "data/Values.h"
+#include "data/BlockReader.h"
 #include "gimmick/GimmickClasses.h"
 #include "gimmick/GimmickKit.h"
 #include "gimmick/MoveObject.h"
@@ -16,7 +15,6 @@
 namespace {
 
 const char kMoverClass[] = "CMoveObject";
-const char kMoverBlock[] = "Sub1{";
 // Each water hit adds a ninetieth of a degree per update to the speed, which stays within three.
 constexpr float kPushPerHit = 1.0f / 90.0f;
 constexpr float kTopSpeed = 3.0f;
@@ -36,33 +34,26 @@ constexpr int kMoverEnded = -1;
 
 CWaterwheel::~CWaterwheel() { ReleaseGimmickSounds(this); }
 
-CObject* CWaterwheel::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
-	std::string value = reader.GetString();
-	std::string subClass;
-	if (value == "SubGimmick{") {
-		subClass = reader.GetString();
-		reader.GetString();
-		value = reader.GetString();
-	}
-	m_nDir = IntFromToken(value) > 0 ? 1 : -1;
-	m_bOn = reader.ReadInt();
+CObject* CWaterwheel::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	const std::string subClass = block.OptionalHeader();
+	m_nDir = block.Integer() > 0 ? 1 : -1;
+	m_bOn = block.Integer();
 
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pWheelMesh = meshes->GetMesh(reader.ReadFileName());
-	m_pMesh = meshes->GetMesh(reader.ReadFileName());
-	m_vPos = reader.ReadVector();
-	m_vRot = reader.ReadVector();
-	m_vScale = reader.ReadVector();
-	m_fBoundSize = BoundSizeFor(m_pMesh, m_vScale);
-	BuildWorldMatrix(&m_matWorld, m_vPos, m_vRot, m_vScale);
+	m_pWheelMesh = meshes->GetMesh(block.Mesh());
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	const CPlacement place = ReadPlacement(block);
+	m_vPos = place.m_vPos;
+	m_vRot = place.m_vRot;
+	m_vScale = place.m_vScale;
+	PlaceObject(this, place);
 
-	const std::string sound = reader.ReadFileNameOrNone();
+	const std::string sound = block.SoundOrNone();
 	m_pSoundName.assign(1, sound);
 	m_pSoundID.assign(1, sound.empty() ? -1 : LoadPrimedSound(services, sound, SOUND_ONCE, m_vPos));
 
-	if (reader.ReadFlag()) load.m_pLinkSlot = &m_bOn;
-	if (reader.GetString() == kMoverBlock && subClass == kMoverClass) AttachMover(services, load);
+	if (block.Publish()) load.m_pLinkSlot = &m_bOn;
+	if (block.Sub1() && subClass == kMoverClass) AttachMover(services, load);
 	return this;
 }
 
@@ -75,7 +66,7 @@ void CWaterwheel::AttachMover(const CServices& services, const CLoadContext& loa
 		delete created;
 		return;
 	}
-	LoadSubGimmick(mover, services, load, nullptr);
+	LoadSubGimmick(mover, kMoverClass, services, load, nullptr);
 	// Without a list nobody would own it: its block is read and it goes.
 	if (!load.m_pList) {
 		delete mover;

@@ -24,7 +24,7 @@ public:
 	CVector3 m_vPos;
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override;
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 
 private:
 	void AttachMover(const CServices& services, const CLoadContext& load);

@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "data/TextReader.h"
+#include "data/BlockReader.h"
 #include "data/Values.h"
+#include "object/Placement.h"
 #include "platform/Device.h"
 #include "resource/MeshManager.h"
 
 namespace {
 
-// Degrees to radians exactly as the game has always rounded it: a float factor.
-constexpr float kDegree = static_cast<float>(kDegToRad);
-
 CMatrix RotationFromDegrees(float x, float y, float z) {
-	return MatrixRotationYawPitchRoll(y * kDegree, x * kDegree, z * kDegree);
+	return MatrixRotationYawPitchRoll(y * kDegToRad, x * kDegToRad, z * kDegToRad);
 }
 
 bool HasGeometry(const CMeshData* mesh) { return mesh && mesh->m_pXMesh && mesh->m_pXMesh->GetNumFaces() > 0; }
@@ -47,27 +45,24 @@ void CObject::ReceiveHit(int kind, CVector3 point, CVector3 direction) {
 CObject* CObject::Load(const CServices& services, CLoadContext& load) {
 	AddToObjectList(load.m_pList, this);
 	UseServices(services);
-	return LoadBlock(services, load);
+	CBlockReader block(load.m_pReader, load.m_pLayout);
+	CObject* loaded = LoadBlock(services, load, block);
+	const std::vector<std::string>& drift = block.Finish();
+	if (load.m_pDrift) load.m_pDrift->insert(load.m_pDrift->end(), drift.begin(), drift.end());
+	return loaded;
 }
 
 void CObject::UseServices(const CServices& services) { (void)services; }
 
-CObject* CObject::LoadBlock(const CServices& services, CLoadContext& load) {
-	CTextReader& reader = *load.m_pReader;
+CObject* CObject::LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) {
+	(void)load;
 	CMeshManager* meshes = services.m_pMeshes;
-	m_pMesh = meshes->GetMesh(reader.GetString());
+	m_pMesh = meshes->GetMesh(block.Mesh());
+	PlaceObject(this, ReadPlacement(block));
 
-	const CVector3 position = reader.ReadVector();
-	const CVector3 rotation = reader.ReadVector();
-	const CVector3 scale = reader.ReadVector();
-	m_fBoundSize = 2.0f * MeshRadius(m_pMesh) * LargestComponent(scale);
-	BuildWorldMatrix(&m_matWorld, position, rotation, scale);
-
-	std::string value = reader.GetString();
-	if (value.find(".x") != std::string::npos) {
-		m_pDrawMesh = meshes->GetMesh(value);
-		value = reader.GetString();
-	}
+	const std::string drawMesh = block.OptionalMesh();
+	if (!drawMesh.empty()) m_pDrawMesh = meshes->GetMesh(drawMesh);
+	const std::string value = block.Visibility();
 	// The block's closing brace, when a visibility value stands before it, is left for the stage to skip.
 	if (value != "}") m_bVisible = IntFromToken(value);
 	return this;

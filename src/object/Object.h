@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "data/BlockLayout.h"
 #include "platform/Math.h"
 #include "view/Services.h"
 
+class CBlockReader;
 class CConsole;
 class CDevice;
 class CObjectList;
@@ -29,6 +31,10 @@ struct CLoadContext {
 	// The flag of the nearest publisher above in the stage file: a publisher puts its own on flag here, a
 	// subscriber takes the flag it finds.
 	int* m_pLinkSlot = nullptr;
+	// The layout of the block, from the game's table of block layouts; null: the block is read unchecked.
+	const SBlockLayout* m_pLayout = nullptr;
+	// Where the reads that drift from the layout are told, when someone asks (the tests do).
+	std::vector<std::string>* m_pDrift = nullptr;
 };
 
 // Every thing a stage contains: a mesh placed by a world matrix.
@@ -41,7 +47,7 @@ public:
 	virtual void Draw(CDevice* device);
 	virtual void ReceiveHit(int kind, CVector3 point, CVector3 direction);
 	// Joins the context's list, keeps what it uses of the services, then reads its own block from the open
-	// stage file. Returns the object (or null where a class says so).
+	// stage file, as the context's layout lays it out. Returns the object (or null where a class says so).
 	CObject* Load(const CServices& services, CLoadContext& load);
 
 	CMeshData* m_pMesh = nullptr;      // collision, and drawn unless m_pDrawMesh is set
@@ -55,7 +61,7 @@ protected:
 	// What the object keeps of the services for after loading; plain scenery keeps nothing.
 	virtual void UseServices(const CServices& services);
 	// The class's own block: mesh, placement, an optional display mesh and the visibility for plain scenery.
-	virtual CObject* LoadBlock(const CServices& services, CLoadContext& load);
+	virtual CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block);
 };
 
 // The objects of a stage in the order they were added, owned by the list:

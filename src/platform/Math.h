@@ -64,8 +64,8 @@ struct CMatrix {
 };
 #pragma GCC diagnostic pop
 
-// The factor that turns the game's degrees into radians.
-constexpr double kDegToRad = 0.017453292384743690;
+// The factor that turns the game's degrees into radians, in single precision as every angle of the game is.
+constexpr float kDegToRad = 0.0174532924f;
 
 float Vec3Length(const CVector3& v);
 float Vec3LengthSq(const CVector3& v);

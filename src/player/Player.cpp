@@ -41,7 +41,6 @@ constexpr int kRaysSkipped = 10;  // counts 6..9 are skipped, 10 starts again
 // A "Sound{" list that never reaches "}end" still ends here.
 constexpr int kSoundListLimit = 1024;
 
-const float kRad = static_cast<float>(kDegToRad);
 const CVector3 kDown(0.0f, -1.0f, 0.0f);
 const CVector3 kUp(0.0f, 1.0f, 0.0f);
 
@@ -56,7 +55,7 @@ CVector3 ReadVectorAt(CTextReader& reader, const char* keyword) {
 	return v;
 }
 
-CMatrix YawMatrix(float yawDegrees) { return MatrixRotationYawPitchRoll(yawDegrees * kRad, 0.0f, 0.0f); }
+CMatrix YawMatrix(float yawDegrees) { return MatrixRotationYawPitchRoll(yawDegrees * kDegToRad, 0.0f, 0.0f); }
 
 }  // namespace
 
@@ -194,7 +193,7 @@ void CPlayer::UpdateWorldMatrix() {
 }
 
 CMatrix CPlayer::ArmMatrix() const {
-	return MatrixRotationYawPitchRoll(0.0f, m_vAim.x * kRad, 0.0f) * MatrixTranslation(0.0f, kArmPivot, 0.0f) *
+	return MatrixRotationYawPitchRoll(0.0f, m_vAim.x * kDegToRad, 0.0f) * MatrixTranslation(0.0f, kArmPivot, 0.0f) *
 	       m_matWorld;
 }
 
@@ -399,7 +398,7 @@ void CPlayer::UpdateCamera() {
 	GetCameraAxis(&right, m_pCamera, "xy", 'x');
 	const float s = RayNearestDistance(objects, &m_vPos, &right);
 	if (s != 0.0f && s < 2.0f * w) {
-		const CMatrix turn = MatrixRotationYawPitchRoll(m_vCamAngle.y * kRad, m_vCamAngle.x * kRad, 0.0f);
+		const CMatrix turn = MatrixRotationYawPitchRoll(m_vCamAngle.y * kDegToRad, m_vCamAngle.x * kDegToRad, 0.0f);
 		const CVector3 shift = Vec3TransformNormal(CVector3(s - 2.0f * w, 0.0f, 0.0f), turn);
 		m_pCamera->m_vTarget += shift;
 		target += shift;
@@ -419,7 +418,8 @@ void CPlayer::UpdateWater(const CFrameInput& input) {
 }
 
 void CPlayer::FireDrop() {
-	const CMatrix aim = MatrixRotationYawPitchRoll(m_vAim.y * kRad, (m_vAim.x - m_fShotElevation) * kRad, 0.0f);
+	const CMatrix aim =
+	    MatrixRotationYawPitchRoll(m_vAim.y * kDegToRad, (m_vAim.x - m_fShotElevation) * kDegToRad, 0.0f);
 	const CVector3 dir = Vec3TransformNormal(CVector3(0.0f, 0.0f, 1.0f), aim);
 	const CVector3 start = Vec3TransformCoord(m_vWaterPos, ArmMatrix());
 

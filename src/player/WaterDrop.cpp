@@ -17,8 +17,6 @@ constexpr int kLastSplashFrame = 7;
 constexpr float kTexel = 0.00390625f;  // the splash texture is 256 pixels wide and high
 constexpr int kFramePixels = 128;
 
-const float kRad = static_cast<float>(kDegToRad);
-
 CMatrix FlightMatrix(const CVector3& pos) {
 	return MatrixScaling(kDropScale, kDropScale, kDropScale) * MatrixTranslation(pos.x, pos.y, pos.z);
 }
@@ -62,7 +60,8 @@ void CWaterDrop::Init(const CServices& services, CMeshData* mesh, CVector3 start
 	const float pitch = DropSpreadAngle(random->Next());
 	const float yaw = DropSpreadAngle(random->Next());
 	const float roll = DropSpreadAngle(random->Next());
-	m_vDir = Vec3TransformNormal(m_vDir, MatrixRotationYawPitchRoll(yaw * kRad, pitch * kRad, roll * kRad));
+	m_vDir =
+	    Vec3TransformNormal(m_vDir, MatrixRotationYawPitchRoll(yaw * kDegToRad, pitch * kDegToRad, roll * kDegToRad));
 	m_matWorld = FlightMatrix(m_vPos);
 }
 

@@ -5,9 +5,8 @@
 #include "platform/Device.h"
 
 void CCamera::UpdateView(CDevice* device, CMatrix* outView) {
-	const float k = static_cast<float>(kDegToRad);
 	const CMatrix t1 = MatrixTranslation(0.0f, 0.0f, m_fDistance);
-	const CMatrix r = MatrixRotationYawPitchRoll(m_fYaw * k, m_fPitch * k, m_fRoll * k);
+	const CMatrix r = MatrixRotationYawPitchRoll(m_fYaw * kDegToRad, m_fPitch * kDegToRad, m_fRoll * kDegToRad);
 	const CMatrix t2 = MatrixTranslation(m_vTarget.x, m_vTarget.y, m_vTarget.z);
 	m_matWorld = t1 * r * t2;
 	m_matView = MatrixInverse(m_matWorld);
@@ -41,9 +40,9 @@ CVector3* GetCameraAxis(CVector3* result, const CCamera* camera, const char* axe
 		*slot = true;
 	}
 
-	const float k = static_cast<float>(kDegToRad);
-	const CMatrix r = MatrixRotationYawPitchRoll(yaw ? camera->m_fYaw * k : 0.0f, pitch ? camera->m_fPitch * k : 0.0f,
-	                                             roll ? camera->m_fRoll * k : 0.0f);
+	const CMatrix r =
+	    MatrixRotationYawPitchRoll(yaw ? camera->m_fYaw * kDegToRad : 0.0f, pitch ? camera->m_fPitch * kDegToRad : 0.0f,
+	                               roll ? camera->m_fRoll * kDegToRad : 0.0f);
 	CVector3 unit;
 	if (axis == 'x') unit = CVector3(1, 0, 0);
 	else if (axis == 'y') unit = CVector3(0, 1, 0);

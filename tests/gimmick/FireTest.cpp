@@ -206,7 +206,7 @@ TEST_F(CFireStage, TheFlameTurnsWithTheCameraYawAlone) {
 		m_Camera.m_fPitch = c.m_fPitch;
 		m_Camera.m_vTarget = CVector3(3.0f, 1.0f, -2.0f);
 		Frame();
-		const CMatrix expected = MatrixRotationY(c.m_fYaw * 0.0174532924f) * MatrixTranslation(at.x, at.y, at.z);
+		const CMatrix expected = MatrixRotationY(c.m_fYaw * kDegToRad) * MatrixTranslation(at.x, at.y, at.z);
 		for (int r = 0; r < 4; ++r)
 			for (int col = 0; col < 4; ++col) EXPECT_NEAR(fire->m_matFlame.m[r][col], expected.m[r][col], 1e-4f);
 		Draw();

@@ -1,5 +1,6 @@
 #include "gimmick/GimmickClasses.h"
 
+#include "data/BlockReader.h"
 #include "data/TextReader.h"
 #include "gimmick/Goal.h"
 #include "gimmick/Key.h"
@@ -24,19 +25,24 @@ TEST(SubGimmick, HeaderCreatesTheAcceptedClassOfTheTable) {
 		bool m_bCreated;
 	};
 	const SCase cases[] = {
-	    {"CCounted } after", "CCounted", true},  {"CCounted } after", "CMoveObject", false},
-	    {"COther } after", "CCounted", false},   {"CNotInTheGame } after", "CNotInTheGame", false},
-	    {"CUnknown } after", "CUnknown", false},
+	    {"SubGimmick{ CCounted } after", "CCounted", true},
+	    {"SubGimmick{ CCounted } after", "CMoveObject", false},
+	    {"SubGimmick{ COther } after", "CCounted", false},
+	    {"SubGimmick{ CNotInTheGame } after", "CNotInTheGame", false},
+	    {"SubGimmick{ CUnknown } after", "CUnknown", false},
+	    {"CCounted after", "CCounted", false},
 	};
 	CContentRoot root;
 	CTextReader reader(nullptr);
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pText);
 		OpenBlock(root, reader, c.m_pText);
-		CGimmickBase* sub = ReadSubGimmickHeader(reader, c.m_pAccepted, kCountedTable);
+		CBlockReader block(&reader, nullptr);
+		CGimmickBase* sub = ReadSubGimmickHeader(block, c.m_pAccepted, kCountedTable);
 		EXPECT_EQ(sub != nullptr, c.m_bCreated);
 		EXPECT_EQ(dynamic_cast<CCountedGimmick*>(sub) != nullptr, c.m_bCreated);
-		EXPECT_EQ(reader.GetString(), "after") << "the name and the closing value are consumed";
+		EXPECT_EQ(reader.GetString(), "after")
+		    << "the header's keyword, name and closing value are consumed, or the one value in its place";
 		delete sub;
 		reader.Close();
 	}
@@ -52,15 +58,15 @@ TEST(SubGimmick, LoadsWithoutCameraOrLinkAndCannotPublish) {
 
 	CCountedGimmick& sub = *new CCountedGimmick();  // the list owns it once loaded
 	CObjectList list;
-	EXPECT_EQ(LoadSubGimmick(&sub, services, parent, &list), &sub);
+	EXPECT_EQ(LoadSubGimmick(&sub, "CCounted", services, parent, &list), &sub);
 	EXPECT_EQ(sub.m_pSlotGiven, nullptr);
 	EXPECT_EQ(sub.m_pCameraGiven, nullptr);
 	EXPECT_EQ(list.size(), 1u);
 
 	CCountedGimmick next;
-	LoadSubGimmick(&next, services, parent, nullptr);
+	LoadSubGimmick(&next, "CCounted", services, parent, nullptr);
 	EXPECT_EQ(next.m_pSlotGiven, nullptr) << "an earlier sub-gimmick's publish value must not leak";
-	EXPECT_EQ(LoadSubGimmick(nullptr, services, parent, &list), nullptr);
+	EXPECT_EQ(LoadSubGimmick(nullptr, "CCounted", services, parent, &list), nullptr);
 }
 
 TEST(GimmickClasses, StageKeywordsAreKnownInTheirOrder) {

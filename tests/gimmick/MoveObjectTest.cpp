@@ -231,7 +231,8 @@ TEST_F(MoveObject, LoadsItsSoundDisplayMeshAndPublication) {
 TEST_F(MoveObject, ASubGimmickMoverNeverPublishes) {
 	OpenBlock(m_Root, m_Reader, MoverValues("0", "0,1,0", "1", "1", "0,0,0 0,0,0 1 Sound/Rumble.wav 1 } after"));
 	CMoveObject* sub = new CMoveObject;
-	EXPECT_EQ(LoadSubGimmick(sub, m_Services, CLoadContext{&m_Reader, nullptr, nullptr}, &m_Objects), sub);
+	EXPECT_EQ(LoadSubGimmick(sub, "CMoveObject", m_Services, CLoadContext{&m_Reader, nullptr, nullptr}, &m_Objects),
+	          sub);
 	EXPECT_EQ(m_Reader.GetString(), "}");
 	EXPECT_EQ(m_Reader.GetString(), "after") << "the publish value was read and dropped";
 	m_Reader.Close();

@@ -88,7 +88,7 @@ TEST_F(CTorchStage, TheFlameTurnsAboutTheVerticalToFaceTheCamera) {
 			m_Camera.m_vTarget = CVector3(-7, 1, 9);
 			Frame();
 			// The flame's face (its -z side) looks back along the camera's view, levelled.
-			const float a = yaw * 3.14159265f / 180.0f;
+			const float a = yaw * kDegToRad;
 			const CVector3 towardsCamera(-std::sin(a), 0.0f, -std::cos(a));
 			ExpectNear(Vec3TransformNormal(CVector3(0, 0, -1), torch->m_matWorld), towardsCamera, 1e-5f);
 			ExpectNear(Vec3TransformNormal(CVector3(0, 1, 0), torch->m_matWorld), CVector3(0, 1, 0), 1e-5f);

@@ -16,7 +16,6 @@ using namespace gimmickworld;
 
 namespace {
 
-constexpr float kDegree = static_cast<float>(kDegToRad);
 const char kFloatHeader[] = "SubGimmick{ CMoveObject }";
 const char kSounds[] = "Sound/Splash.wav Sound/Pour.wav";
 
@@ -181,8 +180,8 @@ TEST_F(WaterSurface, TheFloatClimbsAStepAFrameToTheLevelAndBobsOnIt) {
 		float m_fExpected;
 	};
 	// The float starts at 0.5; a level of 2 puts the water 1.5 above it.
-	auto climbing = [](int n) { return 0.5f + 0.01f * n + std::sin(static_cast<float>(n - 1) * kDegree) / 5.0f; };
-	auto floating = [](int n) { return 2.0f + std::sin(static_cast<float>(n - 1) * kDegree) / 5.0f; };
+	auto climbing = [](int n) { return 0.5f + 0.01f * n + std::sin(static_cast<float>(n - 1) * kDegToRad) / 5.0f; };
+	auto floating = [](int n) { return 2.0f + std::sin(static_cast<float>(n - 1) * kDegToRad) / 5.0f; };
 	const SCase cases[] = {
 	    {"one step up on the first frame, with no bob yet", "2", "0.5", 1, 0.51f},
 	    {"a step a frame and the bob", "2", "0.5", 60, climbing(60)},

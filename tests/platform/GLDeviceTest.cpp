@@ -366,8 +366,8 @@ CLight Spot(CVector3 position, CVector3 direction, float innerDegrees, float out
 	CLight light = Point(position, 1.0f, 0.0f, 0.0f, 20.0f);
 	light.Type = LIGHT_SPOT;
 	light.Direction = direction;
-	light.Theta = innerDegrees * kPi / 180.0f;
-	light.Phi = outerDegrees * kPi / 180.0f;
+	light.Theta = innerDegrees * kDegToRad;
+	light.Phi = outerDegrees * kDegToRad;
 	light.Falloff = falloff;
 	return light;
 }
@@ -378,12 +378,12 @@ CLight WithAmbient(CLight light, float ambient) {
 }
 
 TEST_P(CGLDeviceTest, MeshLightingFollowsTheClassicModel) {
-	const float c60 = std::cos(60.0f * kPi / 180.0f);
-	const float s60 = std::sin(60.0f * kPi / 180.0f);
-	const float c30 = std::cos(30.0f * kPi / 180.0f);
-	const float s30 = std::sin(30.0f * kPi / 180.0f);
+	const float c60 = std::cos(60.0f * kDegToRad);
+	const float s60 = std::sin(60.0f * kDegToRad);
+	const float c30 = std::cos(30.0f * kDegToRad);
+	const float s30 = std::sin(30.0f * kDegToRad);
 	const float between =
-	    (c30 - std::cos(40.0f * kPi / 180.0f)) / (std::cos(10.0f * kPi / 180.0f) - std::cos(40.0f * kPi / 180.0f));
+	    (c30 - std::cos(40.0f * kDegToRad)) / (std::cos(10.0f * kDegToRad) - std::cos(40.0f * kDegToRad));
 	auto Grey = [](float level) {
 		const uint8_t v = static_cast<uint8_t>(std::lround(level * 255.0f));
 		return SRgb{v, v, v};

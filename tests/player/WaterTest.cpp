@@ -19,7 +19,7 @@ namespace {
 
 float AngleBetween(const CVector3& a, const CVector3& b) {
 	const float c = Vec3Dot(Vec3Normalize(a), Vec3Normalize(b));
-	return std::acos(std::fmin(1.0f, std::fmax(-1.0f, c))) / static_cast<float>(kDegToRad);
+	return std::acos(std::fmin(1.0f, std::fmax(-1.0f, c))) / kDegToRad;
 }
 
 TEST(WaterDrop, SpreadAngleRunsFromMinusTwoToJustUnderTwo) {
@@ -255,13 +255,12 @@ TEST_F(PlayerWater, ShotLeavesTheMuzzleAboveTheArm) {
 	ASSERT_EQ(m_Player.m_Drops.size(), 1u);
 	const CWaterDrop& drop = *m_Player.m_Drops.front();
 	// The arm pitched down 20 degrees and turned to +x; the shot leaves 10 degrees above it.
-	const CMatrix arm = MatrixRotationYawPitchRoll(0.0f, 20.0f * static_cast<float>(kDegToRad), 0.0f) *
-	                    MatrixTranslation(0, 0.3388f, 0) * m_Player.m_matWorld;
+	const CMatrix arm = MatrixRotationYawPitchRoll(0.0f, 20.0f * kDegToRad, 0.0f) * MatrixTranslation(0, 0.3388f, 0) *
+	                    m_Player.m_matWorld;
 	const CVector3 muzzle = Vec3TransformCoord(CVector3(0.25f, 0, 0.55f), arm);
 	const CVector3 travelled = drop.m_vPos - muzzle;
 	EXPECT_NEAR(Vec3Length(travelled), 0.5f, 1e-4f);
-	const CVector3 shot(std::cos(10.0f * static_cast<float>(kDegToRad)),
-	                    -std::sin(10.0f * static_cast<float>(kDegToRad)), 0);
+	const CVector3 shot(std::cos(10.0f * kDegToRad), -std::sin(10.0f * kDegToRad), 0);
 	EXPECT_LE(AngleBetween(travelled, shot), 3.5f);
 }
 

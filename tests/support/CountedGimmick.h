@@ -15,7 +15,8 @@ public:
 	CCamera* m_pCameraGiven = reinterpret_cast<CCamera*>(1);
 
 protected:
-	CObject* LoadBlock(const CServices& services, CLoadContext& load) override {
+	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override {
+		(void)block;
 		m_pSlotGiven = load.m_pLinkSlot;
 		m_pCameraGiven = services.m_pCamera;
 		load.m_pLinkSlot = &m_bOn;

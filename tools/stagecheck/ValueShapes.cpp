@@ -100,13 +100,6 @@ std::string DescribeToken(const std::string& token) {
 	return "a word";
 }
 
-CVector3 VectorFromToken(const std::string& token) {
-	const size_t first = token.find(',');
-	const size_t second = token.find(',', first + 1);
-	return {FloatFromToken(token.substr(0, first)), FloatFromToken(token.substr(first + 1, second - first - 1)),
-	        FloatFromToken(token.substr(second + 1))};
-}
-
 std::string ShapeMismatch(EValueShape shape, const std::string& token) {
 	const std::string what = DescribeToken(token);
 	switch (shape) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BlockShapes.h"
+#include "data/Values.h"
 #include "platform/Math.h"
 
 // What a token looks like, told apart the way a designer would: the shape tests
@@ -14,8 +15,6 @@ bool IsNumberToken(const std::string& token);
 bool IsVectorToken(const std::string& token);  // exactly three numbers, comma-separated
 // "a vector", "a number", "a file name", "a keyword", "a word", ...
 std::string DescribeToken(const std::string& token);
-// The vector the game reads from a token that is a vector.
-CVector3 VectorFromToken(const std::string& token);
 // The extension after the last dot of the file part, lower case; empty when there is none.
 std::string ExtensionOf(const std::string& name);
 // Null when the token has the shape; otherwise why not ("a vector where a number belongs").
