@@ -36,7 +36,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
 		libgtest-dev libgmock-dev libbenchmark-dev libstb-dev fonts-dejavu-core ccache)
 	if [ "${1:-}" = "--test" ]; then
 		packages+=(xvfb xauth openbox xdotool imagemagick x11-utils libgl1-mesa-dri xfonts-base sox clang libclang-rt-14-dev clang-format
-			desktop-file-utils appstream lintian)
+			desktop-file-utils appstream lintian python3)
 	fi
 	install_packages "${packages[@]}"
 fi

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Sets up what is missing, builds everything and runs every test headless:
-# the logic tests and the whole-program tests (each starts its own virtual X
+# the format check, the docs' links, the logic tests and the whole-program tests (each starts its own virtual X
 # server), then the logic tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, which also find leaks, and a careless player's
 # 5000 frames (tests/program/monkey.sh) on that build. The exit code is the result.
@@ -28,6 +28,9 @@ echo "== format"
 # The tree is formatted by .clang-format; a file that is not is named with what would change.
 sources() { git -C "$source_dir" ls-files -- '*.cpp' '*.h' 2>/dev/null || (cd "$source_dir" && find src tools tests bench fuzz -name '*.cpp' -o -name '*.h'); }
 (cd "$source_dir" && sources | xargs clang-format --dry-run --Werror) || status=1
+echo "== docs links"
+# Every relative link of the README and docs/ names a file (and heading) of the checkout.
+python3 "$source_dir/scripts/check-links.py" "$source_dir" || status=1
 echo "== tests"
 run_ctest "$source_dir/build" || status=1
 echo "== logic tests with sanitizers"
