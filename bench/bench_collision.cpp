@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "object/Collision.h"
-#include "platform/Random.h"
 #include "resource/MeshManager.h"
 
 namespace {

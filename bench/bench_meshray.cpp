@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Random.h"
 #include "bench_xfile_rates.h"
-#include "platform/Random.h"
 #include "resource/MeshIntersect.h"
 
 namespace {

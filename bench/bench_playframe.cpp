@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "base/Random.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"

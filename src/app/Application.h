@@ -5,8 +5,9 @@
 #include <string>
 
 #include "app/FrameTimer.h"
+#include "base/Random.h"
+#include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/Random.h"
 #include "platform/Window.h"
 #include "view/Graphics.h"
 #include "view/Services.h"

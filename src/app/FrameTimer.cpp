@@ -1,11 +1,5 @@
 #include "app/FrameTimer.h"
 
-#include "platform/Clock.h"
-
-uint32_t CSystemClock::GetTicks() { return ::GetTicks(); }
-
-void CSystemClock::Sleep(uint32_t ms) { SleepMs(ms); }
-
 void CFrameTimer::Init() {
 	m_nTargetRate = 60;
 	m_nFrameStart = m_pClock->GetTicks();

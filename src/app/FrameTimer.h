@@ -3,21 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-// Where the frame loop takes its time from. The game uses the system clock;
-// the test runner and the tests drive the loop with clocks of their own.
-class CFrameClock {
-public:
-	virtual ~CFrameClock() {}
-	virtual uint32_t GetTicks() = 0;
-	virtual void Sleep(uint32_t ms) = 0;
-};
-
-// The wrapping millisecond counter and the sleep of the platform layer.
-class CSystemClock : public CFrameClock {
-public:
-	uint32_t GetTicks() override;
-	void Sleep(uint32_t ms) override;
-};
+#include "base/Clock.h"
 
 // Pacing state of the frame loop. All times are compared by unsigned 32-bit
 // subtraction, so a wrap of the millisecond counter does not disturb pacing.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "data/BlockLayout.h"
-#include "platform/Math.h"
 
 class CTextReader;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/Rect.h"
+#include "base/Math.h"
+#include "base/Rect.h"
 
 class CConsole;
 

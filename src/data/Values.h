@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 // Values from data-file tokens, read the way the data files were always read:
 // an integer like atoi (optional blanks and sign, then digits, anything else

@@ -1,10 +1,10 @@
 #include "gimmick/Fire.h"
 
+#include "base/Random.h"
 #include "data/BlockReader.h"
 #include "gimmick/Flame.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Console.h"
-#include "platform/Random.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"

@@ -1,6 +1,6 @@
 #include "gimmick/Flame.h"
 
-#include "platform/Random.h"
+#include "base/Random.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"
 

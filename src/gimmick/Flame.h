@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 class CCamera;
 class CRandom;

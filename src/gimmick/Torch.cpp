@@ -1,10 +1,10 @@
 #include "gimmick/Torch.h"
 
+#include "base/Random.h"
 #include "data/BlockReader.h"
 #include "gimmick/Flame.h"
 #include "gimmick/GimmickKit.h"
 #include "platform/Device.h"
-#include "platform/Random.h"
 #include "resource/MeshManager.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"

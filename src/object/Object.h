@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "data/BlockLayout.h"
-#include "platform/Math.h"
 #include "view/Services.h"
 
 class CBlockReader;

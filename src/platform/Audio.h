@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 // The audio output: one device and context, buffers of PCM samples, and
 // sources that play them with 3D positions. Positions and directions are in

@@ -16,3 +16,7 @@ void SleepMs(uint32_t ms) {
 	const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 	while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
 }
+
+uint32_t CSystemClock::GetTicks() { return ::GetTicks(); }
+
+void CSystemClock::Sleep(uint32_t ms) { SleepMs(ms); }

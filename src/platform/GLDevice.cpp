@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/DrawBounds.h"
+#include "base/DrawBounds.h"
 #include "platform/GLCommand.h"
 #include "platform/GLContext.h"
 #include "platform/GLFrameReuse.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Math.h"
 #include "platform/DeviceToken.h"
-#include "platform/Math.h"
 
 struct CMeshVertex {
 	CVector3 m_vPos;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/Math.h"
+#include "base/Rect.h"
 #include "platform/Device.h"
-#include "platform/Math.h"
-#include "platform/Rect.h"
 
 // Screen-space drawing of texture rectangles in pixels of the 640x480 frame,
 // moved by a 2D transform, modulated by a colour and alpha-blended.

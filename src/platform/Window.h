@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "base/Rect.h"
 #include "platform/Gamepad.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "platform/Rect.h"
 
 struct SDL_Window;
 

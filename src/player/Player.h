@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
+#include "base/Rect.h"
 #include "object/Object.h"
-#include "platform/Math.h"
-#include "platform/Rect.h"
 #include "player/WaterDrop.h"
 #include "view/Services.h"
 

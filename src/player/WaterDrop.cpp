@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/Random.h"
 #include "object/Object.h"
 #include "platform/Device.h"
-#include "platform/Random.h"
 #include "resource/MeshManager.h"
 #include "view/Camera.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 #include "platform/MeshGeometry.h"
 
 // The nearest triangle of the mesh met by the ray origin + t * dir with t >= 0.

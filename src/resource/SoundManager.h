@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "platform/Audio.h"
-#include "platform/Math.h"
 
 class CConsole;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 #include "resource/SoundManager.h"
 
 // The sound calls the scenes, the player and the gimmicks make, in one place so

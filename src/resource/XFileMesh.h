@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 #include "resource/XFile.h"
 
 // What a mesh file holds, as its reader gathers it for either form, and the

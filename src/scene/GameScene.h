@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/Math.h"
-#include "platform/Rect.h"
+#include "base/Math.h"
+#include "base/Rect.h"
 #include "scene/SceneBase.h"
 
 class CPlayer;

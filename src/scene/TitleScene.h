@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Rect.h"
+#include "base/Math.h"
+#include "base/Rect.h"
 #include "scene/SceneBase.h"
 
 class StageBase;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 class CDevice;
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/Math.h"
 #include "platform/GLDevice.h"
-#include "platform/Math.h"
 
 class CCamera;
 class CDevice;

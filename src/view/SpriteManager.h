@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "base/Math.h"
+#include "base/Rect.h"
 #include "platform/Device.h"
-#include "platform/Math.h"
-#include "platform/Rect.h"
 #include "platform/Sprite.h"
 
 class CCamera;

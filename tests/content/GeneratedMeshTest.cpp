@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "data/TextReader.h"
 #include "object/Collision.h"
 #include "platform/Image.h"
-#include "platform/Math.h"
 #include "resource/XFile.h"
 #include "scene/StageBase.h"
 #include "support/RecordingDevice.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "GimmickWorld.h"
+#include "base/Random.h"
 #include "object/Collision.h"
 #include "platform/Console.h"
-#include "platform/Random.h"
 
 using namespace gimmickworld;
 

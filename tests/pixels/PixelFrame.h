@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Math.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
-#include "platform/Math.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "support/TestServices.h"

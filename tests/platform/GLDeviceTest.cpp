@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "platform/GLDevice.h"
-#include "platform/Math.h"
 #include "platform/Window.h"
 
 // These draw through OpenGL into a real window: they run under an X server

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Random.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "player/Player.h"
 #include "player/PlayerWorld.h"
 #include "player/WaterDrop.h"

@@ -5,8 +5,8 @@
 // (it reaches no sound manager) unless the test puts its own in the record; the device, the camera and the
 // window are missing until the test sets them.
 
+#include "base/Random.h"
 #include "platform/Console.h"
-#include "platform/Random.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"

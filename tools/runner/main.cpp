@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "app/SceneManager.h"
+#include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/GLDevice.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BlockShapes.h"
-#include "platform/Math.h"
+#include "base/Math.h"
 
 // Reads a stage file the way the game's stage loader and gimmick loaders will,
 // value by value through the game's text reader, and records what a designer

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "BlockShapes.h"
+#include "base/Math.h"
 #include "data/Values.h"
-#include "platform/Math.h"
 
 // What a token looks like, told apart the way a designer would: the shape tests
 // for block values, and the content-root checks for the files they name.

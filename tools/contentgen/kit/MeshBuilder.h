@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Color.h"
-#include "platform/Math.h"
+#include "base/Math.h"
 
 // A material as a text .x file stores it. The game has no global ambient, so
 // stage materials glow a little (emissive) to keep their unlit sides visible.

@@ -1,4 +1,4 @@
-#include "platform/Random.h"
+#include "base/Random.h"
 
 int CRandom::Next() {
 	m_nState = m_nState * 214013u + 2531011u;

@@ -1,4 +1,4 @@
-#include "platform/Math.h"
+#include "base/Math.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/DrawBounds.h"
+#include "base/DrawBounds.h"
 
 namespace {
 

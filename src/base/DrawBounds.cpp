@@ -1,4 +1,4 @@
-#include "platform/DrawBounds.h"
+#include "base/DrawBounds.h"
 
 #include <algorithm>
 #include <cmath>

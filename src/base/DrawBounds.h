@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Device.h"
-#include "platform/Math.h"
+#include "base/Lighting.h"
+#include "base/Math.h"
 
 // What the bounds of a draw tell before anything is drawn: whether it can be
 // seen at all, and which lights can change its colour. A draw wholly outside

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 namespace {
 

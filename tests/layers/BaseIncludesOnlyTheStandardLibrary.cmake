@@ -1,0 +1,23 @@
+# Fails when a source of src/base/ includes anything but the C++ standard library (its headers have no
+# extension: <cmath>, <vector>) and the base layer's own headers: the portable pieces stand on no library
+# and on no layer, so any platform can take them as they are.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/base/*.h ${SOURCE_DIR}/src/base/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "no source found under ${SOURCE_DIR}/src/base/")
+endif()
+set(offenders "")
+foreach(source ${sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<[a-z_]+>" OR line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"base/[A-Za-z0-9_]+\\.h\"")
+      continue()
+    endif()
+    list(APPEND offenders "${source}: ${line}")
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" text)
+  message(FATAL_ERROR "src/base/ includes something beside the standard library and itself:\n${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${CMAKE_CURRENT_LIST_FILE}: ${count} sources of src/base/ include only the standard library and base/")
