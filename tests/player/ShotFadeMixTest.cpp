@@ -6,10 +6,10 @@
 #include "platform/Input.h"
 #include "player/Player.h"
 #include "resource/SoundManager.h"
-#include "sound/AudioCapture.h"
-#include "sound/WavBuilder.h"
+#include "support/AudioCapture.h"
 #include "support/ContentRoot.h"
 #include "support/TestServices.h"
+#include "support/WavBuilder.h"
 
 using namespace wavbuild;
 

@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
-#include "sound/AudioCapture.h"
+#include "support/AudioCapture.h"
 #include "support/TestServices.h"
 
 // A key door to the listener's right, unlocked by a touch and left to open frame by frame in real time, heard

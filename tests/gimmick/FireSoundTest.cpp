@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
-#include "sound/AudioCapture.h"
+#include "support/AudioCapture.h"
 #include "support/RecordingDevice.h"
 #include "support/TestServices.h"
 #include "view/Camera.h"

@@ -1,4 +1,4 @@
-#include "sound/AudioCapture.h"
+#include "support/AudioCapture.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

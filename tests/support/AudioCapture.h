@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// The tests of this area play through OpenAL Soft's wave writer, which mixes
+// The tests that include this play through OpenAL Soft's wave writer, which mixes
 // in real time into a file from the moment the output opens until it closes.
 namespace capture {
 

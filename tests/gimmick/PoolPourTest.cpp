@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
-#include "sound/AudioCapture.h"
+#include "support/AudioCapture.h"
 #include "support/TestServices.h"
 
 // A pool's pouring as the player hears it, read back from the mixed output:

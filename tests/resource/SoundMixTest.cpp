@@ -4,8 +4,8 @@
 
 #include "platform/Clock.h"
 #include "resource/SoundManager.h"
-#include "sound/AudioCapture.h"
-#include "sound/WavBuilder.h"
+#include "support/AudioCapture.h"
+#include "support/WavBuilder.h"
 
 using namespace wavbuild;
 

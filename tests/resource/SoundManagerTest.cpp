@@ -6,8 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "resource/SoundManager.h"
-#include "sound/AudioCapture.h"
-#include "sound/WavBuilder.h"
+#include "support/AudioCapture.h"
+#include "support/WavBuilder.h"
 
 using namespace wavbuild;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resource/WavReader.h"
-#include "sound/WavBuilder.h"
+#include "support/WavBuilder.h"
 
 using namespace wavbuild;
 
