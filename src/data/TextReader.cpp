@@ -19,7 +19,11 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 std::string CTextReader::NextToken() {
 	const std::string& text = m_Text;
 	size_t pos = m_nPos;
-	while (pos < text.size() && IsSeparator(text[pos])) ++pos;
+	while (pos < text.size() && IsSeparator(text[pos])) {
+		if (text[pos] == '\n') ++m_nLine;
+		++pos;
+	}
+	m_nTokenLine = m_nLine;
 	if (pos == text.size()) {
 		m_nPos = pos;
 		m_bEof = true;
@@ -50,6 +54,7 @@ void CTextReader::OpenText(const std::string& name, std::string text) {
 	m_Name = name;
 	m_Text = static_cast<std::string&&>(text);
 	m_nPos = 0;
+	m_nLine = m_nTokenLine = 1;
 	m_EndMark = ";;";
 }
 
@@ -91,6 +96,7 @@ void CTextReader::Close() {
 	m_Text.clear();
 	m_Text.shrink_to_fit();
 	m_nPos = 0;
+	m_nLine = m_nTokenLine = 0;
 	m_EndMark.clear();
 }
 

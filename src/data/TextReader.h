@@ -34,6 +34,8 @@ public:
 	bool IsOpen() const { return m_bOpen; }
 	// The name of the file being read (for designers' notes); empty when none is open.
 	std::string FileName() const { return m_bOpen ? m_Name : std::string(); }
+	// The line of the file (from 1) the token read last stands on; 0 when no file is open.
+	int Line() const { return m_bOpen ? m_nTokenLine : 0; }
 
 	// One "x,y,z" token (5 gives 5,5,5; 1,2 gives 1,2,2).
 	CVector3 ReadVector();
@@ -59,5 +61,7 @@ private:
 	std::string m_Name;
 	std::string m_Text;
 	size_t m_nPos = 0;
+	int m_nLine = 0;       // the line m_nPos stands on
+	int m_nTokenLine = 0;  // the line of the last token read
 	std::string m_EndMark;
 };

@@ -1,5 +1,9 @@
 #include "gimmick/GimmickBlocks.h"
 
+#include <vector>
+
+#include "data/Spelling.h"
+
 namespace {
 
 // Every placed thing has these three after its mesh or meshes.
@@ -229,4 +233,12 @@ const SBlockLayout* FindSubLayout(const std::string& name) {
 		if (layout.m_pSubName && name == layout.m_pSubName) return &layout;
 	}
 	return nullptr;
+}
+
+std::string NearestStageKeyword(const std::string& keyword) {
+	// Two edits at most: a letter wrong and its brace missing, or two letters swapped.
+	constexpr size_t kMostEdits = 2;
+	std::vector<std::string> keywords;
+	for (const SBlockLayout& layout : kLayouts) keywords.push_back(layout.m_pKeyword);
+	return NearestWord(keyword, keywords, kMostEdits);
 }

@@ -16,3 +16,5 @@ std::span<const SBlockLayout> BlockLayouts();
 const SBlockLayout* FindLayout(const std::string& keyword);
 // The layout a sub-gimmick header's class name makes ("CTreasureBox", "Lid", "CMoveObject"); null when none.
 const SBlockLayout* FindSubLayout(const std::string& name);
+// The stage keyword a mistyped one most likely meant ("CFier{" gives "CFire{"); empty when none is near.
+std::string NearestStageKeyword(const std::string& keyword);

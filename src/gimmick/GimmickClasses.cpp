@@ -20,6 +20,7 @@
 #include "gimmick/TreasureBox.h"
 #include "gimmick/WaterSurface.h"
 #include "gimmick/Waterwheel.h"
+#include "platform/Console.h"
 
 namespace {
 
@@ -110,22 +111,52 @@ CObject* CreateStageObject(const CServices& services, CLoadContext& load, const 
 	return gimmick->Load(services, load);
 }
 
+namespace {
+
+bool IsStageClass(const std::string& keyword) {
+	return keyword == "CObject{" || FindGimmickClass(StageClasses(), keyword) != nullptr;
+}
+
+// The designer's line for a keyword between blocks that makes nothing.
+void NoteUnmadeBlock(CConsole* console, const CTextReader& reader, const std::string& keyword, bool afterName) {
+	const std::string file = reader.FileName();
+	const int line = reader.Line();
+	if (keyword == "{") {
+		// A class name written apart from its brace was told with the name.
+		if (!afterName) console->Note("%s:%d: a lone \"{\" makes nothing\n", file.c_str(), line);
+		return;
+	}
+	const std::string nearest = NearestStageKeyword(keyword);
+	console->Note("%s:%d: unknown class \"%s\": nothing is made%s%s%s\n", file.c_str(), line, keyword.c_str(),
+	              nearest.empty() ? "" : " (did you mean \"", nearest.c_str(), nearest.empty() ? "" : "\"?)");
+}
+
+}  // namespace
+
 void LoadStageObjects(const CServices& services, CObjectList* list, const std::string& path, int* clearFlag,
                       std::vector<std::string>* drift) {
-	CTextReader reader(services.m_pConsole);
+	CConsole* console = services.m_pConsole;
+	CTextReader reader(console);
 	reader.Find(path, "Gimmick{");
 	CLoadContext load{&reader, list, clearFlag, nullptr, drift};
 	std::string token;
 	for (;;) {
 		if (token == kListEnd) break;
 		token = reader.GetString();
+		bool afterName = false;  // the token before was a class name without its brace
 		while (!token.empty() && token.find('{') == std::string::npos) {
 			if (token == kListEnd) break;
+			afterName = IsStageClass(token + "{");
+			if (afterName && console) {
+				console->Note("%s:%d: \"%s\" stands apart from its brace: no %s is made (write \"%s{\")\n",
+				              reader.FileName().c_str(), reader.Line(), token.c_str(), token.c_str(), token.c_str());
+			}
 			token = reader.GetString();
 		}
 		if (token == kListEnd) break;
 		// The reader closes itself at the end of the file: a list without "}end" (or no file at all) ends here.
 		if (token.empty() && !reader.IsOpen()) break;
+		if (!token.empty() && !IsStageClass(token) && console) NoteUnmadeBlock(console, reader, token, afterName);
 		CreateStageObject(services, load, token);
 	}
 	reader.Close();

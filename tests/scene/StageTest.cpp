@@ -72,6 +72,44 @@ TEST_F(CStageLoad, ReadsTheGimmickList) {
 	}
 }
 
+TEST_F(CStageLoad, BlocksThatMakeNothingAreToldWithTheirFileAndLine) {
+	const std::string box = kBox;
+	WriteStage(
+	    "Gimmick{\n"
+	    "CObject{" +
+	    box +
+	    "\n"
+	    "CLightObject {" +
+	    std::string(kLight) +
+	    "\n"
+	    "//a //note\n"
+	    "CFier{ Texture/Flame.png 1 1 Xfile/StageBox.x 0,0,0 0,0,0 1,1,1 Sound/Fire.wav }\n"
+	    "{ 1 2 }\n"
+	    "cobject{" +
+	    box +
+	    "\n"
+	    "CObject{" +
+	    box +
+	    "\n"
+	    "}end\n");
+	std::string printed, notes;
+	m_World.m_Console.SetCapture(&printed);
+	m_World.m_Console.SetNoteCapture(&notes);
+	m_Stage.Init(m_Services, "Test");
+	m_World.m_Console.SetCapture(nullptr);
+	m_World.m_Console.SetNoteCapture(nullptr);
+	EXPECT_EQ(CountOf(false), 2);
+	EXPECT_EQ(CountOf(true), 0);
+	EXPECT_EQ(notes,
+	          "Data/Test.txt:3: \"CLightObject\" stands apart from its brace: no CLightObject is made (write "
+	          "\"CLightObject{\")\n"
+	          "Data/Test.txt:5: unknown class \"CFier{\": nothing is made (did you mean \"CFire{\"?)\n"
+	          "Data/Test.txt:6: a lone \"{\" makes nothing\n"
+	          "Data/Test.txt:7: unknown class \"cobject{\": nothing is made (did you mean \"CObject{\"?)\n");
+	// The game's own console lines stay as they were: none for these.
+	EXPECT_EQ(printed, "");
+}
+
 TEST_F(CStageLoad, MissingFileGivesAnEmptyStage) {
 	EXPECT_EQ(m_Stage.Init(m_Services, "NoSuchStage"), 1);
 	EXPECT_TRUE(m_Stage.GetObjects()->empty());

@@ -6,6 +6,7 @@
 #include "TokenCursor.h"
 #include "ValueShapes.h"
 #include "data/Values.h"
+#include "gimmick/GimmickBlocks.h"
 #include "gimmick/GimmickClasses.h"
 
 namespace {
@@ -17,41 +18,6 @@ const char kMoverKeyword[] = "Sub1{";
 constexpr size_t kShownSkipped = 6;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
-std::string Lower(std::string s) {
-	for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	return s;
-}
-
-size_t EditDistance(const std::string& a, const std::string& b) {
-	std::vector<size_t> row(b.size() + 1);
-	for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-	for (size_t i = 1; i <= a.size(); ++i) {
-		size_t diagonal = row[0];
-		row[0] = i;
-		for (size_t j = 1; j <= b.size(); ++j) {
-			const size_t above = row[j];
-			row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-			diagonal = above;
-		}
-	}
-	return row[b.size()];
-}
-
-// The known keyword a mistyped one most likely meant; empty when none is close.
-std::string NearestKeyword(const std::string& keyword) {
-	std::string best;
-	size_t bestDistance = 3;
-	for (const SBlockLayout& layout : BlockLayouts()) {
-		const std::string known = layout.m_pKeyword;
-		const size_t distance = Lower(known) == Lower(keyword) ? 0 : EditDistance(known, keyword);
-		if (distance < bestDistance) {
-			best = known;
-			bestDistance = distance;
-		}
-	}
-	return best;
-}
 
 // A class keyword written without its brace, or apart from it.
 bool IsClassNameWithoutBrace(const std::string& token) { return FindLayout(token + "{") != nullptr; }
@@ -158,7 +124,7 @@ bool CStageReader::ReadBlock(const std::string& keyword, int line) {
 	if (!layout) {
 		std::string message =
 		    "unknown keyword " + Quote(keyword) + ": the game makes nothing of it and skips to the next keyword";
-		const std::string nearest = NearestKeyword(keyword);
+		const std::string nearest = NearestStageKeyword(keyword);
 		if (keyword == "{") {
 			message = "a lone \"{\": the game makes nothing of it (a class name written apart from its brace?)";
 		} else if (keyword == kHeaderKeyword || keyword == kMoverKeyword) {
