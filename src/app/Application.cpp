@@ -75,7 +75,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_Services.m_pDrawRandom = &m_DrawRandom;
 	m_Services.m_pConsole = &m_Console;
 
-	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics);
+	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics, CSceneManager::CSceneFactory(),
+	                                                  options.m_nFirstStage);
 
 	m_FrameTimer = CFrameTimer(options.m_pClock ? options.m_pClock : &m_SystemClock);
 	m_FrameTimer.Init();
@@ -109,6 +110,7 @@ void CApplication::RunPass(const CFrameInput* given) {
 	// did is lost in a pass that does not update.
 	auto update = [this, manager, given] {
 		m_LastInput = given ? *given : m_Window.TakeFrameInput();
+		m_LastInput.m_nFrame = m_nUpdates++;
 		m_bLastPassUpdated = true;
 		manager->Update(m_LastInput);
 	};

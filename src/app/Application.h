@@ -37,6 +37,8 @@ struct CStartOptions {
 	bool m_bFollowFocus = true;
 	// Time for the frame loop; the system clock when null.
 	CFrameClock* m_pClock = nullptr;
+	// The game starts on the title, or with a stage number in that stage (a designer's start).
+	int m_nFirstStage = 0;
 };
 
 enum EStartResult {
@@ -113,4 +115,6 @@ private:
 	bool m_bLastPassDrawn = false;
 	bool m_bLastPassUpdated = false;
 	CFrameInput m_LastInput;
+	// Updates run so far: the number the next one is handed in its record.
+	int m_nUpdates = 0;
 };

@@ -15,19 +15,20 @@
 
 namespace {
 
-CSceneBase* BuildGameOrTitle(int sceneId, const CServices& services) {
+CSceneBase* BuildGameOrTitle(int sceneId, const CServices& services, int firstStage) {
 	if (sceneId == SCENE_TITLE) return new CTitleScene(services);
-	if (sceneId == SCENE_GAME) return new CGameScene(services);
+	if (sceneId == SCENE_GAME) return new CGameScene(services, firstStage);
 	return nullptr;
 }
 
 }  // namespace
 
-CSceneManager::CSceneManager(const CServices* services, CGraphics* graphics, CSceneFactory factory)
+CSceneManager::CSceneManager(const CServices* services, CGraphics* graphics, CSceneFactory factory, int firstStage)
     : m_pServices(services),
       m_pGraphics(graphics),
       m_BuildScene(factory ? std::move(factory) : CSceneFactory(BuildGameOrTitle)) {
-	SwitchTo(SCENE_TITLE);
+	if (firstStage > 0) SwitchTo(SCENE_GAME, firstStage);
+	else SwitchTo(SCENE_TITLE);
 }
 
 CSceneManager::~CSceneManager() { DeleteScene(); }
@@ -37,27 +38,27 @@ void CSceneManager::DeleteScene() {
 	m_pScene = nullptr;
 }
 
-CSceneBase* CSceneManager::BuildScene(int sceneId) {
+CSceneBase* CSceneManager::BuildScene(int sceneId, int firstStage) {
 	try {
-		return m_BuildScene(sceneId, *m_pServices);
+		return m_BuildScene(sceneId, *m_pServices, firstStage);
 	} catch (const std::exception& e) {
 		m_pServices->m_pConsole->Printf("Scene %d could not be built: %s\n", sceneId, e.what());
 		return nullptr;
 	}
 }
 
-void CSceneManager::SwitchTo(int sceneId) {
+void CSceneManager::SwitchTo(int sceneId, int firstStage) {
 	// The old scene releases its sounds before the new one loads its own.
 	DeleteScene();
 	m_nSceneId = sceneId;
-	m_pScene = BuildScene(sceneId);
+	m_pScene = BuildScene(sceneId, firstStage);
 	if (m_pScene) return;
 
 	// Without a scene the game would show black forever: fall back to the
 	// title, and end the game when not even the title can be built.
 	if (sceneId != SCENE_TITLE) {
 		m_nSceneId = SCENE_TITLE;
-		m_pScene = BuildScene(SCENE_TITLE);
+		m_pScene = BuildScene(SCENE_TITLE, 1);
 		if (m_pScene) return;
 	}
 	QuitGame();

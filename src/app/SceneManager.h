@@ -12,12 +12,15 @@ struct CServices;
 // the title (anywhere else).
 class CSceneManager {
 public:
-	// Builds the scene of an id with the services; the title and game scenes unless replaced.
-	using CSceneFactory = std::function<CSceneBase*(int sceneId, const CServices& services)>;
+	// Builds the scene of an id with the services, a game scene entering the stage given; the title and game
+	// scenes unless replaced.
+	using CSceneFactory = std::function<CSceneBase*(int sceneId, const CServices& services, int firstStage)>;
 
 	// Draws with the services' device, camera and sprite queue and ends the game through their window; keeps
-	// the frame's projection in the graphics context. Both outlive the manager.
-	CSceneManager(const CServices* services, CGraphics* graphics, CSceneFactory factory = CSceneFactory());
+	// the frame's projection in the graphics context. Both outlive the manager. The first scene is the title,
+	// or with a first stage (a designer's start) the game entering that stage; later games begin at stage 1.
+	CSceneManager(const CServices* services, CGraphics* graphics, CSceneFactory factory = CSceneFactory(),
+	              int firstStage = 0);
 	~CSceneManager();
 
 	CSceneManager(const CSceneManager&) = delete;
@@ -34,8 +37,8 @@ public:
 	void DeleteScene();
 
 private:
-	CSceneBase* BuildScene(int sceneId);
-	void SwitchTo(int sceneId);
+	CSceneBase* BuildScene(int sceneId, int firstStage);
+	void SwitchTo(int sceneId, int firstStage = 1);
 	void QuitGame();
 
 	const CServices* m_pServices;

@@ -100,6 +100,8 @@ std::string ResolvePath(const std::string& path) {
 	return resolved;
 }
 
+bool IsFile(const std::string& path) { return IsRegularFile(ResolvePath(path)); }
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
 	out->clear();
 	const std::string resolved = ResolvePath(path);

@@ -11,6 +11,9 @@
 // path with its separators mended.
 std::string ResolvePath(const std::string& path);
 
+// Whether the path (through ResolvePath) names a regular file.
+bool IsFile(const std::string& path);
+
 // Reads a whole regular file (through ResolvePath); false when it cannot be
 // read, is a pipe, device or folder, or is larger than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes = 256u << 20);

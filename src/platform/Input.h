@@ -49,4 +49,6 @@ struct CFrameInput {
 	// the player turns by it times its own speed.
 	float m_fLookX = 0.0f;
 	float m_fLookY = 0.0f;
+	// Which update of the frame loop the record is handed to, counted from 0 (the runner's frame numbers).
+	int m_nFrame = 0;
 };

@@ -222,7 +222,8 @@ void CPlayer::Update(const CFrameInput& input) {
 void CPlayer::UpdateControl(const CFrameInput& input) {
 	Move(input);
 	Look(input);
-	if (input.IsDown(KEY_Z)) m_Services.m_pConsole->Printf("%f, %f, %f\n", m_vPos.x, m_vPos.y, m_vPos.z);
+	if (input.IsDown(KEY_Z))
+		m_Services.m_pConsole->Printf("frame %d: %f, %f, %f\n", input.m_nFrame, m_vPos.x, m_vPos.y, m_vPos.z);
 }
 
 void CPlayer::Move(const CFrameInput& input) {

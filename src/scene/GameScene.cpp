@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
+#include "scene/StageOrder.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"
 
@@ -34,8 +36,9 @@ constexpr int kTokenScanLimit = 1 << 20;
 
 }  // namespace
 
-CGameScene::CGameScene(const CServices& services) : CSceneBase(services) {
-	m_nStageNo = 1;
+CGameScene::CGameScene(const CServices& services, int firstStage) : CSceneBase(services) {
+	m_nLastStage = ReadLastStage(services.m_pConsole);
+	m_nStageNo = std::clamp(firstStage, 1, m_nLastStage);
 	m_bStageClear = m_bToTitle = m_bProceed = 0;
 	m_pSprite = nullptr;
 	m_pStage = nullptr;
@@ -59,13 +62,15 @@ int CGameScene::Init() {
 	m_pStage->m_pClearFlag = &m_bStageClear;
 	if (camera) camera->Reset();
 
-	const std::string name = std::string("Stage") + static_cast<char>('0' + m_nStageNo);
+	const std::string name = StageName(m_nStageNo);
 	if (!m_pStage->Init(m_Services, name)) {
 		console->Printf("ステージ初期化エラー");
 		return 0;
 	}
+	console->Note("%s: stage %d of %d, %zu objects\n", StageFile(m_nStageNo).c_str(), m_nStageNo, m_nLastStage,
+	              m_pStage->GetObjects()->size());
 	CTextReader reader(console);
-	ReadGoal(reader, ("Data/" + name + ".txt").c_str());
+	ReadGoal(reader, StageFile(m_nStageNo).c_str());
 
 	m_pPlayer->Load();
 	m_pPlayer->m_pObjects = m_pStage->GetObjects();
@@ -233,7 +238,7 @@ void CGameScene::StepClear() {
 	if (m_nFadeAlpha <= kOpaque) return;
 	++m_nStageNo;
 	m_nFadeAlpha = kOpaque;
-	if (m_nStageNo <= kLastStage) {
+	if (m_nStageNo <= m_nLastStage) {
 		Init();
 		m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
 		m_pPlayer->m_pCamera = camera;
@@ -269,7 +274,7 @@ void CGameScene::Draw(CDevice* device) {
 	m_pSprite->Begin();
 	m_pSprite->SetTransform(
 	    MatrixTranslation(static_cast<float>(m_ptClearPos.x), static_cast<float>(m_ptClearPos.y), 0.0f));
-	const CRect source = m_nStageNo == kLastStage ? m_rcGameClear : m_rcStageClear;
+	const CRect source = m_nStageNo == m_nLastStage ? m_rcGameClear : m_rcStageClear;
 	const CVector3 centre;
 	m_pSprite->Draw(m_pLogoTex, &source, &centre, nullptr, 0xFFFFFFFF);
 	DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);

@@ -10,7 +10,7 @@ class CPlayer;
 class CTextReader;
 class StageBase;
 
-// The stages in order, each with a fade-in, play until the goal is reached,
+// The stages in order (scene/StageOrder.h), each with a fade-in, play until the goal is reached,
 // and the clear sequence: the camera glides to the goal, the clear picture
 // waits for Space or Enter, and a fade-out leads to the next stage or, after
 // the last one, back to the title.
@@ -21,9 +21,9 @@ public:
 		STATE_PLAY = 4,
 		STATE_CLEAR = 5,
 	};
-	static constexpr int kLastStage = 2;
-
-	explicit CGameScene(const CServices& services);
+	// Enters the first stage given (stage 1 unless a designer starts elsewhere) as it is entered from the stage
+	// before: fade-in, the player at the start.
+	explicit CGameScene(const CServices& services, int firstStage = 1);
 	~CGameScene() override;
 
 	int Init() override;
@@ -35,6 +35,7 @@ public:
 	StageBase* m_pStage = nullptr;
 	int m_nBgmID = -1;
 	int m_nStageNo = 1;
+	int m_nLastStage = 2;   // read from the game-flow file when the scene is made
 	int m_bStageClear = 0;  // raised by the goal through the stage's clear flag
 	int m_bToTitle = 0;
 	CVector3 m_vGoalTarget;

@@ -52,10 +52,11 @@ protected:
 
 	// Scenes answer m_nAnswer from their Update; ids in m_Unbuildable fail to build.
 	CSceneManager::CSceneFactory Factory() {
-		return [this](int id, const CServices& services) -> CSceneBase* {
+		return [this](int id, const CServices& services, int firstStage) -> CSceneBase* {
 			for (int bad : m_Unbuildable) {
 				if (bad == id) throw std::runtime_error("out of memory");
 			}
+			m_Stages.push_back(firstStage);
 			return new CTestScene(services, id, &m_nAnswer);
 		};
 	}
@@ -73,12 +74,24 @@ protected:
 	CGraphics m_Graphics;
 	int m_nAnswer = SCENE_TITLE;
 	std::vector<int> m_Unbuildable;
+	// The first stage each scene was built with.
+	std::vector<int> m_Stages;
 };
 
 TEST_F(SceneManagerTest, StartsInTheTitle) {
 	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
 	EXPECT_EQ(g_Log, std::vector<std::string>({"build 1"}));
+}
+
+TEST_F(SceneManagerTest, ADesignersStartEntersTheStageAndTheNextGameBeginsAtTheFirst) {
+	CSceneManager manager(&m_Services, &m_Graphics, Factory(), 3);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+	Frame(manager, SCENE_GAME, true);   // Escape: back to the title
+	Frame(manager, SCENE_GAME, false);  // Start
+	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+	EXPECT_EQ(g_Log, std::vector<std::string>({"build 2", "delete 2", "build 1", "delete 1", "build 2"}));
+	EXPECT_EQ(m_Stages, std::vector<int>({3, 1, 1}));
 }
 
 TEST_F(SceneManagerTest, TheSceneIsHandedTheFramesRecordAsItCame) {

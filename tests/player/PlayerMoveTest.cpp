@@ -497,14 +497,15 @@ TEST_F(PlayerMove, OneFrameWalksShootsFromTheFrameBeforeThenMovesTheBodyCameraAn
 	EXPECT_EQ(m_Sound.m_vFront, front);
 }
 
-TEST_F(PlayerMove, ZPrintsThePosition) {
+TEST_F(PlayerMove, ZPrintsThePositionWithItsFrame) {
 	std::string console;
 	m_World.m_Console.SetCapture(&console);
 	m_Player.m_vPos = CVector3(1.5f, 0.5f, -2.0f);
 	m_Input.SetDown(KEY_Z, true);
+	m_Input.m_nFrame = 381;
 	m_Player.UpdateControl(m_Input);
 	m_World.m_Console.SetCapture(nullptr);
-	EXPECT_EQ(console, "1.500000, 0.500000, -2.000000\n");
+	EXPECT_EQ(console, "frame 381: 1.500000, 0.500000, -2.000000\n");
 }
 
 }  // namespace

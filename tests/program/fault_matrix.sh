@@ -88,9 +88,11 @@ def run_case(index, damaged, kind):
     if scenes != ["2", "1"]:
         problems.append(f"scenes {scenes}, not the game and then the title")
     name = pathlib.PurePosixPath(damaged).name.lower()
-    # The sound manager's load trace ("3<tab>Sound/Shot.wav") is the game's own record of every load, not a
-    # line about damage.
-    about = [line for line in out.splitlines() if name in line.lower() and not re.match(r"\d+\t", line)]
+    # The sound manager's load trace ("3<tab>Sound/Shot.wav") and the line naming each stage file as it starts
+    # ("Data/Stage1.txt: stage 1 of 2, 150 objects") are the game's own record of every load, not lines about
+    # damage.
+    record = re.compile(r"\d+\t|Data/Stage\d+\.txt: stage \d+ of \d+, \d+ objects$")
+    about = [line for line in out.splitlines() if name in line.lower() and not record.match(line)]
     if len(about) > 1:
         problems.append(f"{len(about)} lines about the file: {about[:4]}")
     if not problems:

@@ -7,10 +7,10 @@ mg_start_x
 cd "$MG_WORK"
 
 # A content root of the test's own: the game's meshes, pictures and sounds, this stage as stage 1.
-mkdir -p Data
-for folder in Xfile Texture Sound; do ln -s "$MG_CONTENT_DIR/$folder" "$folder"; done
-cp "$MG_CONTENT_DIR/Data/Game.txt" "$MG_CONTENT_DIR/Data/Player.txt" "$MG_CONTENT_DIR/Data/Title.txt" Data/
-cat >Data/Stage1.txt <<'EOF'
+mkdir -p root/Data
+for folder in Xfile Texture Sound; do ln -s "$MG_CONTENT_DIR/$folder" "root/$folder"; done
+cp "$MG_CONTENT_DIR/Data/Game.txt" "$MG_CONTENT_DIR/Data/Player.txt" "$MG_CONTENT_DIR/Data/Title.txt" root/Data/
+cat >root/Data/Stage1.txt <<'EOF'
 Gimmick{
 CObject{ Xfile/SkyDay.x 0,-30,17.5 0,0,0 1,1,1 }
 CObject{ Xfile/S1Floor.x 0,0,17.5 0,0,0 1,1,1 }
@@ -23,6 +23,8 @@ CFire{ Texture/CampFire.png 0.45 0.55 Xfile/FireHit.x 0,0,5 0,0,0 1,1,1 Sound/Fi
 CSwitch{ 1 0,-1,0 Xfile/ButtonTop.x Xfile/ButtonBase.x Xfile/ButtonHit.x -0.03 0,0,8 0,0,0 1,1,1 Sound/SwitchClick.wav }
 }end
 EOF
+# A data set of two stages, so that clearing the first shows the stage-clear picture.
+cp root/Data/Stage1.txt root/Data/Stage2.txt
 
 # After the fade-in, look; spray for over four seconds; look again; walk ahead onto the button and
 # wait for the camera's glide to end on the clear picture.
@@ -40,7 +42,7 @@ at 616 console console.txt
 at 800 shot cleared.png
 at 801 end
 EOF
-mg_run_script play.txt >play.out 2>play.err || mg_fail "runner: $(tail -3 play.err)"
+(cd root && mg_run_script --out .. ../play.txt >../play.out 2>../play.err) || mg_fail "runner: $(tail -3 play.err)"
 grep -q "FireSoundLoadMiss\|SwitchSoundLoadMiss\|ステージ初期化エラー" console.txt && mg_fail "the stage did not load whole: $(cat console.txt)"
 
 for shot in burning sprayed cleared; do

@@ -18,8 +18,8 @@ at 304 shot ground.png
 at 305 down Space
 at 307 up Space
 at 315 down Z
-at 316 up Z
 at 315 shot jump.png
+at 316 up Z
 at 340 mouse 720 0
 at 370 shot turned.png
 at 380 mouse -720 0
@@ -35,12 +35,15 @@ mg_run_script play.txt >play.out 2>play.err || mg_fail "runner: $(tail -3 play.e
 grep -q "ステージ初期化エラー" console.txt && mg_fail "stage 1 did not load"
 grep -q "^Player$" console.txt || mg_fail "the player was not loaded"
 
-# The two position lines: after the walk (on the floor, moved ahead) and in the jump (above it).
-positions=$(grep -E '^-?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' console.txt)
+# The two position lines, each with the frame Z was held in: after the walk (on the floor, moved ahead) and
+# in the jump (above it).
+positions=$(grep -E '^frame [0-9]+: -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' console.txt)
 [ "$(echo "$positions" | wc -l)" -eq 2 ] || mg_fail "expected two position lines, got: $positions"
+[ "$(echo "$positions" | cut -d: -f1 | tr '\n' ' ')" = "frame 301 frame 315 " ] ||
+	mg_fail "the position lines do not name the frames Z was held in: $positions"
 python3 - "$positions" <<'EOF2' || mg_fail "the walk or the jump did not happen"
 import sys
-walk, jump = ([float(v) for v in line.split(",")] for line in sys.argv[1].splitlines())
+walk, jump = ([float(v) for v in line.split(":")[1].split(",")] for line in sys.argv[1].splitlines())
 ok = abs(walk[0]) < 0.01 and 0.5 <= walk[1] <= 0.56 and 3.0 < walk[2] < 4.5
 print(("ok" if ok else "FAIL") + f": walked ahead along +z on the floor {walk}")
 up = jump[1] > 1.5

@@ -19,7 +19,8 @@ at 441 up Z
 at 445 console console.txt
 at 446 end
 EOF2
-cat - trace.txt >keys.txt <<'EOF2'
+# Merged in the order of their frames (the answer line first), as a script's lines must stand.
+cat - trace.txt <<'EOF2' | sort -s -k2,2n >keys.txt
 answer no
 at 20 down Space
 at 22 up Space
@@ -30,7 +31,7 @@ at 335 up W
 at 383 down Space
 at 385 up Space
 EOF2
-cat - trace.txt >pad.txt <<'EOF2'
+cat - trace.txt <<'EOF2' | sort -s -k2,2n >pad.txt
 answer no
 at 5 pad plug
 at 20 down PadA
@@ -67,7 +68,8 @@ at 401 console console.txt
 at 402 end
 EOF2
 
-positions() { grep -E '^-?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' "$1"; }
+# The position lines without the frame they name.
+positions() { grep -E '^frame [0-9]+: -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' "$1" | sed 's/^frame [0-9]*: //'; }
 for run in keys pad hotplug; do
 	mkdir -p "$run"
 	(cd "$run" && mg_run_script "../$run.txt" >out.txt 2>err.txt) || mg_fail "$run: the runner ended with $?: $(tail -3 "$run/err.txt")"

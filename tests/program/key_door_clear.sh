@@ -58,8 +58,8 @@ echo "walk 2.5          # stage 2: the goal straight ahead" >stage2.route
 routes="$MG_SOURCE_DIR/tests/program/routes"
 mg_route_script play.txt play.route "$routes/between-stages.route" stage2.route "$routes/game-clear.route" ||
 	mg_fail "cannot make the script"
-cd yard
-mg_run_script ../play.txt >../play.out 2>../play.err || mg_fail "runner: $(tail -3 ../play.err)"
+# The runner reads its content from the folder it runs in, and writes its files into the work folder.
+(cd yard && mg_run_script --out .. ../play.txt >../play.out 2>../play.err) || mg_fail "runner: $(tail -3 play.err)"
 grep -q "LoadMiss" console.txt && mg_fail "a sound did not load: $(grep LoadMiss console.txt)"
 [ "$(grep -c '^TreasureBox_Open$' console.txt)" -eq 2 ] || mg_fail "the two chests did not open once each: $(grep -c TreasureBox_Open console.txt)"
 [ "$(grep -c '^GameClear$' console.txt)" -eq 1 ] || mg_fail "the game was not cleared once"

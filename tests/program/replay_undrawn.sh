@@ -35,7 +35,7 @@ mkdir drawn undrawn
 (cd undrawn && mg_run_script --skip-draw 2 ../replay.txt >out 2>err) || mg_fail "runner, every other frame undrawn: $(tail -3 undrawn/err)"
 
 grep -q "^random [0-9]" drawn/console.txt || mg_fail "no random readout in the console"
-positions=$(grep -cE '^-?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' drawn/console.txt)
+positions=$(grep -cE '^frame [0-9]+: -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' drawn/console.txt)
 [ "$positions" -eq 2 ] || mg_fail "expected two position lines, got $positions"
 diff drawn/console.txt undrawn/console.txt >console.diff || mg_fail "drawing changed the run: $(cat console.diff)"
 echo "ok: the same console output with and without drawing every other frame ($(tail -2 drawn/console.txt | tr '\n' ' '))"

@@ -38,6 +38,9 @@ std::vector<std::string> Describe(const CInputScript& script) {
 			case SCRIPT_SCENE:
 				line += "scene";
 				break;
+			case SCRIPT_EXPECT:
+				line += "expect " + c.m_Path;
+				break;
 			case SCRIPT_END:
 				line += "end";
 				break;
@@ -72,13 +75,15 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	    "# walk forward and look right\n"
 	    "answer yes\n"
 	    "seed 1234\n"
+	    "stage Stage3\n"
 	    "\n"
-	    "at 90 up w      # lower case works too\n"
 	    "at 30 down W\n"
-	    "at 40 mouse 25 -3\n"
 	    "at 30 down LButton\n"
+	    "at 40 mouse 25 -3\n"
 	    "at 60 shot shots/title screen.png\n"
 	    "at 61 console out.txt\n"
+	    "at 90 up w      # lower case works too\n"
+	    "at 150 expect Stage clear  \n"
 	    "at 199 random\n"
 	    "at 199 scene\n"
 	    "  at 200 end\r\n";
@@ -87,7 +92,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	ASSERT_TRUE(script.Parse(text, &error)) << error;
 	EXPECT_EQ(script.m_nAnswer, FULLSCREEN_YES);
 	EXPECT_EQ(script.m_nSeed, 1234u);
-	// Sorted by frame, written order kept within a frame.
+	EXPECT_EQ(script.m_Stage, "Stage3");
 	EXPECT_EQ(Describe(script), std::vector<std::string>({
 	                                "30 down " + std::to_string(KEY_W),
 	                                "30 down " + std::to_string(KEY_LBUTTON),
@@ -95,6 +100,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	                                "60 shot shots/title screen.png",
 	                                "61 console out.txt",
 	                                "90 up " + std::to_string(KEY_W),
+	                                "150 expect Stage clear",
 	                                "199 random",
 	                                "199 scene",
 	                                "200 end",
@@ -144,9 +150,17 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"at 1 pad plug\nat 4 stick left 0 -1x\n", "line 2:"},
 	    {"at 1 pad plug\nat 4 trigger right -0.5\n", "line 2:"},
 	    {"at 1 pad plug\nat 4 down PadZ\n", "line 2:"},
-	    // Pad controls while no pad is plugged in, in frame order whatever the written order.
+	    // Pad controls while no pad is plugged in.
 	    {"at 4 down PadA\n", "line 1:"},
-	    {"at 9 stick left 0 -1\nat 5 pad plug\nat 7 pad unplug\n", "line 1:"},
+	    {"at 5 pad plug\nat 7 pad unplug\nat 9 stick left 0 -1\n", "line 3:"},
+	    {"at 4 expect\n", "line 1:"},
+	    {"stage\n", "line 1:"},
+	    {"stage Stage2 Stage3\n", "line 1:"},
+	    {"at 4 expect   \n", "line 1:"},
+	    // Frames go forward through the script: a line whose frame is before one above it is a mistake.
+	    {"at 30 down W\nat 29 up W\n", "line 2: frame 29 comes after frame 30 of line 1"},
+	    {"at 30 down W\n# a note\nat 40 up W\nat 35 shot a.png\nat 50 end\n", "line 4:"},
+	    {"at 20 end\nat 10 down W\n", "line 2:"},
 	};
 	for (const auto& [text, prefix] : cases) {
 		SCOPED_TRACE(text);
@@ -224,7 +238,7 @@ TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
 }
 
 TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
-	CScriptRecorder recorder(FULLSCREEN_YES, 42);
+	CScriptRecorder recorder(FULLSCREEN_YES, 42, "Stage2");
 	CFrameInput input;
 	recorder.RecordFrame(0, input);  // nothing yet
 	input.SetDown(KEY_W, true);
@@ -244,6 +258,8 @@ TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
 	ASSERT_TRUE(script.Parse(recorder.GetScript().ToText(), &error)) << error;
 	EXPECT_EQ(script.m_nAnswer, FULLSCREEN_YES);
 	EXPECT_EQ(script.m_nSeed, 42u);
+	// A play started in a stage replays from that stage.
+	EXPECT_EQ(script.m_Stage, "Stage2");
 	EXPECT_EQ(Describe(script), std::vector<std::string>({
 	                                "1 down " + std::to_string(KEY_W),
 	                                "1 down " + std::to_string(KEY_SPACE),

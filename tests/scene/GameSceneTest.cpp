@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 
 const char* const kPlayerText =
     "Position{ 0,0.5,0 } Rotate{ 0,0,0 } Size{ 0,0.5,0.4 } JumpPower{ 0.3 } Gravity{ 0.02 } MoovePower{ 0.1 }\n"
-    "MouseAng{ 5 } WaterPosition{ 0.25 0 0.55 } WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\n"
+    "MouseAng{ 5 } PadLookSpeed{ 3 } WaterPosition{ 0.25 0 0.55 } WaterState{ 15 60 5 } WaterMovePower{ 0.5 }\n"
     "Sound{ Sound/Land.wav Sound/Shot.wav }end\n";
 
 const char* const kGameText =
@@ -308,6 +309,91 @@ TEST_F(GameScene, TwoStagesThenTheTitleWithGameClearPrintedOnce) {
 		++printed;
 	}
 	EXPECT_EQ(printed, 1u);
+}
+
+// Plays the current stage to its clear and proceeds; answers what the scene's update answered last.
+int ClearAndProceed(CGameScene* scene, CFrameInput* input) {
+	for (int i = 0; i < 200 && scene->m_nState == CGameScene::STATE_FADE_IN; ++i) scene->Update(*input);
+	scene->m_bStageClear = 1;
+	scene->Update(*input);
+	input->SetDown(KEY_RETURN, true);
+	int answer = SCENE_GAME;
+	for (int i = 0; i < 1000 && scene->m_nState == CGameScene::STATE_CLEAR; ++i) {
+		answer = scene->Update(*input);
+		if (answer != SCENE_GAME) break;
+	}
+	input->SetDown(KEY_RETURN, false);
+	return answer;
+}
+
+TEST_F(GameScene, TheStagesPlayedAreCountedByTheGameFlowFile) {
+	struct SCase {
+		const char* m_pLastStage;  // LastStage{ value; null: no such keyword
+		int m_nFiles;              // Stage1.txt to StageN.txt are there
+		int m_nPlayed;
+		const char* m_pNote;  // what the designer's line says; empty: no line about the count
+	};
+	const SCase cases[] = {
+	    {nullptr, 2, 2, ""},
+	    {"2", 2, 2, ""},
+	    {"3", 3, 3, ""},
+	    {"0", 3, 2, "LastStage{ 0 } is not a stage number from 1 to 99: the game plays 2 stages"},
+	    {"-1", 3, 2, "LastStage{ -1 } is not a stage number"},
+	    {"10", 10, 10, ""},
+	    {"10", 3, 3, "Data/Stage4.txt is not in the content root: the game plays 3 stages, not 10"},
+	    {"three", 3, 2, "LastStage{ three } is not a stage number"},
+	    {nullptr, 3, 2, "Data/Stage3.txt is not played: the game plays 2 stages"},
+	    {"3.0", 3, 3, "LastStage{ 3.0 } is read as 3"},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(std::string(c.m_pLastStage ? c.m_pLastStage : "no LastStage{") + ", " +
+		             std::to_string(c.m_nFiles) + " stage files");
+		m_Root.Write("Data/Game.txt",
+		             kGameText + (c.m_pLastStage ? "LastStage{ " + std::string(c.m_pLastStage) + " }\n" : ""));
+		for (int n = 1; n <= 12; ++n) {
+			const std::string file = "Data/Stage" + std::to_string(n) + ".txt";
+			if (n <= c.m_nFiles) m_Root.Write(file, StageText(std::to_string(n) + ",0,10", "0"));
+			else std::remove(file.c_str());
+		}
+		CConsole console;
+		std::string printed, notes;
+		console.SetCapture(&printed);
+		console.SetNoteCapture(&notes);
+		CServices services = m_Services;
+		services.m_pConsole = &console;
+		CGameScene scene(services);
+		EXPECT_EQ(scene.m_nLastStage, c.m_nPlayed);
+		// A data set of two stages has no keyword to miss.
+		EXPECT_EQ(printed.find("キーワードが見つかりませんでした"), std::string::npos);
+		if (*c.m_pNote) EXPECT_NE(notes.find(c.m_pNote), std::string::npos) << notes;
+		else EXPECT_EQ(notes.find("LastStage"), std::string::npos) << notes;
+
+		// Each stage is entered in turn, its own file's goal read; after the last, the title.
+		for (int stage = 1; stage <= c.m_nPlayed; ++stage) {
+			ASSERT_EQ(scene.m_nStageNo, stage);
+			EXPECT_EQ(scene.m_vGoalTarget, CVector3(static_cast<float>(stage), 0, 10));
+			const std::string line = "Data/Stage" + std::to_string(stage) + ".txt: stage " + std::to_string(stage) +
+			                         " of " + std::to_string(c.m_nPlayed);
+			EXPECT_NE(notes.find(line), std::string::npos) << notes;
+			const int answer = ClearAndProceed(&scene, &m_Input);
+			EXPECT_EQ(answer, stage == c.m_nPlayed ? SCENE_TITLE : SCENE_GAME);
+		}
+		EXPECT_EQ(printed.find("GameClear\n"), printed.rfind("GameClear\n"));
+		EXPECT_NE(printed.find("GameClear\n"), std::string::npos);
+	}
+}
+
+TEST_F(GameScene, ADesignersStartEntersTheStageAsFromTheStageBefore) {
+	m_pScene = new CGameScene(m_Services, 2);
+	EXPECT_EQ(m_pScene->m_nStageNo, 2);
+	EXPECT_EQ(m_pScene->m_nState, CGameScene::STATE_FADE_IN);
+	EXPECT_EQ(m_pScene->m_nFadeAlpha, 255);
+	EXPECT_EQ(m_pScene->m_vGoalTarget, CVector3(-4, 0, 30));
+	EXPECT_EQ(m_pScene->m_pPlayer->m_vPos, CVector3(0, 0.5f, 0));
+	EXPECT_EQ(ClearAndProceed(m_pScene, &m_Input), SCENE_TITLE);
+	// A stage past the last is entered as the last.
+	CGameScene beyond(m_Services, 7);
+	EXPECT_EQ(beyond.m_nStageNo, 2);
 }
 
 // Records what the scene asks of a stage object each frame.

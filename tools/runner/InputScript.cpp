@@ -107,6 +107,8 @@ const char* ActionName(EScriptAction action) {
 			return "scene";
 		case SCRIPT_END:
 			return "end";
+		case SCRIPT_EXPECT:
+			return "expect";
 		case SCRIPT_PAD_PLUG:
 		case SCRIPT_PAD_UNPLUG:
 			return "pad";
@@ -195,6 +197,13 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		if (command->m_Path.empty()) return *reason = "\"" + action + "\" takes a file name", false;
 		return true;
 	}
+	if (action == "expect") {
+		command->m_nAction = SCRIPT_EXPECT;
+		// The rest of the line, so that the words may hold spaces.
+		command->m_Path = Trim(rest.substr(rest.find(action) + action.size()));
+		if (command->m_Path.empty()) return *reason = "\"expect\" takes the words the console must have printed", false;
+		return true;
+	}
 	if (action == "random" || action == "scene") {
 		command->m_nAction = action == "random" ? SCRIPT_RANDOM : SCRIPT_SCENE;
 		if (!args.empty()) return *reason = "\"" + action + "\" takes nothing", false;
@@ -234,6 +243,9 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 	std::string line;
 	int lineNumber = 0;
 	int endLine = 0;
+	// The frame and line of the latest "at" line: frames go forward through the script.
+	int latestFrame = 0;
+	int latestLine = 0;
 	auto fail = [&](const std::string& reason) {
 		if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
 		return false;
@@ -267,11 +279,24 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 			parsed.m_nSeed = static_cast<uint32_t>(seed);
 			continue;
 		}
-		if (keyword != "at") return fail("unknown line \"" + keyword + "\" (expected answer, seed or at)");
+		if (keyword == "stage") {
+			words >> value;
+			if (value.empty()) return fail("\"stage\" takes a stage name (Stage2)");
+			if (words >> value) return fail("\"stage\" takes one name");
+			parsed.m_Stage = value;
+			continue;
+		}
+		if (keyword != "at") return fail("unknown line \"" + keyword + "\" (expected answer, seed, stage or at)");
 
 		words >> value;
 		long frame = 0;
 		if (!ParseNumber(value, 0, kMaxFrame, &frame)) return fail("\"at\" takes a frame number from 0");
+		if (latestLine && frame < latestFrame) {
+			return fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(latestFrame) +
+			            " of line " + std::to_string(latestLine) + ": write the lines in the order of their frames");
+		}
+		latestFrame = static_cast<int>(frame);
+		latestLine = lineNumber;
 		CScriptCommand command;
 		command.m_nFrame = static_cast<int>(frame);
 		command.m_nLine = lineNumber;
@@ -285,8 +310,6 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		parsed.m_Commands.push_back(command);
 	}
 
-	std::stable_sort(parsed.m_Commands.begin(), parsed.m_Commands.end(),
-	                 [](const CScriptCommand& a, const CScriptCommand& b) { return a.m_nFrame < b.m_nFrame; });
 	const int last = parsed.GetLastFrame();
 	bool plugged = false;
 	for (const CScriptCommand& command : parsed.m_Commands) {
@@ -338,6 +361,7 @@ std::string CInputScript::ToText() const {
 	std::ostringstream out;
 	out << "answer " << (m_nAnswer == FULLSCREEN_YES ? "yes" : "no") << "\n";
 	out << "seed " << m_nSeed << "\n";
+	if (!m_Stage.empty()) out << "stage " << m_Stage << "\n";
 	for (const CScriptCommand& command : m_Commands) {
 		out << "at " << command.m_nFrame << " " << ActionName(command.m_nAction);
 		switch (command.m_nAction) {
@@ -350,6 +374,7 @@ std::string CInputScript::ToText() const {
 				break;
 			case SCRIPT_SHOT:
 			case SCRIPT_CONSOLE:
+			case SCRIPT_EXPECT:
 				out << " " << command.m_Path;
 				break;
 			case SCRIPT_RANDOM:
@@ -378,9 +403,11 @@ std::string CInputScript::ToText() const {
 	return out.str();
 }
 
-CScriptRecorder::CScriptRecorder(EFullscreenAnswer answer, uint32_t seed) : m_KeysDown(kKeyCount, false) {
+CScriptRecorder::CScriptRecorder(EFullscreenAnswer answer, uint32_t seed, const std::string& stage)
+    : m_KeysDown(kKeyCount, false) {
 	m_Script.m_nAnswer = answer == FULLSCREEN_YES ? FULLSCREEN_YES : FULLSCREEN_NO;
 	m_Script.m_nSeed = seed;
+	m_Script.m_Stage = stage;
 }
 
 void CScriptRecorder::RecordFrame(int frame, const CFrameInput& input) {

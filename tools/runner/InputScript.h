@@ -12,6 +12,7 @@
 //
 //   answer no            the answer to the full-screen question (no, yes)
 //   seed 1234            the random seed (1 when not given)
+//   stage Stage2         the game starts in that stage instead of on the title (as --stage does)
 //   at 30 down W         key W goes down before frame 30 is updated
 //   at 90 up W           ... and up again before frame 90
 //   at 40 mouse 25 0     the mouse moves 25 pixels right before frame 40
@@ -19,6 +20,7 @@
 //   at 61 console out.txt everything the game printed up to the end of frame 61
 //   at 199 random        prints the gameplay generator's next number (a replay check)
 //   at 199 scene         prints the scene that runs after the frame ("scene 1": title, "scene 2": game)
+//   at 300 expect GameClear  the run fails unless the game has printed these words by the end of frame 300
 //   at 200 end           the run ends after frame 200
 //
 // and a gamepad (a virtual one, plugged in and pulled out by the script):
@@ -30,7 +32,8 @@
 //   at 50 trigger right 1 the right trigger fully in (trigger left ...)
 //   at 90 pad unplug      the pad is pulled out
 //
-// Frames count the updates of the frame loop from 0. Keys: W A S D Q Z Space
+// Frames count the updates of the frame loop from 0, and the lines follow them: a line whose frame comes
+// before the frame of a line above it is a mistake. Keys: W A S D Q Z Space
 // Return Escape Up Down Left Right LButton; pad buttons: PadA PadB PadX PadY
 // PadBack PadStart PadLB PadRB PadUp PadDown PadLeft PadRight (letter case
 // does not matter). Sticks run from -1 to 1 (y downward), triggers from 0 to 1.
@@ -42,6 +45,7 @@ enum EScriptAction {
 	SCRIPT_CONSOLE,
 	SCRIPT_RANDOM,
 	SCRIPT_SCENE,
+	SCRIPT_EXPECT,
 	SCRIPT_END,
 	SCRIPT_PAD_PLUG,
 	SCRIPT_PAD_UNPLUG,
@@ -68,7 +72,7 @@ struct CScriptCommand {
 	EPadSide m_nSide = PAD_SIDE_LEFT;
 	float m_fX = 0.0f;
 	float m_fY = 0.0f;
-	std::string m_Path;
+	std::string m_Path;  // shot and console: the file; expect: the words
 	int m_nLine = 0;
 };
 
@@ -87,7 +91,9 @@ public:
 
 	EFullscreenAnswer m_nAnswer = FULLSCREEN_NO;
 	uint32_t m_nSeed = 1;
-	// Sorted by frame; commands of one frame keep their written order.
+	// The stage the game starts in; empty: the title.
+	std::string m_Stage;
+	// In written order, which is the order of their frames.
 	std::vector<CScriptCommand> m_Commands;
 };
 
@@ -105,7 +111,8 @@ const char* ScriptPadButtonName(int button);
 // and how far the mouse moved since the frame before.
 class CScriptRecorder {
 public:
-	CScriptRecorder(EFullscreenAnswer answer, uint32_t seed);
+	// The stage is the one the play started in (empty: the title).
+	CScriptRecorder(EFullscreenAnswer answer, uint32_t seed, const std::string& stage = std::string());
 
 	// Called with the record each frame's update was given.
 	void RecordFrame(int frame, const CFrameInput& input);

@@ -17,12 +17,14 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
+#include "platform/FileSystem.h"
 #include "platform/GLDevice.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/VirtualPad.h"
 #include "platform/Window.h"
 #include "runner/InputScript.h"
+#include "scene/StageOrder.h"
 #include "view/Graphics.h"
 
 namespace {
@@ -33,6 +35,19 @@ enum EExitCode {
 	EXIT_BAD_SCRIPT = 2,  // bad command line or script
 	EXIT_GAME_ENDED = 3,  // the game ended by itself before the script's end
 	EXIT_NO_OUTPUT = 4,   // a screenshot or console file could not be written
+	EXIT_NOT_SEEN = 5,    // an expect line's words were not on the console by its frame
+};
+
+// What the command line asks for.
+struct SRunOptions {
+	std::string m_Script;  // a script to play; empty: play by hand
+	std::string m_Record;  // play by hand and write the script here
+	std::string m_OutDir;  // where the script's output paths are taken from; empty: the current folder
+	std::string m_Stage;   // the stage to start in (overrides the script's); empty: the script's, or the title
+	EFullscreenAnswer m_nAnswer = FULLSCREEN_ASK;  // by hand
+	bool m_bPaced = false;
+	int m_nSkipDrawEvery = 0;  // 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn
+	int m_nDrawEvery = 0;      // 0 draws every frame; N draws only frames 0, N, 2N, ...
 };
 
 // Every pass finds its period untouched, so every pass sleeps, is updated and
@@ -55,19 +70,24 @@ void Say(const std::string& message) { std::fprintf(stderr, "morrowgate-runner: 
 
 int PrintUsage() {
 	std::fprintf(stderr,
-	             "usage: morrowgate-runner SCRIPT            play a script (every frame updated and drawn)\n"
-	             "       morrowgate-runner --skip-draw N SCRIPT\n"
-	             "                                           the same, but frames N-1, 2N-1, ... are not drawn\n"
-	             "                                           (as when the machine had no time; 2: every other\n"
-	             "                                           frame); frames with a shot are always drawn\n"
-	             "       morrowgate-runner --draw-every N SCRIPT\n"
-	             "                                           the same, but only frames 0, N, 2N, ... are drawn\n"
-	             "                                           (long runs in little time); shots are always drawn\n"
-	             "       morrowgate-runner --paced SCRIPT    play a script at the game's own pace\n"
-	             "       morrowgate-runner --record OUT [--answer yes|no]\n"
+	             "usage: morrowgate-runner [OPTIONS] SCRIPT    play a script (every frame updated and drawn)\n"
+	             "       morrowgate-runner --stage NAME [--answer yes|no]\n"
+	             "                                           play by hand from that stage\n"
+	             "       morrowgate-runner --record OUT [--answer yes|no] [--stage NAME]\n"
 	             "                                           play by hand, writing the script to OUT\n"
 	             "       morrowgate-runner --baseline SECONDS\n"
-	             "                                           only clear and present at the game's pace\n");
+	             "                                           only clear and present at the game's pace\n"
+	             "options for a script:\n"
+	             "  --paced          play at the game's own pace (a late frame is not drawn)\n"
+	             "  --skip-draw N    frames N-1, 2N-1, ... are not drawn (as when the machine had no time;\n"
+	             "                   2: every other frame); frames with a shot are always drawn\n"
+	             "  --draw-every N   only frames 0, N, 2N, ... are drawn (long runs in little time)\n"
+	             "  --out DIR        the script's pictures and console files go under DIR (default: the\n"
+	             "                   current folder; never a content root)\n"
+	             "  --stage NAME     start in that stage (Stage2), entered as from the stage before\n"
+	             "exit codes: 0 the script ran to its end, 1 the game could not start, 2 a bad command line\n"
+	             "or script, 3 the game ended before the script did, 4 an output file could not be written,\n"
+	             "5 the console had not printed an expect line's words by its frame\n");
 	return EXIT_BAD_SCRIPT;
 }
 
@@ -132,12 +152,49 @@ bool MovePad(const std::vector<const CScriptCommand*>& commands, CVirtualPad* pa
 	return true;
 }
 
-// skipDrawEvery: 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn.
-// drawEvery: 0 draws every frame; N draws only frames 0, N, 2N, ...
-int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipDrawEvery, int drawEvery = 0) {
-	std::ifstream in(scriptPath, std::ios::binary);
+// The stage a designer starts in, checked in the content root before the game starts: its number, or 0 with
+// the reason in *error.
+int StartStage(const char* argv0, const std::string& name, std::string* error) {
+	const int number = StageNumberOfName(name);
+	if (number == 0) {
+		*error = "\"" + name + "\" is not a stage name (Stage1, Stage2, ...)";
+		return 0;
+	}
+	if (!ChooseContentRoot(argv0)) {
+		*error = "no content folder (Data/) found";
+		return 0;
+	}
+	const int last = ReadLastStage(nullptr);
+	if (!IsFile(StageFile(number))) {
+		*error = StageFile(number) + " is not in the content root " + std::filesystem::current_path().string();
+		return 0;
+	}
+	if (number > last) {
+		*error = "Data/Game.txt plays " + std::to_string(last) + " stages: LastStage{ " + std::to_string(number) +
+		         " } there plays " + StageName(number);
+		return 0;
+	}
+	return number;
+}
+
+// A folder that holds Data/ is a content root: pictures and console files written there would mix with the
+// game's own files (and a console.txt of the content root would be written over).
+bool IsContentRoot(const std::filesystem::path& folder) {
+	std::error_code error;
+	return std::filesystem::is_directory(ResolvePath((folder / "Data").string()), error);
+}
+
+bool HasOutput(const CInputScript& script) {
+	for (const CScriptCommand& command : script.m_Commands) {
+		if (command.m_nAction == SCRIPT_SHOT || command.m_nAction == SCRIPT_CONSOLE) return true;
+	}
+	return false;
+}
+
+int Play(const char* argv0, const SRunOptions& run) {
+	std::ifstream in(run.m_Script, std::ios::binary);
 	if (!in) {
-		Say("cannot read the script " + scriptPath);
+		Say("cannot read the script " + run.m_Script);
 		return EXIT_BAD_SCRIPT;
 	}
 	std::stringstream text;
@@ -145,11 +202,27 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	CInputScript script;
 	std::string error;
 	if (!script.Parse(text.str(), &error)) {
-		Say(scriptPath + ": " + error);
+		Say(run.m_Script + ": " + error);
 		return EXIT_BAD_SCRIPT;
 	}
 	// Before the game moves into its content folder.
-	script.ResolveOutputPaths(std::filesystem::current_path().string());
+	const std::filesystem::path outDir = std::filesystem::absolute(run.m_OutDir.empty() ? "." : run.m_OutDir);
+	if (HasOutput(script) && IsContentRoot(outDir)) {
+		Say(outDir.lexically_normal().string() +
+		    " is a content root (it holds Data/): its pictures and console files would land among the game's "
+		    "files; give another folder with --out DIR");
+		return EXIT_BAD_SCRIPT;
+	}
+	script.ResolveOutputPaths(outDir.string());
+	const std::string stage = run.m_Stage.empty() ? script.m_Stage : run.m_Stage;
+	int firstStage = 0;
+	if (!stage.empty()) {
+		firstStage = StartStage(argv0, stage, &error);
+		if (!firstStage) {
+			Say(error);
+			return EXIT_BAD_SCRIPT;
+		}
+	}
 
 	std::string console;
 
@@ -160,7 +233,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	options.m_nSeed = script.m_nSeed;
 	options.m_bLiveInput = false;
 	options.m_bFollowFocus = false;
-	options.m_pClock = paced ? nullptr : &clock;
+	options.m_pClock = run.m_bPaced ? nullptr : &clock;
+	options.m_nFirstStage = firstStage;
 
 	CApplication app;
 	app.GetConsole()->SetCapture(&console);
@@ -195,8 +269,8 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 				input.m_nCursorDy += command->m_nDy;
 			}
 		}
-		const bool undrawn = (skipDrawEvery > 0 && frame % skipDrawEvery == skipDrawEvery - 1) ||
-		                     (drawEvery > 0 && frame % drawEvery != 0);
+		const bool undrawn = (run.m_nSkipDrawEvery > 0 && frame % run.m_nSkipDrawEvery == run.m_nSkipDrawEvery - 1) ||
+		                     (run.m_nDrawEvery > 0 && frame % run.m_nDrawEvery != 0);
 		if (undrawn && !HasShot(commands)) clock.MakeNextPassLate();
 		// The pad's keys are held only while the pad holds them, so they join a copy.
 		CFrameInput frameInput = input;
@@ -222,6 +296,12 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 				Say("cannot write the console output " + command->m_Path);
 				return EXIT_NO_OUTPUT;
 			}
+			if (command->m_nAction == SCRIPT_EXPECT && console.find(command->m_Path) == std::string::npos) {
+				Say(run.m_Script + ": line " + std::to_string(command->m_nLine) + ": the console has not printed \"" +
+				    command->m_Path + "\" by frame " + std::to_string(frame));
+				gameConsole->SetCapture(nullptr);
+				return EXIT_NOT_SEEN;
+			}
 		}
 	}
 	gameConsole->SetCapture(nullptr);
@@ -229,19 +309,31 @@ int Play(const char* argv0, const std::string& scriptPath, bool paced, int skipD
 	return EXIT_DONE;
 }
 
-int Record(const char* argv0, const std::string& outPath, EFullscreenAnswer answer) {
-	const std::string out = std::filesystem::absolute(outPath).string();
+// Plays by hand until the game ends, writing what was played as a script when asked.
+int PlayByHand(const char* argv0, const SRunOptions& run) {
+	const std::string out = run.m_Record.empty() ? std::string() : std::filesystem::absolute(run.m_Record).string();
+	int firstStage = 0;
+	if (!run.m_Stage.empty()) {
+		std::string error;
+		firstStage = StartStage(argv0, run.m_Stage, &error);
+		if (!firstStage) {
+			Say(error);
+			return EXIT_BAD_SCRIPT;
+		}
+	}
 	const uint32_t seed = 1;
 	CStartOptions options;
-	options.m_nFullscreen = answer;
+	options.m_nFullscreen = run.m_nAnswer;
 	options.m_bFixedSeed = true;
 	options.m_nSeed = seed;
+	options.m_nFirstStage = firstStage;
 
 	CApplication app;
 	const EStartResult result = app.Start(argv0, options);
 	if (result != START_OK) return StartFailure(result);
 
-	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed);
+	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed,
+	                         firstStage ? StageName(firstStage) : std::string());
 	int frame = 0;
 	while (app.PumpEvents()) {
 		app.RunPass();
@@ -249,6 +341,7 @@ int Record(const char* argv0, const std::string& outPath, EFullscreenAnswer answ
 		++frame;
 	}
 	app.Shutdown();
+	if (out.empty()) return EXIT_DONE;
 	recorder.Finish(frame > 0 ? frame - 1 : 0);
 	if (!WriteTextFile(out, "# Recorded by morrowgate-runner --record\n" + recorder.GetScript().ToText())) {
 		Say("cannot write the script " + out);
@@ -296,32 +389,57 @@ int Baseline(double seconds) {
 	return EXIT_DONE;
 }
 
+bool ParseEvery(const char* text, int* out) {
+	char* end = nullptr;
+	const long every = std::strtol(text, &end, 10);
+	if (*end != '\0' || every < 1 || every > kMaxSkipDrawEvery) return false;
+	*out = static_cast<int>(every);
+	return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-	if (argc == 2 && argv[1][0] != '-') return Play(argv[0], argv[1], false, 0);
-	if (argc == 3 && std::strcmp(argv[1], "--paced") == 0) return Play(argv[0], argv[2], true, 0);
-	if (argc == 4 && (std::strcmp(argv[1], "--skip-draw") == 0 || std::strcmp(argv[1], "--draw-every") == 0)) {
-		char* end = nullptr;
-		const long every = std::strtol(argv[2], &end, 10);
-		if (*end != '\0' || every < 1 || every > kMaxSkipDrawEvery) return PrintUsage();
-		if (std::strcmp(argv[1], "--draw-every") == 0) return Play(argv[0], argv[3], false, 0, static_cast<int>(every));
-		return Play(argv[0], argv[3], false, static_cast<int>(every));
-	}
-	if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--record") == 0) {
-		EFullscreenAnswer answer = FULLSCREEN_ASK;
-		if (argc == 5) {
-			if (std::strcmp(argv[3], "--answer") != 0) return PrintUsage();
-			if (std::strcmp(argv[4], "yes") == 0) answer = FULLSCREEN_YES;
-			else if (std::strcmp(argv[4], "no") == 0) answer = FULLSCREEN_NO;
-			else return PrintUsage();
-		}
-		return Record(argv[0], argv[2], answer);
-	}
 	if (argc == 3 && std::strcmp(argv[1], "--baseline") == 0) {
 		const double seconds = std::atof(argv[2]);
 		if (seconds <= 0.0) return PrintUsage();
 		return Baseline(seconds);
 	}
-	return PrintUsage();
+	SRunOptions run;
+	bool answerGiven = false;
+	for (int i = 1; i < argc; ++i) {
+		const std::string arg = argv[i];
+		const bool hasValue = i + 1 < argc;
+		if (arg == "--paced") {
+			run.m_bPaced = true;
+		} else if ((arg == "--skip-draw" || arg == "--draw-every") && hasValue) {
+			if (!ParseEvery(argv[++i], arg == "--skip-draw" ? &run.m_nSkipDrawEvery : &run.m_nDrawEvery))
+				return PrintUsage();
+		} else if (arg == "--out" && hasValue) {
+			run.m_OutDir = argv[++i];
+		} else if (arg == "--stage" && hasValue) {
+			run.m_Stage = argv[++i];
+		} else if (arg == "--record" && hasValue) {
+			run.m_Record = argv[++i];
+		} else if (arg == "--answer" && hasValue) {
+			const std::string answer = argv[++i];
+			if (answer == "yes") run.m_nAnswer = FULLSCREEN_YES;
+			else if (answer == "no") run.m_nAnswer = FULLSCREEN_NO;
+			else return PrintUsage();
+			answerGiven = true;
+		} else if (!arg.empty() && arg[0] != '-' && run.m_Script.empty()) {
+			run.m_Script = arg;
+		} else {
+			return PrintUsage();
+		}
+	}
+	const bool byHand = run.m_Script.empty();
+	const bool scriptOptions = run.m_bPaced || run.m_nSkipDrawEvery || run.m_nDrawEvery || !run.m_OutDir.empty();
+	if (byHand) {
+		if (scriptOptions || (run.m_Record.empty() && run.m_Stage.empty())) return PrintUsage();
+		return PlayByHand(argv[0], run);
+	}
+	// A script has its own answer and records nothing.
+	if (!run.m_Record.empty() || answerGiven || (run.m_nSkipDrawEvery && run.m_nDrawEvery)) return PrintUsage();
+	return Play(argv[0], run);
 }
