@@ -60,8 +60,8 @@ def check(root):
                 if re.match(r"^[a-z][a-z0-9+.-]*:", target, re.I):
                     continue  # another site, or mail
                 path, _, fragment = target.partition("#")
-                where = (page.parent / path).resolve() if path else page
-                if root.resolve() not in where.parents and where != root.resolve():
+                where = (page.parent / path).resolve() if path else page.resolve()
+                if root not in where.parents and where != root:
                     broken.append(f"{page.relative_to(root)}:{number}: {target} (outside the checkout)")
                 elif not where.exists():
                     broken.append(f"{page.relative_to(root)}:{number}: {target} (no such file)")
@@ -71,7 +71,7 @@ def check(root):
 
 
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
     broken = check(root)
     for line in broken:
         print(line)
