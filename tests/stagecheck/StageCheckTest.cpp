@@ -93,9 +93,20 @@ TEST(StageCheck, FindingsNameTheirLineAndWhatTheGameDoes) {
 	     "keyword "
 	     "(did you mean \"CDoor{\"?)",
 	     false, "skipped between blocks"},
-	    {"a class name apart from its brace", kGoal + "\nCObject { Xfile/Cube.x 0,0,0 0,0,0 1,1,1 }",
-	     "Data/Test.txt:3: error: 1 token is skipped between blocks: CObject (a class keyword needs its brace against "
-	     "the name: \"CObject{\")"},
+	    {"a class name apart from its brace, told once for the name and the brace",
+	     kGoal + "\nCObject { Xfile/Cube.x 0,0,0 0,0,0 1,1,1 }",
+	     "Data/Test.txt:3: error: \"CObject\" stands apart from its brace: the game makes no CObject and skips its "
+	     "values to the next keyword (write \"CObject{\")",
+	     false, "lone"},
+	    {"a value left out: one finding, and no guess about the values read one place early or the link below",
+	     kGoal + "\nCDoor{ 1,0,0 Xfile/Cube.x 5,0,5 0,0,0 1,1,1 Sound/Click.wav 1 }\n" + kButton,
+	     "Data/Test.txt:3: error: CDoor{ (line 3) lacks its value 3 (second leaf mesh), a mesh file: \"5,0,5\" in its "
+	     "place fits the position after it, and the game reads every later value one place early",
+	     false, "no publisher above it"},
+	    {"a file named a letter wrong", kGoal + "\nCObject{ Xfile/Cub.x 0,0,0 0,0,0 1,1,1 }",
+	     "Xfile/Cub.x is not in the content root (did you mean Xfile/Cube.x?)"},
+	    {"a file named in the wrong folder", kGoal + "\nCObject{ Sound/Wall.x 0,0,0 0,0,0 1,1,1 }",
+	     "Sound/Wall.x is not in the content root (did you mean Xfile/Wall.x?)"},
 	    {"values left after a block", kGoal + "\n" + kWall + " 5 extra",
 	     "Data/Test.txt:3: error: 2 tokens are skipped between blocks: 5 extra (a note needs \"//\" on every word)"},
 	    {"a vector where a number belongs", kGoal + "\nCBoard{ 0 0 0 Xfile/Cube.x 0,0,0 0,0,0 1,1,1 1,2,3 2 }",
@@ -212,6 +223,12 @@ TEST(StageCheck, CleanStagesPassAndWarningsDoNotFail) {
 	     "it lights nothing"},
 	    {"a door that nothing opens", Stage(kGoal + "\n" + kDoor),
 	     "Data/Test.txt:3: warning: CDoor{ (line 3) publishes its flag, but no gimmick below it drives it"},
+	    // The game reads 1.0 as 1: the door publishes, and the switch below it opens it instead of clearing.
+	    {"a publish value written 1.0 links as the game reads it",
+	     Stage(kGoal + "\nCDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,5 0,0,0 1,1,1 Sound/Click.wav 1.0 }\n" + kButton),
+	     "Data/Test.txt:3: warning: value 8 (publish) of CDoor{ (line 3): \"1.0\" is a number where an integer belongs "
+	     "(the game reads 1)\nlinks (each flag and the gimmicks that raise it, in file order):\n"
+	     "  Door (line 3) <- Switch (line 4)\n  stage-clear flag <- Goal (line 2)\n"},
 	};
 	CCheckRoot root;
 	for (const SCase& c : cases) {
@@ -246,6 +263,23 @@ TEST(StageCheck, ItsLayoutsAreThoseOfTheGamesClassTables) {
 	EXPECT_EQ(subNames, expectedSubs);
 }
 
+TEST(StageCheck, ItListsTheMeshesWithTheirSizesAndWhereTheirOriginStands) {
+	CCheckRoot root;
+	const SRun run = CCheckRoot::Run("--root " + root.Root().Root().string() + " --meshes");
+	ASSERT_EQ(run.m_nExit, 0) << run.m_Out;
+	EXPECT_NE(run.m_Out.find("\nXfile/Wall.x: 10.00 x 3.00 x 1.00 (x -5.00..5.00, y 0.00..3.00, z -0.50..0.50); "
+	                         "origin at its bottom; 2 faces\n"),
+	          std::string::npos)
+	    << run.m_Out;
+	EXPECT_NE(
+	    run.m_Out.find("\nXfile/Cube.x: 1.00 x 1.00 x 1.00 (x -0.50..0.50, y -0.50..0.50, z -0.50..0.50); 12 faces\n"),
+	    std::string::npos)
+	    << run.m_Out;
+	EXPECT_NE(run.m_Out.find("\nXfile/Broken.x: the game's mesh reader refuses it: "), std::string::npos) << run.m_Out;
+	// Sorted by name.
+	EXPECT_LT(run.m_Out.find("Xfile/Broken.x"), run.m_Out.find("Xfile/Cube.x"));
+}
+
 TEST(StageCheck, TheTitleHasNoClearFlagToFallInto) {
 	CCheckRoot root;
 	root.Root().Write("Data/Title.txt", Stage(kWall + "\n" + kButton));
@@ -275,10 +309,17 @@ TEST(StageCheck, TheMapShowsWallsInGreyAndASymbolWhereAGimmickStands) {
 	// Things stand from x -5 to 5 and z 0 to 20 (the player at 0,1,0): with 3 units around, 16 x 26 units.
 	const std::string wall = "CObject{ Xfile/Wall.x 0,0,20 0,0,0 1,1,1 }";
 	const std::string door = "CDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,10 0,0,0 1,1,1 Sound/Click.wav 1 }";
+	// A door turned to stand across a north-south corridor: its hinges 1 north and south of its place.
+	const std::string turned = "CDoor{ 0,0,1 Xfile/Cube.x Xfile/Cube.x 4,0,14 0,90,0 1,1,1 Sound/Click.wav 0 }";
 	const std::string button =
 	    "CSwitch{ 1 0,-1,0 Xfile/Cube.x Xfile/Cube.x Xfile/Cube.x 0.1 -5,0,10 0,0,0 1,1,1 Sound/Click.wav }";
+	// A board turned to face west, a mover sliding 4 units east.
+	const std::string board = "CBoard{ 0 256 256 Xfile/Cube.x 2,0,4 0,90,0 1,1,1 3 1 }";
+	const std::string mover = "CMoveObject{ 0 1,0,0 0.1 4 Xfile/Cube.x -5,0,16 0,0,0 1,1,1 Sound/Click.wav 0 }";
 	const std::string map = (root.Root().Root() / "map.png").string();
-	const SRun run = root.Check(Stage(GoalAt("17") + "\n" + wall + "\n" + door + "\n" + button), "--map " + map);
+	const SRun run = root.Check(
+	    Stage(GoalAt("17") + "\n" + wall + "\n" + board + "\n" + mover + "\n" + turned + "\n" + door + "\n" + button),
+	    "--map " + map);
 	ASSERT_EQ(run.m_nExit, 0) << run.m_Out;
 
 	CImage image;
@@ -309,6 +350,25 @@ TEST(StageCheck, TheMapShowsWallsInGreyAndASymbolWhereAGimmickStands) {
 	const uint8_t* onArrow = pixel(0.0f, 10.0f);
 	EXPECT_GT(onArrow[1], 150);
 	EXPECT_LT(onArrow[0], 160);
+	// Each leaf (a unit cube hinged 1 either side of the door) is an orange bar across from its hinge: across
+	// the map for the door as it stands, up and down it for the one turned 90 degrees.
+	for (const CVector3& at :
+	     {CVector3(3.6f, 0, 10), CVector3(6.4f, 0, 10), CVector3(4, 0, 15.35f), CVector3(4, 0, 12.65f)}) {
+		const uint8_t* onLeaf = pixel(at.x, at.z);
+		EXPECT_GT(onLeaf[0], 180) << at.x << "," << at.z;
+		EXPECT_LT(onLeaf[2], 110) << at.x << "," << at.z;
+	}
+	// The board's face runs north to south, 3 wide, with a tick on the west where it is read from.
+	for (float z : {2.8f, 5.2f}) EXPECT_GT(pixel(2.0f, z)[2], 200) << z;
+	EXPECT_GT(pixel(1.48f, 4.0f)[2], 200);
+	EXPECT_LT(pixel(2.4f, 4.0f)[2], 120);
+	// The mover's path is a dashed purple line from its place 4 units east.
+	int purple = 0;
+	for (float x = -4.0f; x < -1.5f; x += 1.0f / 16.0f) {
+		const uint8_t* p = pixel(x, 16.0f);
+		if (p[0] > 150 && p[2] > 200 && p[1] < 160) ++purple;
+	}
+	EXPECT_GT(purple, 10);
 }
 
 }  // namespace

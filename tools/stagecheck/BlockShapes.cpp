@@ -1,5 +1,9 @@
 #include "BlockShapes.h"
 
+#include <algorithm>
+
+#include "ValueMeanings.h"
+
 namespace {
 
 const char* LinkName(ELinkUse link) {
@@ -15,7 +19,29 @@ const char* LinkName(ELinkUse link) {
 	}
 }
 
-void DescribeValues(std::span<const SBlockValue> values, const std::string& indent, int* number, std::string* out) {
+// Beyond this a line of --layouts is wrapped.
+constexpr size_t kLineWidth = 110;
+
+// The text after the indent, wrapped at blanks into lines of kLineWidth.
+void AppendWrapped(const std::string& indent, const std::string& text, std::string* out) {
+	std::string line = indent;
+	size_t at = 0;
+	while (at < text.size()) {
+		size_t end = text.find(' ', at);
+		if (end == std::string::npos) end = text.size();
+		const std::string word = text.substr(at, end - at);
+		if (line.size() > indent.size() && line.size() + 1 + word.size() > kLineWidth) {
+			*out += line + "\n";
+			line = indent;
+		}
+		line += (line.size() > indent.size() ? " " : "") + word;
+		at = end + 1;
+	}
+	if (line.size() > indent.size()) *out += line + "\n";
+}
+
+void DescribeValues(const SBlockLayout& layout, std::span<const SBlockValue> values, const std::string& indent,
+                    int* number, std::string* out) {
 	const SBlockValue* choice = nullptr;
 	bool afterChoice = false;  // the values after the chosen ones stand at places that depend on the choice
 	for (const SBlockValue& value : values) {
@@ -25,7 +51,7 @@ void DescribeValues(std::span<const SBlockValue> values, const std::string& inde
 				        (entry.m_bOther ? std::string("any other") : std::to_string(entry.m_nValue)) + " (" +
 				        entry.m_pName + "):" + (entry.m_Values.empty() ? " nothing\n" : "\n");
 				int inner = *number;
-				DescribeValues(entry.m_Values, indent + "  ", &inner, out);
+				DescribeValues(layout, entry.m_Values, indent + "  ", &inner, out);
 			}
 			afterChoice = true;
 			continue;
@@ -73,6 +99,7 @@ void DescribeValues(std::span<const SBlockValue> values, const std::string& inde
 				break;
 		}
 		*out += text + "\n";
+		if (const char* meaning = ValueMeaning(layout, value.m_pRole)) AppendWrapped(indent + "    ", meaning, out);
 	}
 }
 
@@ -84,7 +111,16 @@ std::string DescribeLayouts() {
 		out += std::string(layout.m_pKeyword) + " (" + layout.m_pShortName + LinkName(layout.m_nLink) + ")\n";
 		if (layout.m_pSubName) out += "  also made by a header naming \"" + std::string(layout.m_pSubName) + "\"\n";
 		int number = 0;
-		DescribeValues(layout.m_Values, "  ", &number, &out);
+		DescribeValues(layout, layout.m_Values, "  ", &number, &out);
+		if (const char* example = LayoutExample(layout)) {
+			out += "  for example:\n";
+			std::string text = example;
+			for (size_t at = 0; at <= text.size();) {
+				const size_t end = std::min(text.find('\n', at), text.size());
+				out += "    " + text.substr(at, end - at) + "\n";
+				at = end + 1;
+			}
+		}
 	}
 	return out;
 }

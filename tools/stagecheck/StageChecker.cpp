@@ -44,7 +44,10 @@ private:
 	// The next value of the block, with the findings every value shares: a keyword or the list end
 	// taken as a value, the block's end come too soon. False when the value cannot be checked further.
 	bool NextValue(size_t block, const SBlockValue& value, std::string* token, bool closingAllowed);
-	void CheckValue(size_t block, const SBlockValue& value, const std::string& token);
+	// `next` is the value after it in the layout, when it is a plain value: a token that fits it tells of a
+	// value left out.
+	void CheckValue(size_t block, const SBlockValue& value, const std::string& token,
+	                const SBlockValue* next = nullptr);
 	std::string ValueName(size_t block, const SBlockValue& value) const {
 		return "value " + std::to_string(m_Check.m_Blocks[block].m_nValues) + " (" + value.m_pRole + ")";
 	}
@@ -53,6 +56,7 @@ private:
 	CTokenCursor& m_Cursor;
 	CContentFiles m_Files;
 	int m_nLinkSlot = kDrivesClearFlag;
+	int m_nBrokenAbove = -1;  // a block that lost its shape since the last publisher, which may have published
 	std::vector<std::string> m_ToldFiles;  // files with a problem, told at their first use
 };
 
@@ -69,7 +73,22 @@ void CStageReader::ReadList() {
 			skipped.push_back({token, m_Cursor.Line()});
 			token = m_Cursor.Next();
 		}
+		// A class name written apart from its brace: one finding for the two tokens, and the values after them are
+		// skipped with it.
+		const bool apart = token == "{" && !skipped.empty() && IsClassNameWithoutBrace(skipped.back().first);
+		std::pair<std::string, int> name;
+		if (apart) {
+			name = skipped.back();
+			skipped.pop_back();
+		}
 		if (!afterUnknown) ReportSkipped(skipped, afterBlock);
+		if (apart) {
+			Error(name.second, Quote(name.first) + " stands apart from its brace: the game makes no " + name.first +
+			                       " and skips its values to the next keyword (write " + Quote(name.first + "{") + ")");
+			afterBlock = false;
+			afterUnknown = true;
+			continue;
+		}
 		if (token == kListEnd) break;
 		if (token.empty()) {
 			if (m_Cursor.AtEnd()) {
@@ -148,10 +167,16 @@ bool CStageReader::ReadBlock(const std::string& keyword, int line) {
 		m_Check.m_Blocks[index].m_bSubscribes = true;
 		m_Check.m_Blocks[index].m_nDrives = m_nLinkSlot;
 	}
+	m_Check.m_Blocks[index].m_nAfterBroken = m_nBrokenAbove;
 	const SBlockChoice* chosen = nullptr;
 	ReadValues(index, layout->m_Values, chosen);
 	SBlockRecord& block = m_Check.m_Blocks[index];
-	if (block.m_bPublishes) m_nLinkSlot = static_cast<int>(index);
+	if (block.m_bPublishes) {
+		m_nLinkSlot = static_cast<int>(index);
+		m_nBrokenAbove = -1;
+	} else if (block.m_bBroken && layout->m_nLink == LINK_PUBLISHES) {
+		m_nBrokenAbove = static_cast<int>(index);
+	}
 	return true;
 }
 
@@ -188,15 +213,44 @@ bool CStageReader::NextValue(size_t index, const SBlockValue& value, std::string
 	return true;
 }
 
-void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std::string& token) {
+void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std::string& token,
+                              const SBlockValue* next) {
 	SBlockRecord& block = m_Check.m_Blocks[index];
 	const int line = m_Cursor.Line();
 	if (value.m_bNoneAllowed && token == "0") return;
 	const std::string mismatch = ShapeMismatch(value.m_nShape, token);
-	if (!mismatch.empty()) {
-		if (!block.m_bBroken)
+	const bool file = value.m_nShape == SHAPE_MESH || value.m_nShape == SHAPE_OPTIONAL_MESH ||
+	                  value.m_nShape == SHAPE_PICTURE || value.m_nShape == SHAPE_SOUND;
+	if (!mismatch.empty() && !block.m_bBroken) {
+		const bool asMeant = IsWholeNumberToken(token) && IsIntegerShape(value.m_nShape);
+		if (asMeant) {
+			// 1.0 for 1: the game reads what was meant.
+			Warning(line, ValueName(index, value) + " of " + Where(block) + ": " + Quote(token) + " is " + mismatch);
+		} else if (next && ShapeMismatch(next->m_nShape, token).empty()) {
+			// The value that stands here is the next one's: one was left out, and every value after it is read
+			// one place early. What those would say is only that.
+			Error(line, Where(block) + " lacks its " + ValueName(index, value) + ", " + ShapeName(value.m_nShape) +
+			                ": " + Quote(token) + " in its place fits the " + next->m_pRole +
+			                " after it, and the game reads every later value one place early (the rest of the "
+			                "block is not checked)");
+			block.m_bBroken = true;
+		} else {
 			Error(line, ValueName(index, value) + " of " + Where(block) + ": " + Quote(token) + " is " + mismatch);
-		return;
+		}
+	}
+	// The links and the map go on with what the game reads, whatever the shape; a file name it cannot open
+	// names no file.
+	if (!mismatch.empty() && file) return;
+	switch (value.m_nShape) {
+		case SHAPE_VECTOR:
+			block.m_Vectors.push_back({value.m_pRole, VectorFromToken(token)});
+			break;
+		case SHAPE_NUMBER:
+			block.m_Numbers.push_back({value.m_pRole, FloatFromToken(token)});
+			break;
+		default:
+			if (file) block.m_Files.push_back({value.m_pRole, token});
+			break;
 	}
 	if (value.m_nShape == SHAPE_INTEGER && Name(block) == "CLightObject{" && std::string(value.m_pRole) == "on")
 		block.m_bLightOn = IntFromToken(token) != 0;
@@ -250,8 +304,28 @@ void CStageReader::CheckValue(size_t index, const SBlockValue& value, const std:
 	}
 }
 
+// A value that stands on its own in a block: a token of its shape, without a place of other values.
+bool IsPlainValue(EValueShape shape) {
+	switch (shape) {
+		case SHAPE_VECTOR:
+		case SHAPE_NUMBER:
+		case SHAPE_INTEGER:
+		case SHAPE_MESH:
+		case SHAPE_PICTURE:
+		case SHAPE_SOUND:
+		case SHAPE_PUBLISH:
+		case SHAPE_SUBSCRIBE:
+			return true;
+		default:
+			return false;
+	}
+}
+
 void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values, const SBlockChoice*& chosen) {
-	for (const SBlockValue& value : values) {
+	for (size_t i = 0; i < values.size(); ++i) {
+		const SBlockValue& value = values[i];
+		const SBlockValue* next =
+		    i + 1 < values.size() && IsPlainValue(values[i + 1].m_nShape) ? &values[i + 1] : nullptr;
 		std::string token;
 		switch (value.m_nShape) {
 			case SHAPE_CHOSEN:
@@ -343,7 +417,7 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 				break;
 			default:
 				if (NextValue(index, value, &token, value.m_nShape == SHAPE_VISIBILITY))
-					CheckValue(index, value, token);
+					CheckValue(index, value, token, IsPlainValue(value.m_nShape) ? next : nullptr);
 				break;
 		}
 	}
@@ -362,6 +436,27 @@ void CStageReader::ReadSubBlock(size_t parent, int line) {
 }
 
 }  // namespace
+
+CVector3 SBlockRecord::Vector(const std::string& role, CVector3 fallback) const {
+	for (const auto& [name, value] : m_Vectors) {
+		if (name == role) return value;
+	}
+	return fallback;
+}
+
+float SBlockRecord::Number(const std::string& role, float fallback) const {
+	for (const auto& [name, value] : m_Numbers) {
+		if (name == role) return value;
+	}
+	return fallback;
+}
+
+std::string SBlockRecord::File(const std::string& role) const {
+	for (const auto& [name, value] : m_Files) {
+		if (name == role) return value;
+	}
+	return std::string();
+}
 
 std::string BlockWhere(const SBlockRecord& block) {
 	return std::string(block.m_pLayout->m_pKeyword) + " (line " + std::to_string(block.m_nLine) + ")";

@@ -38,6 +38,19 @@ struct SBlockRecord {
 	bool m_bLightOn = false;         // a light object whose on value is nonzero
 	bool m_bBroken = false;          // the block lost its shape; later shape findings would only echo it
 	int m_nValues = 0;               // values read so far
+	// Subscribers: a block above that lost its shape and may have published what this one takes (-1: none);
+	// where its flag goes then is not known, and the links say nothing of it.
+	int m_nAfterBroken = -1;
+	// Every value as the game reads it, by its role: vectors and numbers (the map draws with them), and the
+	// files named, in the order they stand.
+	std::vector<std::pair<std::string, CVector3>> m_Vectors;
+	std::vector<std::pair<std::string, float>> m_Numbers;
+	std::vector<std::pair<std::string, std::string>> m_Files;
+
+	// The value of the role; the fallback when the block has none.
+	CVector3 Vector(const std::string& role, CVector3 fallback = CVector3()) const;
+	float Number(const std::string& role, float fallback = 0.0f) const;
+	std::string File(const std::string& role) const;
 };
 
 struct SStageCheck {

@@ -22,10 +22,14 @@ void CheckStageLinks(SStageCheck& check, int listLine) {
 		const ELinkUse link = block.m_pLayout->m_nLink;
 		const SBlockRecord* target =
 		    block.m_nDrives >= 0 ? &check.m_Blocks[static_cast<size_t>(block.m_nDrives)] : nullptr;
+		// Behind a block that lost its shape where its flag goes is not known: that block's own finding says why.
+		const bool unsure = block.m_nAfterBroken >= 0 && block.m_bSubscribes;
 		if (block.m_nParent < 0 && link == LINK_GOAL) {
 			hasGoal = true;
 			if (!block.m_bSubscribes) {
 				Error(check, block.m_nLine, "the goal " + where + " clears nothing: its subscribe value is 0");
+			} else if (unsure) {
+				// Told with the block that lost its shape.
 			} else if (target) {
 				Error(check, block.m_nLine,
 				      "the goal " + where + " clears nothing: it raises the flag of " + BlockWhere(*target) +
@@ -38,7 +42,7 @@ void CheckStageLinks(SStageCheck& check, int listLine) {
 		if (Is(block, "CTreasureBox{") && !block.m_pSubLayout)
 			Error(check, block.m_nLine,
 			      BlockShortWhere(block) + " has no \"SubGimmick{ Lid }\" header: without a lid it never opens");
-		if (block.m_nParent < 0 && link == LINK_SUBSCRIBES) {
+		if (block.m_nParent < 0 && link == LINK_SUBSCRIBES && !unsure) {
 			if (block.m_nDrives == kDrivesClearFlag) {
 				Error(
 				    check, block.m_nLine,
@@ -103,6 +107,9 @@ std::string FormatReport(const SStageCheck& check) {
 		for (const SBlockRecord& block : check.m_Blocks) {
 			if (!block.m_bSubscribes || block.m_nDrives != target) continue;
 			list += (list.empty() ? "" : ", ") + BlockShortWhere(block);
+			if (block.m_nAfterBroken >= 0)
+				list += " (unless " + BlockShortWhere(check.m_Blocks[static_cast<size_t>(block.m_nAfterBroken)]) +
+				        ", which lost its shape, publishes)";
 		}
 		return list.empty() ? std::string("nothing") : list;
 	};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "MeshList.h"
 #include "ValueShapes.h"
 #include "kit/Font.h"
 #include "object/Object.h"
@@ -26,6 +28,14 @@ constexpr float kCutHeight = 1.0f;
 // A mesh this tall that covers more than the whole frame is a sky around the stage, not a wall.
 constexpr float kSkyHeight = 12.0f;
 constexpr int kDotRadius = 6;
+// A door leaf's turn once open, in degrees.
+constexpr float kOpenTurn = 90.0f;
+// A mover whose path runs up or down by more than this gets a label saying so.
+constexpr float kVisibleRise = 0.05f;
+// Units from a board's face towards where it is read from.
+constexpr float kReadingTick = 0.6f;
+// Pixels a label moves up to stand above its dot.
+constexpr int kLabelAbove = 14;
 
 struct SRgb {
 	uint8_t r, g, b;
@@ -179,6 +189,10 @@ public:
 		}
 	}
 
+	int TextWidth(const CFont& font, const std::string& text, float pixels) const {
+		return font.IsLoaded() ? font.RenderLine(text, pixels, 1).m_nWidth : 0;
+	}
+
 	CImage& Image() { return m_Image; }
 
 private:
@@ -231,6 +245,125 @@ bool Drawn(const SBlockRecord& block) {
 	// A goal's chest and a chest's lid stand on the goal; a floating platform is worth its own dot.
 	if (block.m_nParent >= 0) return std::strcmp(block.m_pLayout->m_pKeyword, "CMoveObject{") == 0;
 	return true;
+}
+
+// The box of a mesh's vertices in its own axes; false when it has none.
+bool MeshBox(CContentFiles& files, const std::string& name, CVector3* lo, CVector3* hi) {
+	if (name.empty() || !files.MeshReadable(name)) return false;
+	const SMeshBounds bounds = ReadMeshBounds(name);
+	if (!bounds.m_bRead) return false;
+	*lo = {bounds.m_fMin[0], bounds.m_fMin[1], bounds.m_fMin[2]};
+	*hi = {bounds.m_fMax[0], bounds.m_fMax[1], bounds.m_fMax[2]};
+	return true;
+}
+
+// A leaf hinged at `hinge`, turned by `rotation`: the line across its mesh, at its middle depth.
+void DrawLeaf(CMapCanvas& canvas, const CVector3& lo, const CVector3& hi, const CVector3& hinge,
+              const CVector3& rotation, const CVector3& scale, float width, SRgb colour) {
+	CMatrix world;
+	BuildWorldMatrix(&world, hinge, rotation, scale);
+	const float z = (lo.z + hi.z) * 0.5f;
+	const CVector3 a = Vec3TransformCoord(CVector3(lo.x, 0.0f, z), world);
+	const CVector3 b = Vec3TransformCoord(CVector3(hi.x, 0.0f, z), world);
+	canvas.Line(canvas.ToPixel(a.x, a.z), canvas.ToPixel(b.x, b.z), width, colour);
+}
+
+void DashedArrow(CMapCanvas& canvas, SPoint from, SPoint to, SRgb colour) {
+	const float dx = to.x - from.x, dy = to.y - from.y;
+	const float length = std::sqrt(dx * dx + dy * dy);
+	if (length < 2.0f) return;
+	constexpr float kDash = 6.0f;
+	for (float t = 0.0f; t < length; t += 2.0f * kDash) {
+		const float t1 = std::min(t + kDash, length);
+		canvas.Line({from.x + dx * t / length, from.y + dy * t / length},
+		            {from.x + dx * t1 / length, from.y + dy * t1 / length}, 2.0f, colour);
+	}
+	const float ux = dx / length, uy = dy / length;
+	const SPoint left = {to.x - ux * 9 - uy * 5, to.y - uy * 9 + ux * 5};
+	const SPoint right = {to.x - ux * 9 + uy * 5, to.y - uy * 9 - ux * 5};
+	canvas.Polygon({to, left, right}, colour, false);
+}
+
+// A mover's slide in the world: its direction in its own axes, turned and scaled with it, times its distance.
+CVector3 MoverSlide(const SBlockRecord& block) {
+	CMatrix turn;
+	BuildWorldMatrix(&turn, CVector3(), block.m_vRot, block.m_vScale);
+	return Vec3TransformNormal(Vec3Normalize(block.Vector("direction")) * block.Number("distance"), turn);
+}
+
+enum ELabelSide {
+	LABEL_RIGHT,
+	LABEL_LEFT,
+	LABEL_ABOVE,
+};
+
+// Where a gimmick's label goes: right of its dot, unless its own drawing runs there.
+ELabelSide LabelSide(const SBlockRecord& block, const CMapCanvas& canvas) {
+	const std::string keyword = block.m_pLayout->m_pKeyword;
+	if (keyword == "CMoveObject{") {
+		const CVector3 slide = MoverSlide(block);
+		const SPoint from = canvas.ToPixel(block.m_vPos.x, block.m_vPos.z);
+		const SPoint to = canvas.ToPixel(block.m_vPos.x + slide.x, block.m_vPos.z + slide.z);
+		const float dx = to.x - from.x, dy = to.y - from.y;
+		if (dx > kDotRadius && std::fabs(dx) >= std::fabs(dy)) return LABEL_LEFT;
+	}
+	// A door's leaves lie along its own x: across the map when its yaw is near 0 or 180.
+	if ((keyword == "CDoor{" || keyword == "CKeyDoor{") && std::fabs(std::cos(block.m_vRot.y * kDegToRad)) > 0.7f)
+		return LABEL_ABOVE;
+	return LABEL_RIGHT;
+}
+
+// How far a mover's slide takes it up or down, for its label ("rises 4.4"); empty when it does not.
+std::string MoverRise(const SBlockRecord& block) {
+	if (std::string(block.m_pLayout->m_pKeyword) != "CMoveObject{") return std::string();
+	const CVector3 slide = MoverSlide(block);
+	if (!(std::fabs(slide.y) > kVisibleRise)) return std::string();
+	char text[32];
+	std::snprintf(text, sizeof(text), ", %s %.1f", slide.y > 0.0f ? "rises" : "sinks", std::fabs(slide.y));
+	return text;
+}
+
+// Door leaves where they stand closed (and, faint, where they swing open), movers' paths, boards' faces with a
+// tick on the side they are read from.
+void DrawLeavesPathsAndFaces(const SStageCheck& check, CMapCanvas& canvas, CContentFiles& files) {
+	const SRgb doorColour = GimmickColour("CDoor{");
+	const SRgb moverColour = GimmickColour("CMoveObject{");
+	const SRgb boardColour = GimmickColour("CBoard{");
+	for (const SBlockRecord& block : check.m_Blocks) {
+		if (!block.m_bHasPlace || block.m_bBroken) continue;
+		const std::string keyword = block.m_pLayout->m_pKeyword;
+		const CVector3 offset = block.Vector("leaf offset");
+		CVector3 lo, hi;
+		if (keyword == "CDoor{" || keyword == "CKeyDoor{") {
+			const bool twoLeaves = keyword == "CDoor{";
+			const std::string meshes[2] = {block.File(twoLeaves ? "first leaf mesh" : "closed mesh"),
+			                               twoLeaves ? block.File("second leaf mesh") : std::string()};
+			for (int leaf = 0; leaf < (twoLeaves ? 2 : 1); ++leaf) {
+				if (!MeshBox(files, meshes[leaf], &lo, &hi)) continue;
+				const float side = leaf == 0 ? 1.0f : -1.0f;
+				const CVector3 hinge = block.m_vPos + offset * side;
+				const CVector3 open(block.m_vRot.x, block.m_vRot.y + side * kOpenTurn, block.m_vRot.z);
+				DrawLeaf(canvas, lo, hi, hinge, open, block.m_vScale, 1.0f, {120, 90, 60});
+				DrawLeaf(canvas, lo, hi, hinge, block.m_vRot, block.m_vScale, 4.0f, doorColour);
+				canvas.Dot(canvas.ToPixel(hinge.x, hinge.z), 2, doorColour);
+			}
+		} else if (keyword == "CMoveObject{") {
+			const CVector3 slide = MoverSlide(block);
+			const SPoint from = canvas.ToPixel(block.m_vPos.x, block.m_vPos.z);
+			const SPoint to = canvas.ToPixel(block.m_vPos.x + slide.x, block.m_vPos.z + slide.z);
+			if (std::hypot(to.x - from.x, to.y - from.y) >= kDotRadius * 2) DashedArrow(canvas, from, to, moverColour);
+		} else if (keyword == "CBoard{") {
+			CMatrix world;
+			BuildWorldMatrix(&world, block.m_vPos, block.m_vRot, CVector3(1.0f, 1.0f, 1.0f));
+			const float half = block.Number("picture width") * 0.5f;
+			const CVector3 a = Vec3TransformCoord(CVector3(-half, 0.0f, 0.0f), world);
+			const CVector3 b = Vec3TransformCoord(CVector3(half, 0.0f, 0.0f), world);
+			const CVector3 reader = Vec3TransformCoord(CVector3(0.0f, 0.0f, -kReadingTick), world);
+			canvas.Line(canvas.ToPixel(a.x, a.z), canvas.ToPixel(b.x, b.z), 3.0f, boardColour);
+			canvas.Line(canvas.ToPixel(block.m_vPos.x, block.m_vPos.z), canvas.ToPixel(reader.x, reader.z), 2.0f,
+			            boardColour);
+		}
+	}
 }
 
 }  // namespace
@@ -358,6 +491,7 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 			canvas.Arrow(from, canvas.ToPixel(goal->m_vPos.x, goal->m_vPos.z), kClearLink);
 		}
 	}
+	DrawLeavesPathsAndFaces(check, canvas, files);
 
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (!Drawn(block)) continue;
@@ -367,12 +501,17 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (keyword == "CGoal{") canvas.Dot(p, kDotRadius + 4, {120, 90, 20});
 		canvas.Dot(p, light ? kDotRadius / 2 : kDotRadius, GimmickColour(keyword));
 		const bool clears = block.m_bSubscribes && block.m_nDrives == kDrivesClearFlag && check.m_bHasClearFlag;
-		std::string label = block.m_pLayout->m_pShortName;
+		std::string label = block.m_pLayout->m_pShortName + MoverRise(block);
 		if (clears) label += keyword == "CGoal{" ? ": clears the stage" : ": clears!";
-		// A sub-gimmick often stands where its parent does: its label goes below the parent's.
-		const int labelTop = static_cast<int>(p.y) - (block.m_nParent >= 0 ? -4 : 8);
-		canvas.Text(font, label, kLabelPixels, static_cast<int>(p.x) + kDotRadius + 3, labelTop,
-		            clears && keyword != "CGoal{" ? kClearLink : kText);
+		// A sub-gimmick often stands where its parent does: its label goes below the parent's. A label keeps
+		// off what runs to the right of its dot: a mover's path, a door's leaves.
+		int labelTop = static_cast<int>(p.y) - (block.m_nParent >= 0 ? -4 : 8);
+		int labelLeft = static_cast<int>(p.x) + kDotRadius + 3;
+		const ELabelSide side = LabelSide(block, canvas);
+		if (side == LABEL_LEFT)
+			labelLeft = static_cast<int>(p.x) - kDotRadius - 3 - canvas.TextWidth(font, label, kLabelPixels);
+		if (side == LABEL_ABOVE) labelTop -= kLabelAbove;
+		canvas.Text(font, label, kLabelPixels, labelLeft, labelTop, clears && keyword != "CGoal{" ? kClearLink : kText);
 	}
 
 	if (start.m_bKnown) {

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 
+#include "data/Spelling.h"
 #include "data/Values.h"
 #include "platform/FileSystem.h"
 #include "resource/XFile.h"
@@ -62,6 +66,17 @@ bool IsNumberToken(const std::string& token) {
 		if (i == exponent) return false;
 	}
 	return i == token.size();
+}
+
+bool IsWholeNumberToken(const std::string& token) {
+	if (!IsNumberToken(token)) return false;
+	const double value = std::atof(token.c_str());
+	return value == static_cast<double>(IntFromToken(token));
+}
+
+bool IsIntegerShape(EValueShape shape) {
+	return shape == SHAPE_INTEGER || shape == SHAPE_PUBLISH || shape == SHAPE_SUBSCRIBE || shape == SHAPE_CHOICE ||
+	       shape == SHAPE_VISIBILITY;
 }
 
 bool IsVectorToken(const std::string& token) {
@@ -145,6 +160,8 @@ std::string CContentFiles::Problem(EValueShape shape, const std::string& name) {
 	const std::string resolved = ResolvePath(name);
 	if (!IsRegularFile(resolved)) {
 		problem = "is not in the content root";
+		const std::string nearest = NearestFile(name);
+		if (!nearest.empty()) problem += " (did you mean " + nearest + "?)";
 	} else if (FileShapeOf(shape) == SHAPE_MESH) {
 		CXFileMesh mesh;
 		std::string error;
@@ -165,3 +182,34 @@ std::string CContentFiles::Problem(EValueShape shape, const std::string& name) {
 }
 
 bool CContentFiles::MeshReadable(const std::string& name) { return Problem(SHAPE_MESH, name).empty(); }
+
+std::string CContentFiles::NearestFile(const std::string& name) {
+	if (!m_bListed) {
+		m_bListed = true;
+		std::error_code error;
+		// The content's own folders are shallow; a deep one is not the content's.
+		constexpr int kDeepest = 4;
+		for (auto it = std::filesystem::recursive_directory_iterator(".", error);
+		     !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+			if (it.depth() >= kDeepest) it.disable_recursion_pending();
+			if (it->is_regular_file(error)) m_Files.push_back(it->path().lexically_relative(".").generic_string());
+		}
+		std::sort(m_Files.begin(), m_Files.end());
+	}
+	std::string mended = name;
+	for (char& c : mended) {
+		if (c == '\\') c = '/';
+	}
+	const auto baseOf = [](const std::string& path) {
+		std::string base = path.substr(path.find_last_of('/') + 1);
+		for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+		return base;
+	};
+	const std::string base = baseOf(mended);
+	for (const std::string& file : m_Files) {
+		if (baseOf(file) == base) return file;
+	}
+	// A letter or two in a short name, a few more in a long one.
+	const size_t most = std::max<size_t>(2, base.size() / 4);
+	return NearestWord(mended, m_Files, most);
+}

@@ -3,6 +3,7 @@
 //
 //   morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] Data/Stage1.txt
 //   morrowgate-stagecheck --layouts
+//   morrowgate-stagecheck [--root DIR] --meshes
 //
 // Exit code 0 when clean (warnings allowed), 1 with errors, 2 when the stage
 // file cannot be read or the map cannot be written.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshList.h"
 #include "StageChecker.h"
 #include "StageMap.h"
 #include "TokenCursor.h"
@@ -31,13 +33,16 @@ constexpr size_t kMaxStageBytes = 64u << 20;
 const char kUsage[] =
     "usage: morrowgate-stagecheck [--root DIR] [--map FILE.png] [--title] STAGEFILE\n"
     "       morrowgate-stagecheck --layouts\n"
+    "       morrowgate-stagecheck [--root DIR] --meshes\n"
     "  STAGEFILE  the stage file, from the current directory or else from the content root\n"
     "  --root     the content root (default: the current directory when it holds Data/,\n"
     "             otherwise the content folder beside this program)\n"
     "  --map      write a top-down picture of the stage as PNG\n"
     "  --title    read it as the title's backdrop, which has no stage-clear flag\n"
     "             (the default for a file named Title.txt)\n"
-    "  --layouts  print the values of every block, in order, and stop\n";
+    "  --layouts  print the values of every block in order, with what each means, its unit and its\n"
+    "             axes, and an example of each block, and stop\n"
+    "  --meshes   print every mesh of the content root with its size and where its origin stands, and stop\n";
 
 bool ReadText(const std::string& path, std::string* text) {
 	std::vector<uint8_t> bytes;
@@ -77,11 +82,26 @@ std::string CurrentDirectory() {
 	return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string(".");
 }
 
+// Moves into the content root: the one given, or the one the game would choose. False, with the reason told,
+// when there is none.
+bool EnterContentRoot(const std::string& root, const char* argv0) {
+	if (!root.empty()) {
+		if (chdir(ResolvePath(root).c_str()) == 0) return true;
+		std::fprintf(stderr, "morrowgate-stagecheck: no content root at %s\n", root.c_str());
+		return false;
+	}
+	if (ChooseContentRoot(argv0)) return true;
+	std::fprintf(stderr,
+	             "morrowgate-stagecheck: no content root (no Data/ here, no content folder beside the program)\n");
+	return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
 	std::string root, mapPath, stagePath;
 	bool title = false;
+	bool meshes = false;
 	for (int i = 1; i < argc; ++i) {
 		const std::string arg = argv[i];
 		if ((arg == "--root" || arg == "--map") && i + 1 < argc) {
@@ -91,6 +111,8 @@ int main(int argc, char** argv) {
 		} else if (arg == "--layouts") {
 			std::fputs(DescribeLayouts().c_str(), stdout);
 			return kExitClean;
+		} else if (arg == "--meshes") {
+			meshes = true;
 		} else if (arg == "--help" || arg == "-h") {
 			std::fputs(kUsage, stdout);
 			return kExitClean;
@@ -100,6 +122,16 @@ int main(int argc, char** argv) {
 			std::fputs(kUsage, stderr);
 			return kExitUnreadable;
 		}
+	}
+	if (meshes) {
+		if (!stagePath.empty() || !mapPath.empty() || title) {
+			std::fputs(kUsage, stderr);
+			return kExitUnreadable;
+		}
+		if (!EnterContentRoot(root, argv[0])) return kExitUnreadable;
+		std::printf("meshes of the content root %s\n", CurrentDirectory().c_str());
+		std::fputs(DescribeMeshes().c_str(), stdout);
+		return kExitClean;
 	}
 	if (stagePath.empty()) {
 		std::fputs(kUsage, stderr);
@@ -111,16 +143,7 @@ int main(int argc, char** argv) {
 	std::string text;
 	const bool readHere = ReadText(stagePath, &text);
 	if (!mapPath.empty() && mapPath[0] != '/') mapPath = CurrentDirectory() + "/" + mapPath;
-	if (!root.empty()) {
-		if (chdir(ResolvePath(root).c_str()) != 0) {
-			std::fprintf(stderr, "morrowgate-stagecheck: no content root at %s\n", root.c_str());
-			return kExitUnreadable;
-		}
-	} else if (!ChooseContentRoot(argv[0])) {
-		std::fprintf(stderr,
-		             "morrowgate-stagecheck: no content root (no Data/ here, no content folder beside the program)\n");
-		return kExitUnreadable;
-	}
+	if (!EnterContentRoot(root, argv[0])) return kExitUnreadable;
 	if (!readHere && !ReadText(stagePath, &text)) {
 		std::fprintf(stderr, "morrowgate-stagecheck: cannot read %s\n", stagePath.c_str());
 		return kExitUnreadable;
