@@ -141,7 +141,7 @@ mg_run_script() {
 MG_SOURCE_DIR=${MG_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 MG_ROUTE_TOOL="$MG_SOURCE_DIR/tools/route/route.py"
 # Frames from the first frame to the first frame of play in stage 1, when Start
-# is chosen on the title at frame 20.
+# is chosen on the title at frame 20 (the route tool's start step).
 MG_TITLE_TO_PLAY=192
 
 # mg_stage_root DIR STAGE_FILE: a content root in DIR, the build's own with
@@ -159,7 +159,7 @@ mg_route_script() {
 	local out=$1
 	shift
 	{
-		printf 'answer no\nwait 20\npress Space\nwait %d\n' $((MG_TITLE_TO_PLAY - 23))
+		printf 'start\n'
 		cat "$@"
 	} >"$out.route"
 	python3 "$MG_ROUTE_TOOL" --content "$MG_BUILD_DIR/content" "$out.route" -o "$out"

@@ -5,6 +5,10 @@ A route is one step a line, `#` starting a comment:
 
   answer no            the answer to the full-screen question
   seed 7               the random seed
+  start                answer no (unless answered), Start on the title, and the fade into stage 1: the next
+                       step is on the first frame of play
+  start Stage2         the game starts in that stage (the script's stage line, as --stage), and the fade-in:
+                       the next step is on the first frame of play
   wait 60              nothing for 60 frames
   press Return [2]     a key held for 2 frames (or the number given), then released
   hold W 120           the same, for the given frames
@@ -22,17 +26,26 @@ A route is one step a line, `#` starting a comment:
   console out.txt      everything printed so far
   end                  the run ends after the next frame
 
-The walking step and the mouse's pixels per degree are the player's own values, read from
-Data/Player.txt ("MoovePower{", "MouseAng{") of the content root given with --content.
+The walking step, the mouse's pixels per degree and the time of a jump are the player's own values,
+read from Data/Player.txt ("MoovePower{", "MouseAng{", "JumpPower{", "Gravity{") of the content root
+given with --content; a folder without that file, or a file without one of them, is an error.
 """
 import argparse
+import os
 import re
 import sys
 
+# Frames of the game's start, counted as the runner counts them: Start is chosen on the title at frame 20
+# (Space down for two frames), the title fades out and stage 1 fades in; frame 192 is the first of play.
+TITLE_START_FRAME = 20
+TITLE_TO_PLAY = 192
+# Entered directly (the runner's --stage), a stage's fade-in takes 86 updates: frame 86 is the first of play.
+STAGE_TO_PLAY = 86
 
-def player_value(text, keyword, default):
+
+def player_value(text, keyword):
     m = re.search(re.escape(keyword) + r"\s+([-0-9.]+)", text)
-    return float(m.group(1)) if m else default
+    return float(m.group(1)) if m else None
 
 
 class Script:
@@ -77,6 +90,18 @@ class Script:
     def apply(self, op, args):
         if op in ("answer", "seed"):
             self.header.append(f"{op} {args[0]}")
+        elif op == "start":
+            if self.lines or self.frame:
+                raise ValueError("'start' comes before every step that takes frames")
+            if not any(line.startswith("answer ") for line in self.header):
+                self.header.append("answer no")
+            if args:
+                self.header.append(f"stage {args[0]}")
+                self.frame = STAGE_TO_PLAY
+            else:
+                self.frame = TITLE_START_FRAME
+                self.key("Space", 2)
+                self.frame = TITLE_TO_PLAY
         elif op == "wait":
             self.frame += int(args[0])
         elif op in ("press", "hold"):
@@ -123,14 +148,18 @@ def main():
     parser.add_argument("--content", default=".", help="content root holding Data/Player.txt")
     parser.add_argument("-o", "--output", default="-")
     a = parser.parse_args()
+    player_file = os.path.join(a.content, "Data", "Player.txt")
     try:
-        player = open(f"{a.content}/Data/Player.txt", encoding="utf-8").read()
-    except OSError:
-        player = ""
-    step = player_value(player, "MoovePower{", 0.1)
-    ppd = player_value(player, "MouseAng{", 8.0)
-    jump = player_value(player, "JumpPower{", 0.3)
-    gravity = player_value(player, "Gravity{", 0.022)
+        player = open(player_file, encoding="utf-8").read()
+    except OSError as e:
+        sys.exit(f"route.py: {a.content} is not a content root: {player_file} cannot be read ({e.strerror})")
+    values = {}
+    for keyword in ("MoovePower{", "MouseAng{", "JumpPower{", "Gravity{"):
+        values[keyword] = player_value(player, keyword)
+        if values[keyword] is None:
+            sys.exit(f"route.py: {player_file} has no {keyword} value: the route cannot tell how the player moves")
+    step, ppd = values["MoovePower{"], values["MouseAng{"]
+    jump, gravity = values["JumpPower{"], values["Gravity{"]
     air = int(2 * jump / gravity) + 4 if gravity > 0 else 30
     text = Script(step, ppd, air).run(open(a.route, encoding="utf-8").read())
     if a.output == "-":
