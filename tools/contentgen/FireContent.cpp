@@ -319,13 +319,10 @@ void PaintPoolIcon(CCanvas& canvas) {
 }
 
 const CHint kHints[] = {
-    {"Texture/BoardFire.png",
-     PaintFireIcon,
-     "Put out a fire",
-     {"Shoot water at it with", "Q or the left mouse button"}},
-    {"Texture/BoardButton.png", PaintButtonIcon, "Press a button", {"Stand on it", "to open the way"}},
-    {"Texture/BoardLever.png", PaintLeverIcon, "Pull a lever", {"Walk into it", "from the front"}},
-    {"Texture/BoardPool.png", PaintPoolIcon, "Fill a pool", {"Shoot water into it", "and watch it rise"}},
+    {"Texture/BoardFire.png", PaintFireIcon, {"Spray it: Q", "or left mouse"}},
+    {"Texture/BoardButton.png", PaintButtonIcon, {"Stand on", "the button"}},
+    {"Texture/BoardLever.png", PaintLeverIcon, {"Walk into", "the lever"}},
+    {"Texture/BoardPool.png", PaintPoolIcon, {"Spray water", "into the pool"}},
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "kit/Font.h"
 #include "kit/Procedural.h"
@@ -38,29 +40,49 @@ void PaintPanel(CCanvas& canvas) {
 	});
 }
 
-// A line of lettering at the pixel height, whose ink starts at x and is centred on y.
-void PaintLine(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int y,
-               const CColorF& colour) {
-	const CMask mask = font.RenderLine(text, size, 8);
-	const CInkBox ink = FindInk(mask);
-	const int left = x - ink.m_nLeft;
-	const int top = y - (ink.m_nTop + ink.m_nBottom) / 2;
-	canvas.Paint(BlurMask(DilateMask(mask, 1.5f), 2), left + 2, top + 2, HexColor(0x000000), 0.35f);
+// The distance from the top of a rendered line's mask down to its baseline, at the pixel height: where the
+// ink of a capital ends.
+int BaselineOf(const CFont& font, float size, int padding) {
+	return FindInk(font.RenderLine("H", size, padding)).m_nBottom;
+}
+
+// One row of lettering at the pixel height, its ink starting at x and standing on the baseline y, over a
+// soft shadow.
+void PaintRow(CCanvas& canvas, const CFont& font, const std::string& text, float size, int x, int baseline,
+              const CColorF& colour) {
+	constexpr int kPadding = 8;
+	const CMask mask = font.RenderLine(text, size, kPadding);
+	const int left = x - FindInk(mask).m_nLeft;
+	const int top = baseline - BaselineOf(font, size, kPadding);
+	canvas.Paint(BlurMask(DilateMask(mask, 1.5f), 2), left + 2, top + 2, HexColor(0x000000), 0.3f);
 	canvas.Paint(mask, left, top, colour);
 }
 
-CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
+// The rows in one size, the largest that lets the longest fit across the lettering's place, centred in it.
+void PaintLettering(CCanvas& canvas, const CFont& font, const CHint& hint) {
+	std::vector<std::string> rows;
+	for (const char* row : hint.m_pRows) {
+		if (row && *row) rows.emplace_back(row);
+	}
+	if (rows.empty()) return;
+	const float width = static_cast<float>(kHintTextRight - kHintTextLeft);
+	float size = kHintLetterSize;
+	for (const std::string& row : rows) size = std::min(size, font.FitHeight(row, width, kHintLetterSize));
+	const float cap = static_cast<float>(BaselineOf(font, size, 0) - FindInk(font.RenderLine("H", size, 0)).m_nTop);
+	const float pitch = size * 1.08f;
+	const float middle = 0.5f * static_cast<float>(kHintTextTop + kHintTextBottom);
+	const float first = middle + 0.5f * cap - 0.5f * pitch * static_cast<float>(rows.size() - 1);
+	for (size_t i = 0; i < rows.size(); ++i) {
+		const int baseline = static_cast<int>(std::lround(first + pitch * static_cast<float>(i)));
+		PaintRow(canvas, font, rows[i], size, kHintTextLeft, baseline, kInk);
+	}
+}
+
+CImage MakeHintBoard(const CHint& hint, const CFont& sans) {
 	CCanvas canvas(kBoardW, kBoardH);
 	PaintPanel(canvas);
 	hint.m_pIcon(canvas);
-	const int textLeft = kHintIconLeft + kHintIcon + 16;
-	const float textWidth = static_cast<float>(kBoardW - textLeft - 26);
-	PaintLine(canvas, serif, hint.m_pTitle, serif.FitHeight(hint.m_pTitle, textWidth, 36.0f), textLeft, 78,
-	          HexColor(0x6A1E0E));
-	// Both lines in one size, the one that lets the longer fit.
-	const float size = std::min(sans.FitHeight(hint.m_pLines[0], textWidth, 19.0f),
-	                            sans.FitHeight(hint.m_pLines[1], textWidth, 19.0f));
-	for (int i = 0; i < 2; ++i) PaintLine(canvas, sans, hint.m_pLines[i], size, textLeft, 142 + 40 * i, kInk);
+	PaintLettering(canvas, sans, hint);
 	CImage image;
 	image.Resize(kBoardW, kBoardH);
 	canvas.CopyTo(image, 0, 0, kInk, 0);
@@ -70,13 +92,13 @@ CImage MakeHintBoard(const CHint& hint, const CFont& serif, const CFont& sans) {
 }  // namespace
 
 void WriteHintBoards(const std::string& root, std::span<const CHint> hints) {
-	CFont serif, sans;
-	if (!serif.Load(EFontFace::SerifBold) || !sans.Load(EFontFace::SansBold)) {
-		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu fonts; they were not written\n");
+	CFont sans;
+	if (!sans.Load(EFontFace::SansBold)) {
+		std::fprintf(stderr, "contentgen: the hint boards need the DejaVu Sans Bold font; they were not written\n");
 		NoteWriteFailure();
 		return;
 	}
-	for (const CHint& hint : hints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, serif, sans));
+	for (const CHint& hint : hints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, sans));
 }
 
 CColorF HintInk() { return kInk; }

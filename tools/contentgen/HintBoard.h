@@ -7,18 +7,27 @@
 #include "kit/Lettering.h"
 
 // The hint boards' pictures, 512 x 256 for a 2 x 1 board: a parchment panel in a wooden border, an icon
-// in the square on the left, a title and two lines of lettering on the right. The fire family draws the
-// first boards; a stage's own family adds its hints through the same painter and the same icon shapes.
+// in the square on the left and one short line of large lettering on the right, in one or two rows, so
+// that it reads from a few steps away. The fire family draws the first boards; a stage's own family adds
+// its hints through the same painter and the same icon shapes.
 
 constexpr int kHintIcon = 200;  // the icon's square, in pixels
 constexpr int kHintIconLeft = 24;
 constexpr int kHintIconTop = 28;
 
+// Where the lettering stands on the picture, in its pixels: right of the icon, across the paper.
+constexpr int kHintTextLeft = 240;
+constexpr int kHintTextRight = 490;
+constexpr int kHintTextTop = 30;
+constexpr int kHintTextBottom = 226;
+// The lettering's largest size: capitals about 35 pixels tall on the picture, so about 26 pixels tall in
+// the 640 x 480 frame when the board is 3 units away, and over 12 pixels from 6 units.
+constexpr float kHintLetterSize = 56.0f;
+
 struct CHint {
 	const char* m_pFile;        // below the content root
 	void (*m_pIcon)(CCanvas&);  // paints into the square at (kHintIconLeft, kHintIconTop)
-	const char* m_pTitle;
-	const char* m_pLines[2];
+	const char* m_pRows[2];     // the line, broken into rows; an empty second row leaves one
 };
 
 // Writes each board's picture below the content root. Without the fonts none is written, with a line on

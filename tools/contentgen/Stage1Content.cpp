@@ -81,12 +81,9 @@ void PaintChestIcon(CCanvas& canvas) {
 }
 
 const CHint kStageHints[] = {
-    {"Texture/S1BoardWalk.png",
-     PaintJumpIcon,
-     "Walk and jump",
-     {"W A S D walk, Space jumps", "mouse or arrow keys look"}},
-    {"Texture/S1BoardKey.png", PaintKeyIcon, "Take the key", {"Walk onto it to take it,", "then walk into its door"}},
-    {"Texture/S1BoardChest.png", PaintChestIcon, "Open the chest", {"Walk into it", "to clear the stage"}},
+    {"Texture/S1BoardWalk.png", PaintJumpIcon, {"W A S D walk", "Space jumps"}},
+    {"Texture/S1BoardKey.png", PaintKeyIcon, {"Take the key", "to its door"}},
+    {"Texture/S1BoardChest.png", PaintChestIcon, {"Walk into", "the chest"}},
 };
 
 }  // namespace

@@ -190,16 +190,10 @@ void PaintRaftIcon(CCanvas& canvas) {
 }
 
 const CHint kStageHints[] = {
-    {"Texture/S2BoardRelight.png",
-     PaintRelightIcon,
-     "It grows back",
-     {"Hold Q or the left mouse", "button until the fire dies"}},
-    {"Texture/S2BoardWheel.png", PaintWheelIcon, "Turn the wheel", {"Shoot its right side (Q)", "to wind the gate up"}},
-    {"Texture/S2BoardPull.png", PaintPullIcon, "Pull the lever", {"Walk into it with W", "to lift the far gate"}},
-    {"Texture/S2BoardRaft.png",
-     PaintRaftIcon,
-     "Ride the raft up",
-     {"Fill the pool with Q, then", "jump (Space) to the ledge"}},
+    {"Texture/S2BoardRelight.png", PaintRelightIcon, {"Hold Q down", "till it dies"}},
+    {"Texture/S2BoardWheel.png", PaintWheelIcon, {"Spray its", "right side: Q"}},
+    {"Texture/S2BoardPull.png", PaintPullIcon, {"Walk into", "the lever"}},
+    {"Texture/S2BoardRaft.png", PaintRaftIcon, {"Fill the pool,", "ride it up"}},
 };
 
 }  // namespace
