@@ -69,6 +69,10 @@ void CSpriteManager::AddSprite(const CTexture* texture, CMatrix transform, CRect
 	m_Sprites.push_back(SSpriteItem{texture, transform, source, center, kSpriteColor});
 }
 
+void CSpriteManager::AddPicture(const CTexture* texture, CMatrix transform, CRect source, uint32_t argb) {
+	m_Pictures.push_back(SSpriteItem{texture, transform, source, CVector3(), argb});
+}
+
 void CSpriteManager::DrawBillboards() {
 	if (!m_pDevice) {
 		m_Billboards.clear();
@@ -106,6 +110,7 @@ void CSpriteManager::DrawOverlayMeshes() {
 void CSpriteManager::DrawSprites() {
 	if (!m_pSprite) {
 		m_Sprites.clear();
+		m_Pictures.clear();
 		return;
 	}
 	m_pSprite->Begin();
@@ -114,14 +119,20 @@ void CSpriteManager::DrawSprites() {
 		m_pSprite->SetTransform(item.m_matTransform);
 		m_pSprite->Draw(item.m_pTexture, &item.m_rcSource, &item.m_vCenter, nullptr, item.m_nColor);
 	}
+	for (const SSpriteItem& item : m_Pictures) {
+		m_pSprite->SetTransform(item.m_matTransform);
+		m_pSprite->Draw(item.m_pTexture, &item.m_rcSource, &item.m_vCenter, nullptr, item.m_nColor);
+	}
 	m_pSprite->End();
 	m_Sprites.clear();
+	m_Pictures.clear();
 }
 
 void CSpriteManager::ClearQueues() {
 	m_Billboards.clear();
 	m_Overlays.clear();
 	m_Sprites.clear();
+	m_Pictures.clear();
 }
 
 CMatrix* MakeBillboardMatrix(CMatrix* out, const CVector3& position, CMatrix view) {

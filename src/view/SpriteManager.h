@@ -24,8 +24,9 @@ public:
 };
 
 // Queues of items drawn after the stage: camera-facing quads far to near,
-// overlay meshes over everything, 2D sprites in order of addition. Each draw
-// empties its queue.
+// overlay meshes over everything, 2D sprites in order of addition, then 2D
+// pictures (panels over the play) in order of addition. Each draw empties its
+// queue.
 class CSpriteManager {
 public:
 	// The console takes the trace line of every 2D item drawn.
@@ -43,8 +44,12 @@ public:
 	void AddBillboard(CBillboard* quad);
 	void AddOverlayMesh(CMeshData* mesh, const CMatrix* world);
 	void AddSprite(const CTexture* texture, CMatrix transform, CRect source, CVector3 center);
+	// A picture over the play, in pixels of the 640 x 480 frame, tinted and faded by its own colour; drawn
+	// after the sprites, without a trace line.
+	void AddPicture(const CTexture* texture, CMatrix transform, CRect source, uint32_t argb);
 	void DrawBillboards();
 	void DrawOverlayMeshes();
+	// The sprites, then the pictures.
 	void DrawSprites();
 	// Empties all three queues without drawing (end of every drawn frame).
 	void ClearQueues();
@@ -52,6 +57,7 @@ public:
 	size_t GetBillboardCount() const { return m_Billboards.size(); }
 	size_t GetOverlayCount() const { return m_Overlays.size(); }
 	size_t GetSpriteCount() const { return m_Sprites.size(); }
+	size_t GetPictureCount() const { return m_Pictures.size(); }
 
 private:
 	struct SOverlay {
@@ -73,6 +79,7 @@ private:
 	std::map<float, CBillboard*> m_Billboards;
 	std::map<float, SOverlay> m_Overlays;
 	std::vector<SSpriteItem> m_Sprites;
+	std::vector<SSpriteItem> m_Pictures;
 	CSprite* m_pSprite = nullptr;
 };
 

@@ -196,6 +196,27 @@ TEST_F(SpriteManagerTest, SpritesDrawInOrderOfAdditionWithTheirTraceLines) {
 	EXPECT_EQ(m_Manager.GetSpriteCount(), 0u);
 }
 
+TEST_F(SpriteManagerTest, PicturesDrawAfterTheSpritesInTheirOwnColourWithoutATraceLine) {
+	const CTexture surface = MakeTexture(256);
+	m_Manager.SetSprite(new CSprite(&m_Device));
+	m_Manager.AddPicture(&surface, MatrixTranslation(10, 20, 0), CRect{0, 0, 256, 128}, 0x80FFFFFFu);
+	m_Manager.AddSprite(&surface, MatrixIdentity(), CRect{0, 0, 64, 64}, CVector3());
+	std::string console;
+	m_Console.SetCapture(&console);
+	m_Device.ClearRecords();
+	m_Manager.DrawSprites();
+	m_Console.SetCapture(nullptr);
+
+	EXPECT_EQ(console, "64\n") << "only the sprite is traced";
+	const std::vector<const SDeviceRecord*> draws = m_Device.GetDraws();
+	ASSERT_EQ(draws.size(), 2u);
+	EXPECT_EQ(draws[0]->m_Screen[0].color, 0x6464FFFFu);
+	for (const CScreenVertex& v : draws[1]->m_Screen) EXPECT_EQ(v.color, 0x80FFFFFFu);
+	EXPECT_FLOAT_EQ(draws[1]->m_Screen[0].x, 10.0f);
+	EXPECT_FLOAT_EQ(draws[1]->m_Screen[2].y, 148.0f);
+	EXPECT_EQ(m_Manager.GetPictureCount(), 0u);
+}
+
 TEST_F(SpriteManagerTest, ClearQueuesEmptiesEveryQueueWithoutDrawing) {
 	const std::unique_ptr<CMeshData> key = MakeMesh();
 	CBillboard quad;
@@ -204,6 +225,7 @@ TEST_F(SpriteManagerTest, ClearQueuesEmptiesEveryQueueWithoutDrawing) {
 	m_Manager.AddBillboard(&quad);
 	m_Manager.AddOverlayMesh(key.get(), &world);
 	m_Manager.AddSprite(nullptr, world, CRect{0, 0, 1, 1}, CVector3());
+	m_Manager.AddPicture(nullptr, world, CRect{0, 0, 1, 1}, 0xFFFFFFFFu);
 	m_Device.ClearRecords();
 	m_Manager.ClearQueues();
 	m_Manager.DrawBillboards();
