@@ -1,10 +1,14 @@
 #include "gimmick/Board.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "GimmickWorld.h"
+#include "gimmick/HintPanel.h"
 #include "platform/Image.h"
+#include "platform/Sprite.h"
 #include "resource/TextureManager.h"
 
 using namespace gimmickworld;
@@ -18,6 +22,21 @@ protected:
 		picture.Resize(64, 32);
 		std::filesystem::create_directories(m_Root.Root() / "Texture");
 		EXPECT_TRUE(SaveImagePNG((m_Root.Root() / "Texture/Hint.png").string(), picture));
+	}
+	~CBoardStage() override { m_World.m_Sprites.SetSprite(nullptr); }
+
+	// The opacity of the board's picture on the screen this frame (0 when it is not queued), read from the
+	// screen quads the sprite queue draws.
+	int PanelAlpha() {
+		m_World.m_Sprites.ClearQueues();
+		m_World.m_Sprites.SetSprite(new CSprite(&m_Device));
+		m_Device.m_Screens.clear();
+		Draw();
+		m_World.m_Sprites.DrawSprites();
+		m_World.m_Sprites.ClearQueues();
+		if (m_Device.m_Screens.empty()) return 0;
+		EXPECT_EQ(m_Device.m_Screens.size(), 1u);
+		return static_cast<int>(m_Device.m_Screens.back().m_Vertices[0].color >> 24);
 	}
 };
 
@@ -114,6 +133,80 @@ TEST_F(CBoardStage, DrawsOnlyItsPictureAndIgnoresTouchesAndWater) {
 	EXPECT_EQ(m_World.m_Sprites.GetBillboardCount(), 1u);
 	m_World.m_Sprites.ClearQueues();
 	for (int col = 0; col < 4; ++col) EXPECT_EQ(board->m_pQuad->m_matWorld.m[3][col], board->m_matQuad.m[3][col]);
+}
+
+// The board stands at z = 5 read from the south (or at x = 5 read from the west, turned 90 degrees); the
+// player stands somewhere looking some way, for long enough to fade in fully.
+TEST_F(CBoardStage, ItsPictureShowsAtTheTopOfTheScreenWhileThePlayerStandsBeforeItFacingIt) {
+	struct SCase {
+		const char* m_pWhat;
+		const char* m_pPlace;  // the board's position and rotation
+		CVector3 m_vPlayer;
+		float m_fYaw;
+		bool m_bShown;
+	};
+	const SCase cases[] = {
+	    {"two units before it, looking at it", "0,0,5 0,0,0", {0, 0.5f, 3}, 0.0f, true},
+	    {"before it, looking at it across a shoulder", "0,0,5 0,0,0", {1.5f, 0.5f, 3}, -30.0f, true},
+	    {"turned, before a board turned to face the west", "5,0,0 0,90,0", {3, 0.5f, 0}, 90.0f, true},
+	    {"just within reach", "0,0,5 0,0,0", {0, 0.5f, 5.0f - CBoard::kReach + 0.05f}, 0.0f, true},
+	    {"out of reach", "0,0,5 0,0,0", {0, 0.5f, 5.0f - CBoard::kReach - 0.05f}, 0.0f, false},
+	    {"before it, looking away", "0,0,5 0,0,0", {0, 0.5f, 3}, 180.0f, false},
+	    {"before it, looking past it", "0,0,5 0,0,0", {1.5f, 0.5f, 3}, 60.0f, false},
+	    {"behind it, looking at its back", "0,0,5 0,0,0", {0, 0.5f, 7}, 180.0f, false},
+	    {"beside it, seeing its edge", "0,0,5 0,0,0", {2.5f, 0.5f, 4.8f}, -90.0f, false},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pWhat);
+		Load(std::string("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x ") + c.m_pPlace + " 1,1,1 2 1 }");
+		m_Camera.m_fYaw = c.m_fYaw;
+		Frames(static_cast<int>(CHintPanel::kFadeInFrames), c.m_vPlayer);
+		EXPECT_EQ(PanelAlpha(), c.m_bShown ? 255 : 0);
+	}
+}
+
+TEST_F(CBoardStage, ThePictureFadesInWhileTheBoardIsReadAndOutAfter) {
+	Load("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x 0,0,5 0,0,0 1,1,1 2 1 }");
+	CBoard* board = Find<CBoard>();
+	ASSERT_NE(board, nullptr);
+	const CVector3 reading(0.0f, 0.5f, 3.0f), away(0.0f, 0.5f, -10.0f);
+	std::vector<int> in, out;
+	for (int i = 0; i < 14; ++i) {
+		Frame(reading);
+		in.push_back(PanelAlpha());
+	}
+	for (int i = 0; i < 22; ++i) {
+		Frame(away);
+		out.push_back(PanelAlpha());
+	}
+	EXPECT_GT(in.front(), 0) << "it answers in the first frame";
+	EXPECT_LT(in.front(), 40);
+	EXPECT_TRUE(std::is_sorted(in.begin(), in.end()));
+	EXPECT_EQ(in[static_cast<size_t>(CHintPanel::kFadeInFrames) - 1], 255);
+	EXPECT_TRUE(std::is_sorted(out.rbegin(), out.rend()));
+	EXPECT_GT(out[static_cast<size_t>(CHintPanel::kFadeOutFrames) / 2], 60) << "it does not vanish at once";
+	EXPECT_EQ(out[static_cast<size_t>(CHintPanel::kFadeOutFrames) - 1], 0);
+	// Laid across the middle of the top: the 64 x 32 picture at half its size.
+	Frames(static_cast<int>(CHintPanel::kFadeInFrames), reading);
+	PanelAlpha();
+	const CScreenVertex* v = m_Device.m_Screens.back().m_Vertices;
+	EXPECT_FLOAT_EQ(v[0].x, 320.0f - 16.0f);
+	EXPECT_FLOAT_EQ(v[0].y, CHintPanel::kTop);
+	EXPECT_FLOAT_EQ(v[2].x, 320.0f + 16.0f);
+	EXPECT_FLOAT_EQ(v[2].y, CHintPanel::kTop + 16.0f);
+	EXPECT_EQ(m_Device.m_Screens.back().m_pTexture, board->m_pBoardTex);
+}
+
+TEST_F(CBoardStage, NothingShowsOnTheScreenOutsideOfPlayOrWithoutAPicture) {
+	// The game scene hands the player's position to the stage only while the player plays: in the clear
+	// sequence, a board that was being read fades out.
+	Load("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x 0,0,5 0,0,0 1,1,1 2 1 }");
+	Frames(static_cast<int>(CHintPanel::kFadeInFrames), CVector3(0.0f, 0.5f, 3.0f));
+	for (int i = 0; i < static_cast<int>(CHintPanel::kFadeOutFrames); ++i) Find<CBoard>()->Update();
+	EXPECT_EQ(PanelAlpha(), 0);
+	Load("CBoard{ 0 64 32 Xfile/Box.x 0,0,5 0,0,0 1,1,1 2 1 }");
+	Frames(static_cast<int>(CHintPanel::kFadeInFrames), CVector3(0.0f, 0.5f, 3.0f));
+	EXPECT_EQ(PanelAlpha(), 0);
 }
 
 }  // namespace
