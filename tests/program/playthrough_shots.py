@@ -27,8 +27,9 @@ expect(d > 40000, f"s1: the key door swung open ({d} pixels changed)")
 
 high, under = shots.count("s2-gate-up", (225, 40, 360, 240), dark_wood), shots.count("s2-gate-up", (230, 250, 350, 400), dark_wood)
 expect(high > 10000 and under < 5000, f"s2: the sluice gate is wound up ({high} timber pixels above the way, {under} in it)")
-high, low = shots.count("s2-lever-mover", (160, 0, 480, 120), dark_wood), shots.count("s2-lever-mover", (160, 360, 480, 480), dark_wood)
-expect(high > 5000 and low < 4000, f"s2: the lever's portcullis is up ({high} timber pixels at the top, {low} at the floor)")
+# The floor is looked at left of the lever's board, whose wooden stand fills the lower right.
+high, low = shots.count("s2-lever-mover", (160, 0, 480, 120), dark_wood), shots.count("s2-lever-mover", (160, 360, 330, 480), dark_wood)
+expect(high > 5000 and low < 2500, f"s2: the lever's portcullis is up ({high} timber pixels at the top, {low} at the floor)")
 d = shots.differ("s2-pool-low", "s2-pool-raised", (100, 150, 540, 420))
 expect(d > 15000, f"s2: the pool is filled and its raft raised ({d} pixels changed)")
 
