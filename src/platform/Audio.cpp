@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -34,10 +35,46 @@ bool CAudio::Open() {
 	if (m_pDevice) return true;
 	ALCdevice* device = alcOpenDevice(nullptr);
 	if (!device) return false;
-	ALCcontext* context = alcCreateContext(device, nullptr);
+	if (!MakeContext(device)) {
+		alcCloseDevice(device);
+		return false;
+	}
+	return true;
+}
+
+bool CAudio::OpenCapture(uint32_t rate) {
+	if (m_pDevice) return m_bCapture;
+	if (rate == 0 || rate > 0x7FFFFFFFu || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+	auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+	if (!open) return false;
+	ALCdevice* device = open(nullptr);
+	if (!device) return false;
+	m_bCapture = true;
+	m_nCaptureRate = rate;
+	if (!MakeContext(device)) {
+		alcCloseDevice(device);
+		m_bCapture = false;
+		return false;
+	}
+	return true;
+}
+
+bool CAudio::MakeContext(void* opened) {
+	ALCdevice* device = static_cast<ALCdevice*>(opened);
+	// The limiter is asked for by name: the library leaves it off for floating-point outputs otherwise.
+	std::vector<ALCint> attributes;
+	if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) {
+		attributes.push_back(ALC_OUTPUT_LIMITER_SOFT);
+		attributes.push_back(ALC_TRUE);
+	}
+	if (m_bCapture) {
+		attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+		                                     ALC_FLOAT_SOFT, ALC_FREQUENCY, static_cast<ALCint>(m_nCaptureRate)});
+	}
+	attributes.push_back(0);
+	ALCcontext* context = alcCreateContext(device, attributes.data());
 	if (!context || !alcMakeContextCurrent(context)) {
 		if (context) alcDestroyContext(context);
-		alcCloseDevice(device);
 		return false;
 	}
 	m_pDevice = device;
@@ -45,6 +82,24 @@ bool CAudio::Open() {
 	alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
 	alGetError();
 	return true;
+}
+
+void CAudio::RenderMix(float* out, int frames) {
+	if (!out || frames <= 0) return;
+	std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+	if (!m_pDevice || !m_bCapture) return;
+	auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+	    alcGetProcAddress(static_cast<ALCdevice*>(m_pDevice), "alcRenderSamplesSOFT"));
+	if (render) render(static_cast<ALCdevice*>(m_pDevice), out, frames);
+}
+
+bool CAudio::IsLimiterOn() const {
+	if (!m_pDevice) return false;
+	ALCdevice* device = static_cast<ALCdevice*>(m_pDevice);
+	if (!alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) return false;
+	ALCint on = ALC_FALSE;
+	alcGetIntegerv(device, ALC_OUTPUT_LIMITER_SOFT, 1, &on);
+	return on == ALC_TRUE;
 }
 
 void CAudio::Close() {
@@ -65,6 +120,7 @@ void CAudio::Close() {
 	alcCloseDevice(static_cast<ALCdevice*>(m_pDevice));
 	m_pContext = nullptr;
 	m_pDevice = nullptr;
+	m_bCapture = false;
 }
 
 const char* CAudio::GetDeviceName() const {
@@ -204,6 +260,11 @@ void CAudio::SetRolloffFactor(float factor) {
 	m_fRolloff = std::max(factor, 0.0f);
 	if (!m_pDevice) return;
 	for (uint32_t source : m_Sources) alSourcef(source, AL_ROLLOFF_FACTOR, m_fRolloff);
+}
+
+void CAudio::SetSourceRolloff(uint32_t source, float factor) {
+	if (!m_pDevice || !Contains(m_Sources, source)) return;
+	alSourcef(source, AL_ROLLOFF_FACTOR, std::max(factor, 0.0f));
 }
 
 bool CAudio::GetSourceState(uint32_t source, SSourceState* out) const {

@@ -10,7 +10,9 @@
 // sources that play them with 3D positions. Positions and directions are in
 // the game's left-handed coordinates. Distances fall off inverse-clamped with
 // reference distance 1 and the rolloff factor of SetRolloffFactor on every
-// source. Handles are never 0; 0 means none.
+// source (each source may carry a factor of its own). The output's limiter is
+// on wherever the library has one, so a stack of loud sounds is turned down
+// instead of clipping. Handles are never 0; 0 means none.
 class CAudio {
 public:
 	CAudio() = default;
@@ -20,6 +22,15 @@ public:
 
 	// Opens the default output; false when the machine has none.
 	bool Open();
+	// Opens an output that plays nowhere: the mix is taken, a stretch at a time, with RenderMix.
+	// False when the library cannot make one.
+	bool OpenCapture(uint32_t rate);
+	// Mixes the next `frames` stereo frames of a capture output into out (2 floats a frame, [-1, 1]).
+	// Zeroes when the output is no capture.
+	void RenderMix(float* out, int frames);
+	bool IsCapture() const { return m_bCapture; }
+	// Whether the output's limiter is on.
+	bool IsLimiterOn() const;
 	// Deletes every source and buffer left and closes the output.
 	void Close();
 	bool IsOpen() const { return m_pDevice != nullptr; }
@@ -53,6 +64,8 @@ public:
 	void SetListener(const CVector3& position, const CVector3& front, const CVector3& top);
 	// Applies to every source, present and future.
 	void SetRolloffFactor(float factor);
+	// This source's own factor, until the next SetRolloffFactor.
+	void SetSourceRolloff(uint32_t source, float factor);
 
 	// Read back from the output, for callers that check what they set.
 	struct SSourceState {
@@ -71,10 +84,13 @@ public:
 
 private:
 	bool IsStereoSource(uint32_t source) const;
+	bool MakeContext(void* device);
 
 	void* m_pDevice = nullptr;
 	void* m_pContext = nullptr;
 	float m_fRolloff = 1.0f;
+	bool m_bCapture = false;
+	uint32_t m_nCaptureRate = 0;
 	std::vector<uint32_t> m_Sources;
 	std::vector<uint32_t> m_Buffers;
 };
