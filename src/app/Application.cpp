@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/SceneManager.h"
+#include "data/TextReader.h"
 #include "platform/Device.h"
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
@@ -11,6 +12,7 @@
 #include "platform/Sprite.h"
 #include "platform/WindowIcon.h"
 #include "resource/MeshManager.h"
+#include "resource/SoundLevels.h"
 #include "resource/SoundManager.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
@@ -18,6 +20,8 @@
 
 namespace {
 const char* const kTitle = "Morrowgate";
+// The level of every sound and how far it carries.
+const char* const kMixFile = "Data/Sound.txt";
 const char* const kFullscreenCaption = "フルスクリーン";
 const char* const kFullscreenQuestion = "フルスクリーンにしますか？";
 constexpr int kClientWidth = 640;
@@ -54,7 +58,12 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	if (!device) return START_NO_DEVICE;
 
 	m_pSoundManager = std::make_unique<CSoundManager>(&m_Console);
-	m_pSoundManager->Init();
+	if (options.m_nCaptureRate) m_pSoundManager->InitCapture(options.m_nCaptureRate);
+	else m_pSoundManager->Init();
+	{
+		CTextReader reader(&m_Console);
+		m_pSoundManager->SetLevels(ReadSoundLevels(reader, kMixFile));
+	}
 	m_pSoundPort = std::make_unique<CSoundPort>(m_pSoundManager.get());
 	m_pTextures = std::make_unique<CTextureManager>(&m_Console);
 	m_pMeshes = std::make_unique<CMeshManager>(m_pTextures.get(), &m_Console);

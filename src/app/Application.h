@@ -39,6 +39,9 @@ struct CStartOptions {
 	CFrameClock* m_pClock = nullptr;
 	// The game starts on the title, or with a stage number in that stage (a designer's start).
 	int m_nFirstStage = 0;
+	// Sound goes to an output that plays nowhere, whose mix the caller takes (CSoundManager::RenderMix)
+	// at this rate; 0: the machine's own output.
+	uint32_t m_nCaptureRate = 0;
 };
 
 enum EStartResult {
@@ -88,6 +91,7 @@ public:
 	const CServices& GetServices() const { return m_Services; }
 	CWindow* GetWindow() { return m_bStarted ? &m_Window : nullptr; }
 	CSceneManager* GetSceneManager() const { return m_pSceneManager.get(); }
+	CSoundManager* GetSoundManager() const { return m_pSoundManager.get(); }
 	bool WasLastPassDrawn() const { return m_bLastPassDrawn; }
 	// Whether the last pass updated the game, and the record that update was given.
 	bool WasLastPassUpdated() const { return m_bLastPassUpdated; }

@@ -13,8 +13,8 @@
 namespace {
 
 const char kBoxName[] = "CTreasureBox";
-// The fanfare plays 10 dB below its file (hundredths of a decibel).
-constexpr int kFanfareVolume = -1000;
+// The fanfare plays at its file's level in the mix (Data/Sound.txt sets how loud that is).
+constexpr int kFanfareVolume = 0;
 // Any count but 0 marks the goal as spent; the game has always set this one.
 constexpr int kSpentCount = 2;
 

@@ -33,7 +33,8 @@ constexpr float kStandSlack = 0.05f;
 constexpr float kFastFall = 0.1f;
 constexpr float kFarAway = 256.0f;
 constexpr int kShotSoundGap = 10;
-constexpr int kShotVolume = -2000;
+// A shot starts at its file's level in the mix (Data/Sound.txt), and fades from there when the key is let go.
+constexpr int kShotVolume = 0;
 constexpr int kShotFadeStep = 100;
 constexpr int kSilent = -10000;
 constexpr int kRaysTested = 5;    // counts 0..5 are tested
@@ -86,6 +87,7 @@ void CPlayer::Reset() {
 	m_nShotSoundWait = m_nShotSoundNext = 0;
 	m_bOnGround = 1;
 	m_bJumpLatch = m_bDropsActive = m_bFastFall = 0;
+	m_bSpraying = false;
 	m_nShotVolume = kSilent;
 	m_bShotSounding.fill(false);
 }
@@ -413,7 +415,8 @@ void CPlayer::UpdateCamera() {
 }
 
 void CPlayer::UpdateWater(const CFrameInput& input) {
-	if (input.IsDown(KEY_Q) || input.IsDown(KEY_LBUTTON)) FireDrop();
+	m_bSpraying = input.IsDown(KEY_Q) || input.IsDown(KEY_LBUTTON);
+	if (m_bSpraying) FireDrop();
 	else FadeShotSounds();
 	if (m_bDropsActive) UpdateDrops();
 }

@@ -51,6 +51,8 @@ public:
 
 	void UpdateWater(const CFrameInput& input);
 	void StopShotSounds();
+	// Whether the fire key was held in the last update: water is being shot.
+	bool IsSpraying() const { return m_bSpraying; }
 
 	// The table entry, or -1 past the end of a short table.
 	int GetSoundID(int entry) const;
@@ -94,6 +96,7 @@ public:
 	int m_bJumpLatch = 0;
 	int m_bDropsActive = 0;
 	int m_bFastFall = 0;
+	bool m_bSpraying = false;
 	std::vector<std::string> m_SoundNames;
 	std::vector<int> m_SoundIDs;
 	int m_nShotVolume = -10000;

@@ -8,9 +8,13 @@
 #include "resource/WavReader.h"
 
 namespace {
-constexpr float kRolloffFactor = 0.1f;
 constexpr int kVolumeMin = -10000;
 constexpr int kVolumeMax = 0;
+
+float GainOf(int volume) {
+	volume = std::clamp(volume, kVolumeMin, kVolumeMax);
+	return std::pow(10.0f, static_cast<float>(volume) / 2000.0f);
+}
 }  // namespace
 
 CSoundManager::~CSoundManager() {
@@ -21,9 +25,21 @@ CSoundManager::~CSoundManager() {
 void CSoundManager::Init() {
 	if (m_bInitialised) return;
 	if (!m_Audio.Open()) return;
-	m_Audio.SetRolloffFactor(kRolloffFactor);
+	m_Audio.SetRolloffFactor(kSoundRolloff);
 	m_bInitialised = true;
 }
+
+bool CSoundManager::InitCapture(uint32_t rate) {
+	if (m_bInitialised) return m_Audio.IsCapture();
+	if (!m_Audio.OpenCapture(rate)) return false;
+	m_Audio.SetRolloffFactor(kSoundRolloff);
+	m_bInitialised = true;
+	return true;
+}
+
+void CSoundManager::RenderMix(float* out, int frames) { m_Audio.RenderMix(out, frames); }
+
+void CSoundManager::SetLevels(const CSoundLevels& levels) { m_Levels = levels; }
 
 bool CSoundManager::IsInitialised() const { return m_bInitialised; }
 
@@ -53,6 +69,12 @@ int CSoundManager::LoadSound(std::string name) {
 	sound.m_nSource = m_Audio.CreateSource(found->second.m_nBuffer);
 	if (!sound.m_nSource) return -1;
 	sound.m_nBaseFrequency = found->second.m_nFrequency;
+	const auto level = m_Levels.find(SoundLevelKey(name));
+	if (level != m_Levels.end()) {
+		sound.m_fLevel = GainOf(level->second.m_nLevel);
+		m_Audio.SetSourceRolloff(sound.m_nSource, level->second.m_fRolloff);
+	}
+	ApplyGain(sound);
 	m_Sounds.push_back(sound);
 	++m_nLoadedCount;
 	const int id = m_nLoadedCount - 1;
@@ -64,6 +86,14 @@ const CSoundManager::SSound* CSoundManager::Find(int id) const {
 	if (!m_bInitialised || id < 0 || static_cast<size_t>(id) >= m_Sounds.size()) return nullptr;
 	const SSound& sound = m_Sounds[static_cast<size_t>(id)];
 	return sound.m_nSource ? &sound : nullptr;
+}
+
+CSoundManager::SSound* CSoundManager::Find(int id) {
+	return const_cast<SSound*>(static_cast<const CSoundManager*>(this)->Find(id));
+}
+
+void CSoundManager::ApplyGain(const SSound& sound) {
+	m_Audio.SetGain(sound.m_nSource, sound.m_fLevel * sound.m_fVolume);
 }
 
 int CSoundManager::Play(int id, int mode, CVector3 position) {
@@ -106,10 +136,10 @@ void CSoundManager::SetSoundPosition(int id, CVector3 position) {
 }
 
 void CSoundManager::SetVolume(int id, int volume) {
-	const SSound* sound = Find(id);
+	SSound* sound = Find(id);
 	if (!sound) return;
-	volume = std::clamp(volume, kVolumeMin, kVolumeMax);
-	m_Audio.SetGain(sound->m_nSource, std::pow(10.0f, static_cast<float>(volume) / 2000.0f));
+	sound->m_fVolume = GainOf(volume);
+	ApplyGain(*sound);
 }
 
 void CSoundManager::Stop(int id) {

@@ -7,6 +7,7 @@
 
 #include "base/Math.h"
 #include "platform/Audio.h"
+#include "resource/SoundLevels.h"
 
 class CConsole;
 
@@ -31,6 +32,14 @@ public:
 
 	// Opens the audio device; without one the manager stays uninitialised and silent.
 	void Init();
+	// Opens an output that plays nowhere, whose mix the caller takes with RenderMix (a recording of a
+	// run that follows its frames, however long each took). False when none can be made.
+	bool InitCapture(uint32_t rate);
+	// The next `frames` stereo frames of a capture output (2 floats a frame); zeroes otherwise.
+	void RenderMix(float* out, int frames);
+	// The level and the falloff of each file; sounds loaded from then on play by them, a file the
+	// table does not name at its own loudness with the usual falloff.
+	void SetLevels(const CSoundLevels& levels);
 	bool IsInitialised() const;
 	// -1 when not initialised, when the name is "0", or when the file cannot be loaded.
 	int LoadSound(std::string name);
@@ -38,7 +47,7 @@ public:
 	// 2 played with its position set (the position is set unless exactly (0, 0, 0)).
 	int Play(int id, int mode, CVector3 position);
 	void SetSoundPosition(int id, CVector3 position);
-	// Hundredths of a decibel, clamped to [-10000, 0].
+	// Hundredths of a decibel, clamped to [-10000, 0], below the file's level.
 	void SetVolume(int id, int volume);
 	// Stops and keeps the play position.
 	void Stop(int id);
@@ -60,13 +69,19 @@ private:
 	struct SSound {
 		uint32_t m_nSource = 0;  // 0 once released
 		uint32_t m_nBaseFrequency = 0;
+		float m_fLevel = 1.0f;   // the file's level from the table, as a gain
+		float m_fVolume = 1.0f;  // the last SetVolume, as a gain
 	};
 	const SSound* Find(int id) const;
+	SSound* Find(int id);
+	// Sets the output's gain from everything that makes the sound louder or quieter.
+	void ApplyGain(const SSound& sound);
 
 	CConsole* m_pConsole;
 	CAudio m_Audio;
 	std::map<std::string, SMaster> m_Masters;
 	std::vector<SSound> m_Sounds;  // indexed by identifier
+	CSoundLevels m_Levels;
 	int m_nLoadedCount = 0;
 	bool m_bInitialised = false;
 };

@@ -62,7 +62,7 @@ TEST_F(Goal, FirstTouchOpensTheChestClearsTheStageAndPlaysItsFanfare) {
 	const auto volumes = m_Sound.Take(CRecordingSoundPort::OP_VOLUME);
 	ASSERT_EQ(volumes.size(), 1u);
 	EXPECT_EQ(volumes[0].m_nID, fanfare);
-	EXPECT_EQ(volumes[0].m_nValue, -1000) << "10 dB below its file";
+	EXPECT_EQ(volumes[0].m_nValue, 0) << "at its file's level in the mix";
 	const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 	ASSERT_GE(plays.size(), 1u);
 	EXPECT_EQ(plays[0].m_nID, fanfare);

@@ -274,7 +274,8 @@ TEST_F(PlayerWater, ShotSoundEveryElevenFramesOnTheNextBuffer) {
 	}
 	// Frames 0, 11, 22, 33 and 44, on table entries 1 to 5.
 	EXPECT_EQ(ids, (std::vector<int>{51, 52, 53, 54, 55}));
-	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_VOLUME)) EXPECT_EQ(call.m_nValue, -2000);
+	// At the file's level in the mix: how loud that is, the mix's table says.
+	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_VOLUME)) EXPECT_EQ(call.m_nValue, 0);
 }
 
 TEST_F(PlayerWater, BuffersAreUsedInTurnAndWrapAfterTen) {
@@ -299,9 +300,9 @@ TEST_F(PlayerWater, ReleasingForOneFrameStartsANewShotSoundAtOnce) {
 	EXPECT_EQ(plays[0].m_nValue, 0);
 }
 
-// Twelve frames of shooting play the first two shot buffers; only those two fade, the other
-// eight (primed, never played) would start if they were continued.
-TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
+// Twelve frames of shooting play the first two shot buffers; only those two fade, a decibel a
+// frame, the other eight (primed, never played) would start if they were continued.
+TEST_F(PlayerWater, ReleasedShotsFadeOverAHundredFramesThenStop) {
 	m_Input.SetDown(KEY_Q, true);
 	for (int frame = 0; frame < 12; ++frame) m_Player.UpdateWater(m_Input);
 	m_Input.SetDown(KEY_Q, false);
@@ -324,13 +325,13 @@ TEST_F(PlayerWater, ReleasedShotsFadeOverEightyFramesThenStop) {
 		ASSERT_EQ(plays.size(), 2u);
 		for (size_t i = 0; i < 2; ++i) {
 			EXPECT_EQ(volumes[i].m_nID, 51 + static_cast<int>(i));
-			EXPECT_EQ(volumes[i].m_nValue, -2000 - 100 * frame);
+			EXPECT_EQ(volumes[i].m_nValue, -100 * frame);
 			EXPECT_EQ(plays[i].m_nValue, 2);
 			EXPECT_EQ(plays[i].m_vPos, m_Player.m_vPos);
 		}
 	}
-	EXPECT_EQ(fadeFrames, 79);
-	EXPECT_EQ(stopFrame, 80);
+	EXPECT_EQ(fadeFrames, 99);
+	EXPECT_EQ(stopFrame, 100);
 	EXPECT_EQ(m_Player.m_nShotVolume, -10000);
 }
 
