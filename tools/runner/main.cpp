@@ -23,7 +23,9 @@
 #include "platform/Input.h"
 #include "platform/VirtualPad.h"
 #include "platform/Window.h"
+#include "resource/SoundManager.h"
 #include "runner/InputScript.h"
+#include "runner/MixFile.h"
 #include "scene/StageOrder.h"
 #include "view/Graphics.h"
 
@@ -48,7 +50,13 @@ struct SRunOptions {
 	bool m_bPaced = false;
 	int m_nSkipDrawEvery = 0;  // 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn
 	int m_nDrawEvery = 0;      // 0 draws every frame; N draws only frames 0, N, 2N, ...
+	std::string m_Mix;         // where the game's mixed sound goes; empty: the machine's output
 };
+
+// The rate of a mix written with --mix.
+constexpr uint32_t kMixRate = 44100;
+// The frame loop's period: every pass of a script stands for this much time of sound.
+constexpr uint32_t kPassMs = 16;
 
 // Every pass finds its period untouched, so every pass sleeps, is updated and
 // is drawn, however long the machine took: runs are the same everywhere.
@@ -85,6 +93,8 @@ int PrintUsage() {
 	             "  --out DIR        the script's pictures and console files go under DIR (default: the\n"
 	             "                   current folder; never a content root)\n"
 	             "  --stage NAME     start in that stage (Stage2), entered as from the stage before\n"
+	             "  --mix OUT.wav    the game's sound goes to OUT.wav as the frames make it (16 ms a frame,\n"
+	             "                   however long each took) instead of the speakers\n"
 	             "exit codes: 0 the script ran to its end, 1 the game could not start, 2 a bad command line\n"
 	             "or script, 3 the game ended before the script did, 4 an output file could not be written,\n"
 	             "5 the console had not printed an expect line's words by its frame\n");
@@ -214,6 +224,7 @@ int Play(const char* argv0, const SRunOptions& run) {
 		return EXIT_BAD_SCRIPT;
 	}
 	script.ResolveOutputPaths(outDir.string());
+	const std::string mixPath = run.m_Mix.empty() ? std::string() : std::filesystem::absolute(run.m_Mix).string();
 	const std::string stage = run.m_Stage.empty() ? script.m_Stage : run.m_Stage;
 	int firstStage = 0;
 	if (!stage.empty()) {
@@ -235,11 +246,27 @@ int Play(const char* argv0, const SRunOptions& run) {
 	options.m_bFollowFocus = false;
 	options.m_pClock = run.m_bPaced ? nullptr : &clock;
 	options.m_nFirstStage = firstStage;
+	options.m_nCaptureRate = mixPath.empty() ? 0 : kMixRate;
+
+	CMixFile mix;
+	if (!mixPath.empty()) {
+		MakeParentFolder(mixPath);
+		if (!mix.Open(mixPath, kMixRate)) {
+			Say("cannot write the mix " + mixPath);
+			return EXIT_NO_OUTPUT;
+		}
+	}
 
 	CApplication app;
 	app.GetConsole()->SetCapture(&console);
 	const EStartResult result = app.Start(argv0, options);
 	if (result != START_OK) return StartFailure(result);
+	CSoundManager* sound = app.GetSoundManager();
+	if (mix.IsOpen() && !sound->IsInitialised()) {
+		Say("no sound output to mix into could be made");
+		return EXIT_NO_START;
+	}
+	std::vector<float> mixed;
 	CDevice* device = app.GetServices().m_pDevice;
 	CConsole* gameConsole = app.GetConsole();
 
@@ -278,6 +305,16 @@ int Play(const char* argv0, const SRunOptions& run) {
 		// Only a frame with a shot is read back: reading waits for the drawing, which the game itself never does.
 		device->SetFrameCapture(HasShot(commands));
 		app.RunPass(frameInput);
+		if (mix.IsOpen()) {
+			// A pass is one period of the loop, whether or not it was drawn.
+			const int frames = CMixFile::FramesOfPass(static_cast<uint64_t>(frame), kMixRate, kPassMs);
+			mixed.resize(2 * static_cast<size_t>(frames));
+			sound->RenderMix(mixed.data(), frames);
+			if (!mix.Write(mixed)) {
+				Say("cannot write the mix " + mixPath);
+				return EXIT_NO_OUTPUT;
+			}
+		}
 		for (const CScriptCommand* command : commands) {
 			if (command->m_nAction == SCRIPT_SHOT) {
 				CImage image;
@@ -306,6 +343,10 @@ int Play(const char* argv0, const SRunOptions& run) {
 	}
 	gameConsole->SetCapture(nullptr);
 	app.Shutdown();
+	if (mix.IsOpen() && !mix.Close()) {
+		Say("cannot write the mix " + mixPath);
+		return EXIT_NO_OUTPUT;
+	}
 	return EXIT_DONE;
 }
 
@@ -415,6 +456,8 @@ int main(int argc, char** argv) {
 		} else if ((arg == "--skip-draw" || arg == "--draw-every") && hasValue) {
 			if (!ParseEvery(argv[++i], arg == "--skip-draw" ? &run.m_nSkipDrawEvery : &run.m_nDrawEvery))
 				return PrintUsage();
+		} else if (arg == "--mix" && hasValue) {
+			run.m_Mix = argv[++i];
 		} else if (arg == "--out" && hasValue) {
 			run.m_OutDir = argv[++i];
 		} else if (arg == "--stage" && hasValue) {
@@ -434,7 +477,8 @@ int main(int argc, char** argv) {
 		}
 	}
 	const bool byHand = run.m_Script.empty();
-	const bool scriptOptions = run.m_bPaced || run.m_nSkipDrawEvery || run.m_nDrawEvery || !run.m_OutDir.empty();
+	const bool scriptOptions =
+	    run.m_bPaced || run.m_nSkipDrawEvery || run.m_nDrawEvery || !run.m_OutDir.empty() || !run.m_Mix.empty();
 	if (byHand) {
 		if (scriptOptions || (run.m_Record.empty() && run.m_Stage.empty())) return PrintUsage();
 		return PlayByHand(argv[0], run);
