@@ -33,6 +33,17 @@ constexpr float kGoalLift = 1.5f;
 constexpr int kGoalTokensBeforePosition = 4;
 // A stage file is small; a scan that runs this long has met a reader that never ends.
 constexpr int kTokenScanLimit = 1 << 20;
+// The music steps aside for the player's water: 4 dB down while the fire key is held, so the spray is
+// heard clearly over it without the music seeming to stop.
+constexpr int kMusicUnderSpray = -400;
+// On the clear picture the music plays on low, under the fanfare and the wait for a key.
+constexpr int kMusicOnClear = -1200;
+// Hundredths of a decibel a frame: down in a tenth of a second, back up over a third, so that short
+// bursts of spray do not make the music pump.
+constexpr int kMusicDuckStep = 40;
+constexpr int kMusicReturnStep = 12;
+// Fading out to the next stage, the music goes down with the picture: this far at full black.
+constexpr int kMusicFadedOut = -3000;
 
 }  // namespace
 
@@ -84,6 +95,7 @@ int CGameScene::Init() {
 	// The next stage loads the music again; the stopped copy of the last one is given back.
 	sound->ReleaseSound(m_nBgmID);
 	m_nBgmID = sound->LoadSound(music);
+	m_nMusicVolume = 0;
 	if (m_nBgmID == -1) {
 		console->Printf("SoundLoadMiss\n");
 	} else {
@@ -138,6 +150,7 @@ int CGameScene::Update(const CFrameInput& input) {
 	if (m_nState == STATE_FADE_IN) StepFadeIn();
 	else if (m_nState == STATE_PLAY) StepPlay(input);
 	else if (m_nState == STATE_CLEAR) StepClear();
+	MixMusic();
 	if (m_pStage) m_pStage->Update();
 	return m_bToTitle ? SCENE_TITLE : SCENE_GAME;
 }
@@ -187,7 +200,16 @@ void CGameScene::StartClear() {
 		m_fMoveRoll = camera->m_fRoll;
 	}
 	m_vGoalAngle.x = kClearPitch;
-	m_Services.m_pSound->Stop(m_nBgmID);
+}
+
+void CGameScene::MixMusic() {
+	int target = 0;
+	if (m_nState == STATE_PLAY && m_pPlayer->IsSpraying()) target = kMusicUnderSpray;
+	if (m_nState == STATE_CLEAR) target = kMusicOnClear + kMusicFadedOut * m_nFadeAlpha / kOpaque;
+	const int before = m_nMusicVolume;
+	if (m_nMusicVolume > target) m_nMusicVolume = std::max(target, m_nMusicVolume - kMusicDuckStep);
+	else m_nMusicVolume = std::min(target, m_nMusicVolume + kMusicReturnStep);
+	if (m_nMusicVolume != before) m_Services.m_pSound->SetVolume(m_nBgmID, m_nMusicVolume);
 }
 
 void CGameScene::StepClear() {

@@ -52,6 +52,9 @@ public:
 	CRect m_rcGameClear;
 	CPoint m_ptClearPos;
 	int m_bProceed = 0;
+	// The music's volume against its level in the mix, in hundredths of a decibel: lowered a little
+	// while the player sprays, and far down on the clear picture under the fanfare.
+	int m_nMusicVolume = 0;
 
 private:
 	void ReadGoal(CTextReader& reader, const char* stageFile);
@@ -60,4 +63,5 @@ private:
 	void StepPlay(const CFrameInput& input);
 	void StartClear();
 	void StepClear();
+	void MixMusic();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -435,7 +436,7 @@ TEST_F(GameScene, ObjectsSeeThePlayerOnlyInPlayAndUpdateInEveryState) {
 	EXPECT_EQ(watcher->m_nUpdates, fade + 5 + 11);
 }
 
-TEST_F(GameScene, ClearStopsTheShotsAndTheMusic) {
+TEST_F(GameScene, ClearStopsTheShotsButTheMusicPlaysOnLow) {
 	RunWhileState(CGameScene::STATE_FADE_IN);
 	m_Sound.m_Calls.clear();
 	Scene()->m_bStageClear = 1;
@@ -444,10 +445,54 @@ TEST_F(GameScene, ClearStopsTheShotsAndTheMusic) {
 	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_STOP)) stopped.push_back(call.m_nID);
 	std::vector<int> expected;
 	for (int entry = 1; entry <= 10; ++entry) expected.push_back(Scene()->m_pPlayer->GetSoundID(entry));
-	expected.push_back(Scene()->m_nBgmID);
 	// The shot buffers may also be stopped by the player's own fade in the same frame.
 	ASSERT_GE(stopped.size(), expected.size());
 	EXPECT_EQ(std::vector<int>(stopped.end() - static_cast<long>(expected.size()), stopped.end()), expected);
+	EXPECT_EQ(std::count(stopped.begin(), stopped.end(), Scene()->m_nBgmID), 0) << "the music is not stopped";
+
+	// Down to 12 dB under its level within half a second, and there it stays while the picture waits.
+	for (int frame = 0; frame < 30; ++frame) Scene()->Update(m_Input);
+	EXPECT_EQ(Scene()->m_nMusicVolume, -1200);
+	std::vector<int> volumes;
+	for (const auto& call : m_Sound.Take(CRecordingSoundPort::OP_VOLUME))
+		if (call.m_nID == Scene()->m_nBgmID) volumes.push_back(call.m_nValue);
+	ASSERT_FALSE(volumes.empty());
+	EXPECT_TRUE(std::is_sorted(volumes.rbegin(), volumes.rend()))
+	    << "it only goes down " << testing::PrintToString(volumes);
+	EXPECT_EQ(volumes.back(), -1200);
+	m_Sound.m_Calls.clear();
+	for (int frame = 0; frame < 200; ++frame) Scene()->Update(m_Input);
+	EXPECT_TRUE(m_Sound.Take(CRecordingSoundPort::OP_VOLUME).empty());
+	// Going on, it fades out with the picture.
+	m_Input.SetDown(KEY_RETURN, true);
+	for (int frame = 0; frame < 60; ++frame) Scene()->Update(m_Input);
+	EXPECT_LT(Scene()->m_nMusicVolume, -2500);
+}
+
+TEST_F(GameScene, TheMusicStepsAsideWhileThePlayerSprays) {
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	const int music = Scene()->m_nBgmID;
+	struct SStep {
+		bool m_bSpray;
+		int m_nFrames;
+		int m_nVolume;  // where the music stands after them
+	} steps[] = {
+	    {false, 30, 0},    {true, 5, -200},  // a tenth of a second down to 4 dB under
+	    {true, 60, -400},                    // and no further, however long the spray
+	    {false, 10, -280},                   // back up more slowly
+	    {false, 30, 0},
+	};
+	for (const SStep& step : steps) {
+		m_Input.SetDown(KEY_Q, step.m_bSpray);
+		for (int frame = 0; frame < step.m_nFrames; ++frame) Scene()->Update(m_Input);
+		EXPECT_EQ(Scene()->m_nMusicVolume, step.m_nVolume) << step.m_bSpray << " for " << step.m_nFrames;
+	}
+	const auto volumes = m_Sound.Take(CRecordingSoundPort::OP_VOLUME);
+	ASSERT_FALSE(volumes.empty());
+	int last = 1;
+	for (const auto& call : volumes)
+		if (call.m_nID == music) last = call.m_nValue;
+	EXPECT_EQ(last, 0) << "the output was told each step";
 }
 
 }  // namespace
