@@ -14,6 +14,8 @@ namespace {
 constexpr float kLevelPerUnit = 100.0f;
 // A state above this in the block is read as free.
 constexpr int kHighestState = CMoveObject::MOVE_LEVEL_SOUND;
+// A mover at rest this many frames has stopped: a wheel that slows and turns back does not sound twice.
+constexpr int kRestFrames = 8;
 
 // A direction that cannot be normalised (zero, or not a number) gives no direction at all.
 CVector3 SlideDirection(const CVector3& v) {
@@ -54,13 +56,27 @@ int CMoveObject::Drive(int mode, float amount) {
 	if (m_nMoveState == MOVE_REPORTS_END && m_fTravelled > m_fDistance) {
 		m_nMoveState = MOVE_FINISHED;
 		if (!m_pSoundID.empty()) m_pSound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
+		// The end has sounded: coming to rest there does not sound again.
+		m_bMoving = false;
 	}
 	return m_nMoveState;
+}
+
+void CMoveObject::SoundMovement(bool moved) {
+	if (m_nMoveState == MOVE_LEVEL_SOUND && m_pLevel) return;
+	if (moved) m_nStillFrames = 0;
+	else if (m_nStillFrames < kRestFrames) ++m_nStillFrames;
+	const bool starts = moved && !m_bMoving;
+	const bool stops = m_bMoving && m_nStillFrames >= kRestFrames;
+	if (starts) m_bMoving = true;
+	if (stops) m_bMoving = false;
+	if ((starts || stops) && !m_pSoundID.empty()) m_pSound->Play(m_pSoundID[0], SOUND_ONCE, PositionOf(m_matWorld));
 }
 
 void CMoveObject::Update() {
 	if (m_nMoveState == MOVE_STARTED) m_nMoveState = MOVE_FREE;
 
+	bool moved = false;
 	if (m_bOn && m_fTravelled < m_fDistance && !IsZero(m_vSlideDir)) {
 		const float next = m_fTravelled + m_fSpeed;
 		// The last step moves by its overshoot past the end, not by what remained: stages are laid out on it.
@@ -68,9 +84,13 @@ void CMoveObject::Update() {
 		const CVector3 move = step * m_vSlideDir;
 		PreTranslate(&m_matWorld, move.x, move.y, move.z);
 		m_fTravelled = next;
+		moved = step != 0.0f;
 	}
 
-	if (!m_pLevel) return;
+	if (!m_pLevel) {
+		SoundMovement(moved);
+		return;
+	}
 	m_matWorld = m_matStart;
 	float height = *m_pLevel / kLevelPerUnit;
 	if (height > m_fDistance) {
@@ -88,4 +108,6 @@ void CMoveObject::Update() {
 		}
 	}
 	PreTranslate(&m_matWorld, 0.0f, height, 0.0f);
+	SoundMovement(moved || height != m_fLastHeight);
+	m_fLastHeight = height;
 }

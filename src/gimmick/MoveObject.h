@@ -6,6 +6,8 @@
 // (a switch's flag it subscribes to through a parent, or its own when published), a step a frame until the
 // distance is covered, and never goes back. A parent can instead place it by a level it feeds it (a waterwheel)
 // or steer and query it through Drive; in state 2 it reports the end of its slide once, with its sound.
+// Its sound is heard when it starts moving and when it comes to rest, so a gate that a switch, a lever or
+// a wheel moves somewhere else is noticed; in state 3 it loops instead while a level places it.
 class CMoveObject : public CGimmickBase {
 public:
 	// The state values of the block (0 to 3) and the finished state.
@@ -31,7 +33,12 @@ public:
 	float m_fDistance = 0.0f;  // length of the slide, and the top of the level placement
 	float m_fTravelled = 0.0f;
 	const float* m_pLevel = nullptr;  // set by a parent, not owned; null: no level placement
+	bool m_bMoving = false;           // moved in one of the last frames: its start has sounded, its stop has not
+	int m_nStillFrames = 0;           // frames without a move since it last moved
+	float m_fLastHeight = 0.0f;       // where the level placed it last frame
 
 protected:
+	// Sounds the start and the end of a movement; `moved`: the object moved in this frame.
+	void SoundMovement(bool moved);
 	CObject* LoadBlock(const CServices& services, CLoadContext& load, CBlockReader& block) override;
 };

@@ -1,7 +1,9 @@
 #include "gimmick/MoveObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "GimmickWorld.h"
 #include "data/TextReader.h"
@@ -174,10 +176,18 @@ TEST_F(MoveObject, LevelSoundLoopsBetweenTheEndsInStateThree) {
 		float m_fLevel;
 		int m_nPlays;
 		int m_nStops;
+		int m_nMode;
 	};
+	// In the other states a first placement off the base is the start of a movement: one play, from the start.
 	const SCase cases[] = {
-	    {"3", 50.0f, 1, 0},  {"3", 0.0f, 0, 1},  {"3", 200.0f, 0, 1}, {"3", 900.0f, 0, 1},
-	    {"3", -10.0f, 0, 1}, {"0", 50.0f, 0, 0}, {"2", 50.0f, 0, 0},
+	    {"3", 50.0f, 1, 0, SOUND_CONTINUE_LOOP},
+	    {"3", 0.0f, 0, 1, 0},
+	    {"3", 200.0f, 0, 1, 0},
+	    {"3", 900.0f, 0, 1, 0},
+	    {"3", -10.0f, 0, 1, 0},
+	    {"0", 50.0f, 1, 0, SOUND_ONCE},
+	    {"2", 50.0f, 1, 0, SOUND_ONCE},
+	    {"0", 0.0f, 0, 0, 0},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(std::string(c.m_pState) + " at " + std::to_string(c.m_fLevel));
@@ -190,9 +200,82 @@ TEST_F(MoveObject, LevelSoundLoopsBetweenTheEndsInStateThree) {
 		const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
 		EXPECT_EQ(static_cast<int>(plays.size()), c.m_nPlays);
 		EXPECT_EQ(static_cast<int>(m_Sound.Take(CRecordingSoundPort::OP_STOP).size()), c.m_nStops);
-		for (const auto& play : plays) EXPECT_EQ(play.m_nValue, SOUND_CONTINUE_LOOP);
+		for (const auto& play : plays) EXPECT_EQ(play.m_nValue, c.m_nMode);
 		mover->m_pLevel = nullptr;
 	}
+}
+
+// A gate moved from somewhere else is heard where it stands when it sets off and when it has come to rest,
+// not on every frame between; a wheel that slows and turns back within a few frames is one movement.
+TEST_F(MoveObject, SoundsWhenItStartsAndWhenItHasComeToRest) {
+	struct SCase {
+		const char* m_pName;
+		std::string m_Block;
+		int m_bOn;  // switched on from the first frame
+		// The level a parent feeds, frame by frame (empty: no level placement).
+		std::vector<float> m_Levels;
+		int m_nFrames;
+		std::vector<int> m_PlayFrames;
+	};
+	std::vector<float> upAndBack;
+	for (int i = 1; i <= 20; ++i) upAndBack.push_back(10.0f * static_cast<float>(i));
+	for (int i = 0; i < 4; ++i) upAndBack.push_back(200.0f);  // a moment's stop at the turn
+	for (int i = 19; i >= 0; --i) upAndBack.push_back(10.0f * static_cast<float>(i));
+	std::vector<float> upThenStill = {50.0f, 100.0f, 150.0f};
+	upThenStill.resize(40, 150.0f);
+	const SCase cases[] = {
+	    {"a slide: at its first step, and 8 frames after its last",
+	     Mover("0", "0,1,0", "0.5", "2"),
+	     1,
+	     {},
+	     30,
+	     {0, 10}},
+	    {"a slide that is never switched on is silent", Mover("0", "0,1,0", "0.5", "2"), 0, {}, 30, {}},
+	    {"a level that rises and stops", Mover("2", "0,1,0", "0", "3"), 0, upThenStill, 40, {0, 10}},
+	    {"up, a short stop at the turn, and back down: one movement",
+	     Mover("2", "0,1,0", "0", "3"),
+	     0,
+	     upAndBack,
+	     60,
+	     {0, 51}},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		Load(c.m_Block);
+		CMoveObject* mover = Find<CMoveObject>();
+		float level = 0.0f;
+		if (!c.m_Levels.empty()) mover->m_pLevel = &level;
+		mover->m_bOn = c.m_bOn;
+		std::vector<int> played;
+		for (int frame = 0; frame < c.m_nFrames; ++frame) {
+			if (!c.m_Levels.empty()) level = c.m_Levels[std::min<size_t>(frame, c.m_Levels.size() - 1)];
+			m_Sound.m_Calls.clear();
+			Frame();
+			for (const auto& play : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) {
+				EXPECT_EQ(play.m_nValue, SOUND_ONCE);
+				EXPECT_EQ(play.m_vPos, Where(mover)) << "heard where it stands";
+				played.push_back(frame);
+			}
+		}
+		EXPECT_EQ(played, c.m_PlayFrames);
+		mover->m_pLevel = nullptr;
+	}
+}
+
+// The end a mover in state 2 reports already sounds: coming to rest right after it does not sound again.
+TEST_F(MoveObject, TheReportedEndSoundsOnce) {
+	Load(Mover("2", "0,1,0", "1", "2.5"));
+	CMoveObject* mover = Find<CMoveObject>();
+	mover->m_bOn = 1;
+	int plays = 0;
+	for (int frame = 0; frame < 30; ++frame) {
+		m_Sound.m_Calls.clear();
+		Frame();
+		mover->Drive(0, 0.0f);
+		plays += static_cast<int>(m_Sound.Take(CRecordingSoundPort::OP_PLAY).size());
+	}
+	EXPECT_EQ(mover->m_nMoveState, CMoveObject::MOVE_FINISHED);
+	EXPECT_EQ(plays, 2) << "its start, and its end as reported";
 }
 
 TEST_F(MoveObject, LoadsItsSoundDisplayMeshAndPublication) {
