@@ -36,7 +36,7 @@ enum EExitCode {
 	EXIT_NO_START = 1,    // no display, window or device
 	EXIT_BAD_SCRIPT = 2,  // bad command line or script
 	EXIT_GAME_ENDED = 3,  // the game ended by itself before the script's end
-	EXIT_NO_OUTPUT = 4,   // a screenshot or console file could not be written
+	EXIT_NO_OUTPUT = 4,   // a screenshot, console or mix file could not be written
 	EXIT_NOT_SEEN = 5,    // an expect line's words were not on the console by its frame
 };
 
