@@ -10,8 +10,9 @@ struct SButtonKey {
 };
 
 constexpr SButtonKey kButtonKeys[] = {
-    {PAD_A, KEY_SPACE},   {PAD_START, KEY_RETURN}, {PAD_BACK, KEY_ESCAPE}, {PAD_RIGHT_SHOULDER, KEY_Q},
-    {PAD_DPAD_UP, KEY_W}, {PAD_DPAD_DOWN, KEY_S},  {PAD_DPAD_LEFT, KEY_A}, {PAD_DPAD_RIGHT, KEY_D},
+    {PAD_A, KEY_SPACE},     {PAD_START, KEY_RETURN},     {PAD_START, KEY_PAUSE},
+    {PAD_BACK, KEY_ESCAPE}, {PAD_RIGHT_SHOULDER, KEY_Q}, {PAD_DPAD_UP, KEY_W},
+    {PAD_DPAD_DOWN, KEY_S}, {PAD_DPAD_LEFT, KEY_A},      {PAD_DPAD_RIGHT, KEY_D},
 };
 
 void Hold(bool* keys, int key) {

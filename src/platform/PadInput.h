@@ -9,7 +9,7 @@
 //
 //   left stick, d-pad       W A S D (walk; W and S choose on the title)
 //   A (south)               Space (jump, confirm, go on from a clear picture)
-//   Start                   Return
+//   Start                   Return (confirm) and Pause (pauses play)
 //   right trigger, right shoulder   Q (shoot water)
 //   Back                    Escape
 //   right stick             look, as the mouse does

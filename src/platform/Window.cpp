@@ -15,20 +15,78 @@ struct SScancodeKey {
 
 // Physical positions, so the game's letters stay where a US keyboard has them.
 constexpr SScancodeKey kScancodeKeys[] = {
-    {SDL_SCANCODE_RETURN, KEY_RETURN}, {SDL_SCANCODE_KP_ENTER, KEY_RETURN},
-    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}, {SDL_SCANCODE_SPACE, KEY_SPACE},
-    {SDL_SCANCODE_LEFT, KEY_LEFT},     {SDL_SCANCODE_UP, KEY_UP},
-    {SDL_SCANCODE_RIGHT, KEY_RIGHT},   {SDL_SCANCODE_DOWN, KEY_DOWN},
-    {SDL_SCANCODE_A, KEY_A},           {SDL_SCANCODE_D, KEY_D},
-    {SDL_SCANCODE_Q, KEY_Q},           {SDL_SCANCODE_S, KEY_S},
-    {SDL_SCANCODE_W, KEY_W},           {SDL_SCANCODE_Z, KEY_Z},
+    {SDL_SCANCODE_RETURN, KEY_RETURN},
+    {SDL_SCANCODE_KP_ENTER, KEY_RETURN},
+    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
+    {SDL_SCANCODE_SPACE, KEY_SPACE},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE},
+    {SDL_SCANCODE_TAB, KEY_TAB},
+    {SDL_SCANCODE_PAUSE, KEY_PAUSE},
+    {SDL_SCANCODE_CAPSLOCK, KEY_CAPSLOCK},
+    {SDL_SCANCODE_PAGEUP, KEY_PAGEUP},
+    {SDL_SCANCODE_PAGEDOWN, KEY_PAGEDOWN},
+    {SDL_SCANCODE_END, KEY_END},
+    {SDL_SCANCODE_HOME, KEY_HOME},
+    {SDL_SCANCODE_LEFT, KEY_LEFT},
+    {SDL_SCANCODE_UP, KEY_UP},
+    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+    {SDL_SCANCODE_DOWN, KEY_DOWN},
+    {SDL_SCANCODE_INSERT, KEY_INSERT},
+    {SDL_SCANCODE_DELETE, KEY_DELETE},
+    {SDL_SCANCODE_KP_MULTIPLY, KEY_KEYPAD_MULTIPLY},
+    {SDL_SCANCODE_KP_PLUS, KEY_KEYPAD_PLUS},
+    {SDL_SCANCODE_KP_MINUS, KEY_KEYPAD_MINUS},
+    {SDL_SCANCODE_KP_PERIOD, KEY_KEYPAD_PERIOD},
+    {SDL_SCANCODE_KP_DIVIDE, KEY_KEYPAD_DIVIDE},
+    {SDL_SCANCODE_LSHIFT, KEY_LSHIFT},
+    {SDL_SCANCODE_RSHIFT, KEY_RSHIFT},
+    {SDL_SCANCODE_LCTRL, KEY_LCTRL},
+    {SDL_SCANCODE_RCTRL, KEY_RCTRL},
+    {SDL_SCANCODE_LALT, KEY_LALT},
+    {SDL_SCANCODE_RALT, KEY_RALT},
+    {SDL_SCANCODE_SEMICOLON, KEY_SEMICOLON},
+    {SDL_SCANCODE_EQUALS, KEY_EQUALS},
+    {SDL_SCANCODE_COMMA, KEY_COMMA},
+    {SDL_SCANCODE_MINUS, KEY_MINUS},
+    {SDL_SCANCODE_PERIOD, KEY_PERIOD},
+    {SDL_SCANCODE_SLASH, KEY_SLASH},
+    {SDL_SCANCODE_GRAVE, KEY_GRAVE},
+    {SDL_SCANCODE_LEFTBRACKET, KEY_LEFTBRACKET},
+    {SDL_SCANCODE_BACKSLASH, KEY_BACKSLASH},
+    {SDL_SCANCODE_RIGHTBRACKET, KEY_RIGHTBRACKET},
+    {SDL_SCANCODE_APOSTROPHE, KEY_APOSTROPHE},
 };
 
 int KeyFromScancode(SDL_Scancode scancode) {
+	// Letters, digits and the numbered rows run in order in both tables.
+	if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return KEY_A + (scancode - SDL_SCANCODE_A);
+	if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return KEY_0 + 1 + (scancode - SDL_SCANCODE_1);
+	if (scancode == SDL_SCANCODE_0) return KEY_0;
+	if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+		return KEY_KEYPAD0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+	if (scancode == SDL_SCANCODE_KP_0) return KEY_KEYPAD0;
+	if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return KEY_F1 + (scancode - SDL_SCANCODE_F1);
 	for (const SScancodeKey& entry : kScancodeKeys) {
 		if (entry.m_nScancode == scancode) return entry.m_nKey;
 	}
 	return -1;
+}
+
+int KeyFromMouseButton(int button) {
+	switch (button) {
+		case SDL_BUTTON_LEFT:
+			return KEY_LBUTTON;
+		case SDL_BUTTON_RIGHT:
+			return KEY_RBUTTON;
+		case SDL_BUTTON_MIDDLE:
+			return KEY_MBUTTON;
+		case SDL_BUTTON_X1:
+			return KEY_X1BUTTON;
+		case SDL_BUTTON_X2:
+			return KEY_X2BUTTON;
+		default:
+			return -1;
+	}
 }
 
 bool IsSet(const char* name) {
@@ -162,8 +220,8 @@ void CWindow::AddPadInput(CFrameInput* record) {
 	AddPadKeys(pad, held);
 	for (int key = 0; key < kKeyCount; ++key) {
 		if (held[key]) {
-			if (!m_bPadHeld[key] && !record->m_bDown[key]) record->m_bPressed[key] = true;
-			record->m_bDown[key] = true;
+			if (!m_bPadHeld[key]) record->m_bPadPressed[key] = true;
+			record->m_bPadDown[key] = true;
 		}
 		m_bPadHeld[key] = held[key];
 	}
@@ -211,8 +269,8 @@ bool CWindow::HandleNextEvent() {
 		}
 		case SDL_MOUSEBUTTONDOWN:
 		case SDL_MOUSEBUTTONUP:
-			if (!m_bLiveInput || event.button.button != SDL_BUTTON_LEFT) break;
-			SetKey(KEY_LBUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+			if (!m_bLiveInput) break;
+			SetKey(KeyFromMouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
 			break;
 		case SDL_CONTROLLERDEVICEADDED:
 			m_Gamepads.Open(event.cdevice.which);

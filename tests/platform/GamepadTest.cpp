@@ -24,9 +24,9 @@ std::string KeysHeld(const CPadState& pad) {
 	bool keys[kKeyCount] = {};
 	AddPadKeys(pad, keys);
 	std::string held;
-	const std::pair<int, const char*> names[] = {{KEY_W, "W"},           {KEY_A, "A"},          {KEY_S, "S"},
-	                                             {KEY_D, "D"},           {KEY_SPACE, "Space"},  {KEY_Q, "Q"},
-	                                             {KEY_RETURN, "Return"}, {KEY_ESCAPE, "Escape"}};
+	const std::pair<int, const char*> names[] = {{KEY_W, "W"},           {KEY_A, "A"},         {KEY_S, "S"},
+	                                             {KEY_D, "D"},           {KEY_SPACE, "Space"}, {KEY_Q, "Q"},
+	                                             {KEY_RETURN, "Return"}, {KEY_PAUSE, "Pause"}, {KEY_ESCAPE, "Escape"}};
 	int count = 0;
 	for (int k = 0; k < kKeyCount; ++k) count += keys[k] ? 1 : 0;
 	for (const auto& [key, name] : names) {
@@ -57,7 +57,7 @@ TEST(PadKeys, EachControlHoldsTheKeyItStandsFor) {
 	    {Pad({PAD_DPAD_DOWN, PAD_DPAD_LEFT}), "A S"},
 	    {Pad({PAD_DPAD_RIGHT}), "D"},
 	    {Pad({PAD_A}), "Space"},
-	    {Pad({PAD_START}), "Return"},
+	    {Pad({PAD_START}), "Return Pause"},
 	    {Pad({PAD_BACK}), "Escape"},
 	    {Pad({PAD_RIGHT_SHOULDER}), "Q"},
 	    {Pad({}, 0.0f, 0.0f, 1.0f), "Q"},

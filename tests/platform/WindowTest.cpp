@@ -33,9 +33,16 @@ TEST(WindowKeys, PhysicalKeysMapToGameCodes) {
 	    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
 	    {SDL_SCANCODE_UP, KEY_UP},
 	    {SDL_SCANCODE_DOWN, KEY_DOWN},
-	    {SDL_SCANCODE_F1, -1},
-	    {SDL_SCANCODE_E, -1},
-	    {SDL_SCANCODE_LSHIFT, -1},
+	    {SDL_SCANCODE_F1, KEY_F1},
+	    {SDL_SCANCODE_E, KEY_E},
+	    {SDL_SCANCODE_P, KEY_P},
+	    {SDL_SCANCODE_LSHIFT, KEY_LSHIFT},
+	    {SDL_SCANCODE_PAUSE, KEY_PAUSE},
+	    // Keys no action can sensibly take, and keys of other keyboards, are not read.
+	    {SDL_SCANCODE_F13, -1},
+	    {SDL_SCANCODE_APPLICATION, -1},
+	    {SDL_SCANCODE_NONUSBACKSLASH, -1},
+	    {SDL_SCANCODE_LGUI, -1},
 	};
 	for (const SCase& c : cases) {
 		EXPECT_EQ(WindowKeyFromScancode(c.m_nScancode), c.m_nKey) << SDL_GetScancodeName(c.m_nScancode);

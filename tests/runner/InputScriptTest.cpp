@@ -224,17 +224,22 @@ TEST(InputScriptTest, OutputPathsAreResolvedAgainstTheStartingDirectory) {
 }
 
 TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {
-	for (int key : {KEY_W, KEY_A, KEY_S, KEY_D, KEY_Q, KEY_Z, KEY_SPACE, KEY_RETURN, KEY_ESCAPE, KEY_UP, KEY_DOWN,
-	                KEY_LEFT, KEY_RIGHT, KEY_LBUTTON}) {
+	for (int key : std::initializer_list<int>{
+	         KEY_W,       KEY_A,       KEY_S,           KEY_D,     KEY_Q,      KEY_Z,         KEY_SPACE, KEY_RETURN,
+	         KEY_ESCAPE,  KEY_UP,      KEY_DOWN,        KEY_LEFT,  KEY_RIGHT,  KEY_LBUTTON,   KEY_E,     KEY_P,
+	         KEY_RBUTTON, KEY_F1 + 11, KEY_KEYPAD0 + 5, KEY_0 + 9, KEY_LSHIFT, KEY_APOSTROPHE}) {
 		SCOPED_TRACE(key);
 		const char* name = ScriptKeyName(key);
 		ASSERT_NE(name, nullptr);
 		EXPECT_EQ(ScriptKeyFromName(name), key);
 	}
+	EXPECT_EQ(ScriptKeyFromName("e"), KEY_E);
+	EXPECT_EQ(ScriptKeyFromName("keypad5"), KEY_KEYPAD0 + 5);
 	EXPECT_EQ(ScriptKeyFromName("Spac"), -1);
 	EXPECT_EQ(ScriptKeyFromName("Spaces"), -1);
 	EXPECT_EQ(ScriptKeyFromName(""), -1);
-	EXPECT_EQ(ScriptKeyName(0x70), nullptr);
+	EXPECT_EQ(ScriptKeyFromName("PadA"), -1) << "pad buttons are not keys";
+	EXPECT_EQ(ScriptKeyName(0x07), nullptr);
 }
 
 TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
@@ -260,9 +265,10 @@ TEST(ScriptRecorderTest, RecordedPlayReadsBackAsTheSameInput) {
 	EXPECT_EQ(script.m_nSeed, 42u);
 	// A play started in a stage replays from that stage.
 	EXPECT_EQ(script.m_Stage, "Stage2");
+	// Keys that change in one frame are written in the order of the key names' table.
 	EXPECT_EQ(Describe(script), std::vector<std::string>({
-	                                "1 down " + std::to_string(KEY_W),
 	                                "1 down " + std::to_string(KEY_SPACE),
+	                                "1 down " + std::to_string(KEY_W),
 	                                "1 mouse 10,-4",
 	                                "3 up " + std::to_string(KEY_SPACE),
 	                                "3 mouse -2,0",

@@ -9,6 +9,7 @@
 
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
+#include "platform/KeyNames.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ namespace {
 struct SCodeName {
 	int m_nCode;
 	const char* m_pName;
-};
-
-constexpr SCodeName kKeyNames[] = {
-    {KEY_W, "W"},           {KEY_A, "A"},
-    {KEY_S, "S"},           {KEY_D, "D"},
-    {KEY_Q, "Q"},           {KEY_Z, "Z"},
-    {KEY_SPACE, "Space"},   {KEY_RETURN, "Return"},
-    {KEY_ESCAPE, "Escape"}, {KEY_UP, "Up"},
-    {KEY_DOWN, "Down"},     {KEY_LEFT, "Left"},
-    {KEY_RIGHT, "Right"},   {KEY_LBUTTON, "LButton"},
 };
 
 constexpr SCodeName kPadButtonNames[] = {
@@ -220,22 +211,15 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 
 }  // namespace
 
-int ScriptKeyFromName(const std::string& name) { return CodeFromName(kKeyNames, name); }
+int ScriptKeyFromName(const std::string& name) { return KeyFromName(name); }
 
-const char* ScriptKeyName(int key) { return NameOfCode(kKeyNames, key); }
+const char* ScriptKeyName(int key) { return KeyName(key); }
 
 int ScriptPadButtonFromName(const std::string& name) { return CodeFromName(kPadButtonNames, name); }
 
 const char* ScriptPadButtonName(int button) { return NameOfCode(kPadButtonNames, button); }
 
-const std::vector<int>& ScriptKeys() {
-	static const std::vector<int> s_Keys = [] {
-		std::vector<int> keys;
-		for (const SCodeName& entry : kKeyNames) keys.push_back(entry.m_nCode);
-		return keys;
-	}();
-	return s_Keys;
-}
+const std::vector<int>& ScriptKeys() { return NamedKeys(); }
 
 bool CInputScript::Parse(const std::string& text, std::string* error) {
 	CInputScript parsed;

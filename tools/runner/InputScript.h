@@ -33,10 +33,11 @@
 //   at 90 pad unplug      the pad is pulled out
 //
 // Frames count the updates of the frame loop from 0, and the lines follow them: a line whose frame comes
-// before the frame of a line above it is a mistake. Keys: W A S D Q Z Space
-// Return Escape Up Down Left Right LButton; pad buttons: PadA PadB PadX PadY
-// PadBack PadStart PadLB PadRB PadUp PadDown PadLeft PadRight (letter case
-// does not matter). Sticks run from -1 to 1 (y downward), triggers from 0 to 1.
+// before the frame of a line above it is a mistake. Keys by the names of platform/KeyNames.h: letters
+// and digits as themselves, Space Return Escape Up Down Left Right, LButton RButton MButton, F1 to F12,
+// LShift, Keypad5 and the rest of that table; pad buttons: PadA PadB PadX PadY PadBack PadStart PadLB
+// PadRB PadUp PadDown PadLeft PadRight (letter case does not matter). Sticks run from -1 to 1 (y
+// downward), triggers from 0 to 1.
 enum EScriptAction {
 	SCRIPT_DOWN,
 	SCRIPT_UP,
@@ -97,7 +98,7 @@ public:
 	std::vector<CScriptCommand> m_Commands;
 };
 
-// The key code of a script key name, or -1.
+// The key code of a script key name, or -1 (the names of platform/KeyNames.h).
 int ScriptKeyFromName(const std::string& name);
 // The script name of a key code, or null for keys the game does not read.
 const char* ScriptKeyName(int key);
