@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Sprite.h"
+#include "platform/UserFiles.h"
 #include "platform/WindowIcon.h"
 #include "resource/MeshManager.h"
 #include "resource/SoundLevels.h"
@@ -38,6 +39,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 		std::fprintf(stderr, "morrowgate: %s\n", error.c_str());
 		return START_NO_DISPLAY;
 	}
+	m_pSettings = std::make_unique<CSettingsFile>(UserFilePath(USER_FILE_SETTINGS), &m_Console);
+	m_pSettings->Load();
 	if (!ChooseContentRoot(argv0))
 		std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
 	const CImage icon = MakeWindowIcon();
@@ -49,9 +52,10 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	if (options.m_bFollowFocus) m_Window.SetFocusHandler([this](bool focused) { m_nRunning = focused ? 1 : 0; });
 	m_bStarted = true;
 
-	bool fullscreen = options.m_nFullscreen == FULLSCREEN_YES;
-	if (options.m_nFullscreen == FULLSCREEN_ASK)
-		fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
+	const EFullscreenAnswer standing = m_pSettings->Get().m_nFullScreen;
+	const EFullscreenAnswer answer = standing != FULLSCREEN_ASK ? standing : options.m_nFullscreen;
+	bool fullscreen = answer == FULLSCREEN_YES;
+	if (answer == FULLSCREEN_ASK) fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
 
 	// The device first: everything below that holds its resources goes before it in Shutdown.
 	CDevice* device = m_Graphics.InitDevice(&m_Window, fullscreen);
@@ -83,6 +87,7 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_Services.m_pRandom = &m_Random;
 	m_Services.m_pDrawRandom = &m_DrawRandom;
 	m_Services.m_pConsole = &m_Console;
+	m_Services.m_pSettings = m_pSettings.get();
 
 	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics, CSceneManager::CSceneFactory(),
 	                                                  options.m_nFirstStage);
@@ -137,6 +142,8 @@ void CApplication::Shutdown() {
 
 	if (m_pSceneManager) m_pSceneManager->DeleteScene();
 	m_pSceneManager.reset();
+	// A window closed on the options screen keeps what was set there.
+	if (m_pSettings) m_pSettings->Save();
 
 	// The device and the audio context belong to the window: let them go
 	// while it still exists, and the device after everything holding its

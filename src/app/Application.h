@@ -7,6 +7,7 @@
 #include "app/FrameTimer.h"
 #include "base/Random.h"
 #include "platform/Clock.h"
+#include "data/SettingsFile.h"
 #include "platform/Console.h"
 #include "platform/Window.h"
 #include "view/Graphics.h"
@@ -19,14 +20,9 @@ class CSoundPort;
 class CSpriteManager;
 class CTextureManager;
 
-enum EFullscreenAnswer {
-	FULLSCREEN_ASK,
-	FULLSCREEN_NO,
-	FULLSCREEN_YES,
-};
-
 struct CStartOptions {
-	// The full-screen question is asked unless a script has the answer.
+	// The full-screen question is asked unless a script has the answer; a standing answer in the player's
+	// settings (FullScreen{ yes } or { no }) comes before both.
 	EFullscreenAnswer m_nFullscreen = FULLSCREEN_ASK;
 	// The random seed is the calendar time unless a fixed one is given.
 	bool m_bFixedSeed = false;
@@ -64,10 +60,10 @@ public:
 	CApplication(const CApplication&) = delete;
 	CApplication& operator=(const CApplication&) = delete;
 
-	// Everything up to the loop, in the game's order: window, full-screen
-	// question, device and camera, sound, texture and mesh caches, sprite
-	// queue, random seed, scenes, frame timer, the sprite queue's device,
-	// running flag.
+	// Everything up to the loop, in the game's order: the player's settings,
+	// window, full-screen question, device and camera, sound, texture and mesh
+	// caches, sprite queue, random seed, scenes, frame timer, the sprite
+	// queue's device, running flag.
 	EStartResult Start(const char* argv0, const CStartOptions& options);
 	// Handles every waiting window event, then runs one pass of the frame
 	// loop. False once the game has asked to end (the pass is not run).
@@ -102,6 +98,7 @@ private:
 	void RunPass(const CFrameInput* given);
 
 	CConsole m_Console;
+	std::unique_ptr<CSettingsFile> m_pSettings;
 	CWindow m_Window;
 	CGraphics m_Graphics;
 	std::unique_ptr<CSoundManager> m_pSoundManager;

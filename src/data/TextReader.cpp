@@ -76,6 +76,12 @@ int CTextReader::FindInText(const std::string& name, std::string text, const std
 	return SearchKeyword(keyword);
 }
 
+int CTextReader::OpenAtStart(const std::string& name, std::string text) {
+	if (m_bOpen) return 0;
+	OpenText(name, static_cast<std::string&&>(text));
+	return 1;
+}
+
 std::string CTextReader::GetString() {
 	if (!m_bOpen) return std::string();
 	if (m_bEof) {

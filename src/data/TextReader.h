@@ -28,6 +28,9 @@ public:
 	int Find(const std::string& file, const std::string& keyword);
 	// Find on text already in memory; `name` stands for the file in notes.
 	int FindInText(const std::string& name, std::string text, const std::string& keyword);
+	// Opens text already in memory at its start, for a reader that takes every token in turn (a file whose
+	// blocks are read in order, such as a player's own file). 0 when a file is already open.
+	int OpenAtStart(const std::string& name, std::string text);
 	// The next value token; empty when no file is open or at the end.
 	std::string GetString();
 	void Close();

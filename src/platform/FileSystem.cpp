@@ -1,11 +1,15 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <limits.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -125,6 +129,75 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t ma
 	std::fclose(file);
 	if (!ok) out->clear();
 	return ok;
+}
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+	if (folder.empty() || IsDirectory(folder)) return true;
+	const std::string parent = DirectoryOf(folder);
+	if (!parent.empty() && parent != folder && !MakeFolders(parent, error)) return false;
+	if (mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectory(folder))) return true;
+	if (error) *error = "cannot make the folder " + folder + ": " + std::strerror(errno);
+	return false;
+}
+
+namespace {
+
+// Writes all of the text to a descriptor, through short writes and interruptions.
+bool WriteAll(int fd, const std::string& text) {
+	size_t done = 0;
+	while (done < text.size()) {
+		const ssize_t n = write(fd, text.data() + done, text.size() - done);
+		if (n < 0 && errno == EINTR) continue;
+		if (n <= 0) return false;
+		done += static_cast<size_t>(n);
+	}
+	return true;
+}
+
+}  // namespace
+
+bool WriteTemporaryBeside(const std::string& path, const std::string& text, std::string* temporary,
+                          std::string* error) {
+	const std::string folder = DirectoryOf(path);
+	if (!MakeFolders(folder, error)) return false;
+	// mkstemp makes a new file of a name nobody else holds, readable by the user alone, and follows no link.
+	std::string name = path + ".XXXXXX";
+	const int fd = mkstemp(name.data());
+	if (fd < 0) {
+		if (error)
+			*error = "cannot write in " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
+		return false;
+	}
+	const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+	const int writeError = errno;
+	if (close(fd) != 0 || !written) {
+		if (error) *error = "cannot write " + name + ": " + std::strerror(written ? errno : writeError);
+		unlink(name.c_str());
+		return false;
+	}
+	*temporary = name;
+	return true;
+}
+
+bool ReplaceWithTemporary(const std::string& temporary, const std::string& path, std::string* error) {
+	if (rename(temporary.c_str(), path.c_str()) != 0) {
+		if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
+		unlink(temporary.c_str());
+		return false;
+	}
+	// The rename itself is made lasting by flushing the folder that holds it.
+	const std::string folder = DirectoryOf(path);
+	const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (dir >= 0) {
+		fsync(dir);
+		close(dir);
+	}
+	return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+	std::string temporary;
+	return WriteTemporaryBeside(path, text, &temporary, error) && ReplaceWithTemporary(temporary, path, error);
 }
 
 std::string FindContentBeside(const std::string& exeDir) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/SettingsFile.h"
 #include "data/TextReader.h"
 #include "data/Values.h"
 #include "object/Collision.h"
@@ -21,6 +22,7 @@ const char* const kPlayerFile = "Data/Player.txt";
 constexpr float kArmPivot = 0.3388f;
 constexpr float kBobDivisor = 300.0f;
 constexpr float kArrowTurn = 2.0f;
+constexpr float kPercent = 100.0f;
 constexpr float kAimPitchLimit = 30.0f;
 constexpr float kCameraLagLimit = 10.0f;
 constexpr float kCameraCatchUp = 0.8f;
@@ -229,11 +231,12 @@ void CPlayer::UpdateControl(const CFrameInput& input) {
 }
 
 void CPlayer::Move(const CFrameInput& input) {
+	const CKeyBindings& keys = SettingsOrDefaults(m_Services.m_pSettings).m_Keys;
 	CVector3 walk;
-	if (input.IsDown(KEY_W)) walk.z = 1.0f;
-	else if (input.IsDown(KEY_S)) walk.z = -1.0f;
-	if (input.IsDown(KEY_A)) walk.x = -1.0f;
-	else if (input.IsDown(KEY_D)) walk.x = 1.0f;
+	if (keys.IsDown(input, ACTION_FORWARD)) walk.z = 1.0f;
+	else if (keys.IsDown(input, ACTION_BACK)) walk.z = -1.0f;
+	if (keys.IsDown(input, ACTION_LEFT)) walk.x = -1.0f;
+	else if (keys.IsDown(input, ACTION_RIGHT)) walk.x = 1.0f;
 
 	if (walk == CVector3()) {
 		m_nBob = 0;
@@ -268,7 +271,7 @@ void CPlayer::Move(const CFrameInput& input) {
 		}
 	}
 
-	if (!input.IsDown(KEY_SPACE)) {
+	if (!keys.IsDown(input, ACTION_JUMP)) {
 		m_bJumpLatch = 0;
 		return;
 	}
@@ -281,18 +284,25 @@ void CPlayer::Move(const CFrameInput& input) {
 }
 
 void CPlayer::Look(const CFrameInput& input) {
-	if (input.IsDown(KEY_UP)) m_vAim.x -= kArrowTurn;
-	if (input.IsDown(KEY_DOWN)) m_vAim.x += kArrowTurn;
-	if (input.IsDown(KEY_LEFT)) m_vAim.y -= kArrowTurn;
-	if (input.IsDown(KEY_RIGHT)) m_vAim.y += kArrowTurn;
-	m_vAim.y += input.m_fLookX * m_fPadLookSpeed;
-	m_vAim.x += input.m_fLookY * m_fPadLookSpeed;
+	const CSettings& settings = SettingsOrDefaults(m_Services.m_pSettings);
+	const CKeyBindings& keys = settings.m_Keys;
+	if (keys.IsDown(input, ACTION_LOOK_UP)) m_vAim.x -= kArrowTurn;
+	if (keys.IsDown(input, ACTION_LOOK_DOWN)) m_vAim.x += kArrowTurn;
+	if (keys.IsDown(input, ACTION_LOOK_LEFT)) m_vAim.y -= kArrowTurn;
+	if (keys.IsDown(input, ACTION_LOOK_RIGHT)) m_vAim.y += kArrowTurn;
+	// The player's speeds are percentages of the designer's; inverting turns the mouse's and the stick's
+	// up and down round (the look keys say which way they look and keep it).
+	const float padSpeed = static_cast<float>(settings.m_nPadLookSpeed) / kPercent;
+	const float mouseSpeed = static_cast<float>(settings.m_nMouseSpeed) / kPercent;
+	const float vertical = settings.m_bInvertLook ? -1.0f : 1.0f;
+	m_vAim.y += input.m_fLookX * m_fPadLookSpeed * padSpeed;
+	m_vAim.x += input.m_fLookY * m_fPadLookSpeed * padSpeed * vertical;
 
 	CPoint p = m_ptCursor;
 	p.x += input.m_nCursorDx;
 	p.y += input.m_nCursorDy;
-	m_vAim.y += static_cast<float>(p.x - m_ptCursor.x) / m_fMouseAng;
-	m_vAim.x += static_cast<float>(p.y - m_ptCursor.y) / m_fMouseAng;
+	m_vAim.y += static_cast<float>(p.x - m_ptCursor.x) / m_fMouseAng * mouseSpeed;
+	m_vAim.x += static_cast<float>(p.y - m_ptCursor.y) / m_fMouseAng * mouseSpeed * vertical;
 
 	if (CWindow* window = m_Services.m_pWindow) {
 		const CRect r = window->GetClientRect();
@@ -415,7 +425,7 @@ void CPlayer::UpdateCamera() {
 }
 
 void CPlayer::UpdateWater(const CFrameInput& input) {
-	m_bSpraying = input.IsDown(KEY_Q) || input.IsDown(KEY_LBUTTON);
+	m_bSpraying = SettingsOrDefaults(m_Services.m_pSettings).m_Keys.IsDown(input, ACTION_SHOOT);
 	if (m_bSpraying) FireDrop();
 	else FadeShotSounds();
 	if (m_bDropsActive) UpdateDrops();

@@ -5,6 +5,7 @@ class CConsole;
 class CDevice;
 class CMeshManager;
 class CRandom;
+class CSettingsFile;
 class CSoundPort;
 class CSpriteManager;
 class CTextureManager;
@@ -13,7 +14,8 @@ class CWindow;
 // What the scenes, the stage, the player and every object are handed to do their work: the services the
 // application builds once and passes down. None is owned here; each outlives whatever it was handed to. The
 // device, the camera and the window may be missing; the caches, the sprite queue, the sound port, the two
-// generators and the console are always there. A test builds its own record, with fakes where it needs them.
+// generators and the console are always there. The player's settings may be missing too (the defaults
+// hold then: SettingsOrDefaults). A test builds its own record, with fakes where it needs them.
 struct CServices {
 	CDevice* m_pDevice = nullptr;  // null: nothing is drawn (loading needs no device)
 	CCamera* m_pCamera = nullptr;  // null: nothing follows or faces the camera
@@ -27,4 +29,6 @@ struct CServices {
 	CRandom* m_pRandom = nullptr;
 	CRandom* m_pDrawRandom = nullptr;
 	CConsole* m_pConsole = nullptr;
+	// What the player set (volumes, look speeds, keys); the options screen edits and saves them.
+	CSettingsFile* m_pSettings = nullptr;
 };

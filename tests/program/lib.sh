@@ -1,6 +1,7 @@
 # Shared by the whole-program tests: a private X server (Xvfb) with a small
 # window manager (openbox), software OpenGL and silent OpenAL, cleaned up on
-# exit. Source it, then call mg_start_x.
+# exit. Source it, then call mg_start_x. The player's settings and progress of every program it runs are
+# kept in the work folder ($XDG_CONFIG_HOME, $XDG_STATE_HOME).
 #
 #   mg_start_x [WIDTHxHEIGHT]   start the server (default 1024x768) and wait until it is ready
 #   mg_find_window NAME [SECS]  id of the visible top-level window titled NAME
@@ -17,6 +18,10 @@ MG_BUILD_DIR=${MG_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../build" &
 MG_BUILD_DIR=$(cd "$MG_BUILD_DIR" && pwd)
 MG_WORK=$(mktemp -d "${TMPDIR:-/tmp}/mg-test.XXXXXX")
 MG_PIDS=()
+# The player's own files (settings, progress) of every program the test runs live in its work folder,
+# never in the machine's home: a test starts from the defaults unless it writes a settings file there.
+export XDG_CONFIG_HOME="$MG_WORK/config"
+export XDG_STATE_HOME="$MG_WORK/state"
 
 mg_cleanup() {
 	local pid
