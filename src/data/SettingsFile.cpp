@@ -22,7 +22,4 @@ bool CSettingsFile::Save() {
 	return true;
 }
 
-const CSettings& SettingsOrDefaults(const CSettingsFile* file) {
-	static const CSettings s_Defaults;
-	return file ? file->Get() : s_Defaults;
-}
+CSettings SettingsOrDefaults(const CSettingsFile* file) { return file ? file->Get() : CSettings(); }

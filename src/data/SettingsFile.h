@@ -34,4 +34,4 @@ private:
 };
 
 // The settings of a file, or the defaults when there is none (a test's world, a tool).
-const CSettings& SettingsOrDefaults(const CSettingsFile* file);
+CSettings SettingsOrDefaults(const CSettingsFile* file);

@@ -14,4 +14,4 @@ int KeyFromName(const std::string& name);
 // What a player reads for a key code; empty for codes the game does not read.
 std::string KeyLabel(int key);
 // Every key code that has a name, in a fixed order.
-const std::vector<int>& NamedKeys();
+std::vector<int> NamedKeys();

@@ -231,7 +231,7 @@ void CPlayer::UpdateControl(const CFrameInput& input) {
 }
 
 void CPlayer::Move(const CFrameInput& input) {
-	const CKeyBindings& keys = SettingsOrDefaults(m_Services.m_pSettings).m_Keys;
+	const CKeyBindings keys = SettingsOrDefaults(m_Services.m_pSettings).m_Keys;
 	CVector3 walk;
 	if (keys.IsDown(input, ACTION_FORWARD)) walk.z = 1.0f;
 	else if (keys.IsDown(input, ACTION_BACK)) walk.z = -1.0f;
@@ -284,7 +284,7 @@ void CPlayer::Move(const CFrameInput& input) {
 }
 
 void CPlayer::Look(const CFrameInput& input) {
-	const CSettings& settings = SettingsOrDefaults(m_Services.m_pSettings);
+	const CSettings settings = SettingsOrDefaults(m_Services.m_pSettings);
 	const CKeyBindings& keys = settings.m_Keys;
 	if (keys.IsDown(input, ACTION_LOOK_UP)) m_vAim.x -= kArrowTurn;
 	if (keys.IsDown(input, ACTION_LOOK_DOWN)) m_vAim.x += kArrowTurn;

@@ -108,8 +108,11 @@ TEST(SettingsReader, KeepsEveryGoodValueAndTakesTheDefaultForTheRest) {
 		std::string line;
 		const CSettings read = Read(c.m_Text, &line);
 		EXPECT_TRUE(read == c.m_Expected) << SettingsText(read);
-		if (*c.m_pIgnored) EXPECT_NE(line.find(c.m_pIgnored), std::string::npos) << line;
-		else EXPECT_EQ(line, "");
+		if (*c.m_pIgnored) {
+			EXPECT_NE(line.find(c.m_pIgnored), std::string::npos) << line;
+		} else {
+			EXPECT_EQ(line, "");
+		}
 	}
 }
 
@@ -144,8 +147,11 @@ TEST(SettingsReader, KeysNameActionsAndKeysByTheirWrittenNames) {
 		const CSettings read = Read(c.m_pText, &line);
 		EXPECT_EQ(read.m_Keys.GetKey(c.m_nAction, 0), c.m_nFirst);
 		EXPECT_EQ(read.m_Keys.GetKey(c.m_nAction, 1), c.m_nSecond);
-		if (*c.m_pIgnored) EXPECT_NE(line.find(c.m_pIgnored), std::string::npos) << line;
-		else EXPECT_EQ(line, "");
+		if (*c.m_pIgnored) {
+			EXPECT_NE(line.find(c.m_pIgnored), std::string::npos) << line;
+		} else {
+			EXPECT_EQ(line, "");
+		}
 	}
 }
 

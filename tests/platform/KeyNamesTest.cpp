@@ -33,7 +33,9 @@ TEST(KeyNames, EveryKeyTheWindowReadsHasOneNameAndALabel) {
 		EXPECT_TRUE(names.insert(name).second) << "named twice";
 		EXPECT_FALSE(KeyLabel(key).empty());
 		EXPECT_EQ(KeyFromName(name), key);
-		if (!IsMouseButton(key)) EXPECT_TRUE(reached.count(key)) << "no key of the keyboard gives it";
+		if (!IsMouseButton(key)) {
+			EXPECT_TRUE(reached.count(key)) << "no key of the keyboard gives it";
+		}
 	}
 }
 

@@ -219,7 +219,7 @@ int ScriptPadButtonFromName(const std::string& name) { return CodeFromName(kPadB
 
 const char* ScriptPadButtonName(int button) { return NameOfCode(kPadButtonNames, button); }
 
-const std::vector<int>& ScriptKeys() { return NamedKeys(); }
+std::vector<int> ScriptKeys() { return NamedKeys(); }
 
 bool CInputScript::Parse(const std::string& text, std::string* error) {
 	CInputScript parsed;

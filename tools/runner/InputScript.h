@@ -103,7 +103,7 @@ int ScriptKeyFromName(const std::string& name);
 // The script name of a key code, or null for keys the game does not read.
 const char* ScriptKeyName(int key);
 // Every key code a script can name.
-const std::vector<int>& ScriptKeys();
+std::vector<int> ScriptKeys();
 // The pad button (EPadButton) of a script name such as "PadA", or -1; and back.
 int ScriptPadButtonFromName(const std::string& name);
 const char* ScriptPadButtonName(int button);
