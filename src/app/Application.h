@@ -6,8 +6,8 @@
 
 #include "app/FrameTimer.h"
 #include "base/Random.h"
-#include "platform/Clock.h"
 #include "data/SettingsFile.h"
+#include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Window.h"
 #include "view/Graphics.h"
