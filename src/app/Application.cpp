@@ -18,6 +18,7 @@
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "view/SpriteManager.h"
+#include "view/TextDrawer.h"
 
 namespace {
 const char* const kTitle = "Morrowgate";
@@ -72,6 +73,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_pTextures = std::make_unique<CTextureManager>(&m_Console);
 	m_pMeshes = std::make_unique<CMeshManager>(m_pTextures.get(), &m_Console);
 	m_pSprites = std::make_unique<CSpriteManager>(&m_Console);
+	m_pText = std::make_unique<CTextDrawer>(m_pTextures.get(), &m_Console);
+	m_pText->Load();
 
 	const uint32_t seed = options.m_bFixedSeed ? options.m_nSeed : static_cast<uint32_t>(std::time(nullptr));
 	m_Random.Seed(seed);
@@ -88,6 +91,7 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_Services.m_pDrawRandom = &m_DrawRandom;
 	m_Services.m_pConsole = &m_Console;
 	m_Services.m_pSettings = m_pSettings.get();
+	m_Services.m_pText = m_pText.get();
 
 	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics, CSceneManager::CSceneFactory(),
 	                                                  options.m_nFirstStage);
@@ -149,6 +153,7 @@ void CApplication::Shutdown() {
 	// while it still exists, and the device after everything holding its
 	// resources.
 	if (m_pSoundManager) m_pSoundManager->Shutdown();
+	m_pText.reset();
 	m_pSprites.reset();
 	m_pMeshes.reset();
 	m_pTextures.reset();

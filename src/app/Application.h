@@ -18,6 +18,7 @@ class CSceneManager;
 class CSoundManager;
 class CSoundPort;
 class CSpriteManager;
+class CTextDrawer;
 class CTextureManager;
 
 struct CStartOptions {
@@ -106,6 +107,7 @@ private:
 	std::unique_ptr<CTextureManager> m_pTextures;
 	std::unique_ptr<CMeshManager> m_pMeshes;
 	std::unique_ptr<CSpriteManager> m_pSprites;
+	std::unique_ptr<CTextDrawer> m_pText;
 	CRandom m_Random;
 	CRandom m_DrawRandom;
 	CServices m_Services;

@@ -8,6 +8,7 @@ class CRandom;
 class CSettingsFile;
 class CSoundPort;
 class CSpriteManager;
+class CTextDrawer;
 class CTextureManager;
 class CWindow;
 
@@ -31,4 +32,6 @@ struct CServices {
 	CConsole* m_pConsole = nullptr;
 	// What the player set (volumes, look speeds, keys); the options screen edits and saves them.
 	CSettingsFile* m_pSettings = nullptr;
+	// Run-time lettering from the glyph atlas (values, key names); null: no text is drawn.
+	CTextDrawer* m_pText = nullptr;
 };

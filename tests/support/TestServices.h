@@ -1,7 +1,7 @@
 #pragma once
 
 // A services record of the test's own, built the way the application builds the game's: a console, the
-// texture and mesh caches, a sprite queue, a sound port and the two generators. The sound port is silent
+// texture and mesh caches, a sprite queue, a text drawer, a sound port and the two generators. The sound port is silent
 // (it reaches no sound manager) unless the test puts its own in the record; the device, the camera and the
 // window are missing until the test sets them.
 
@@ -12,6 +12,7 @@
 #include "resource/TextureManager.h"
 #include "view/Services.h"
 #include "view/SpriteManager.h"
+#include "view/TextDrawer.h"
 
 class CTestServices {
 public:
@@ -23,6 +24,7 @@ public:
 		m_Services.m_pRandom = &m_Random;
 		m_Services.m_pDrawRandom = &m_DrawRandom;
 		m_Services.m_pConsole = &m_Console;
+		m_Services.m_pText = &m_Text;
 	}
 	CTestServices(const CTestServices&) = delete;
 	CTestServices& operator=(const CTestServices&) = delete;
@@ -31,6 +33,8 @@ public:
 	CTextureManager m_Textures{&m_Console};
 	CMeshManager m_Meshes{&m_Textures, &m_Console};
 	CSpriteManager m_Sprites{&m_Console};
+	// Without its atlas until a test loads one: it draws nothing then.
+	CTextDrawer m_Text{&m_Textures, &m_Console};
 	CSoundPort m_SilentSound;
 	CRandom m_Random;
 	CRandom m_DrawRandom;

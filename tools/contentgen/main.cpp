@@ -3,6 +3,7 @@
 
 #include "DoorContent.h"
 #include "FireContent.h"
+#include "FontAtlas.h"
 #include "Icons.h"
 #include "Meshes.h"
 #include "MoverContent.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
 	GenerateMeshes(root);
 	GenerateTextures(root);
 	GeneratePictures(root);
+	GenerateFontAtlas(root);
 	GenerateSounds(root);
 	GenerateMoverContent(root);
 	GenerateDoorContent(root);

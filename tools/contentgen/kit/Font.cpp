@@ -129,3 +129,47 @@ float CFont::FitHeight(const std::string& text, float maxWidth, float maxInkHeig
 	const float byHeight = reference * maxInkHeight / static_cast<float>(ink.Height());
 	return std::max(1.0f, std::min(byWidth, byHeight));
 }
+
+bool CFont::RenderGlyph(int codepoint, float pixelHeight, int padding, CGlyph* out) const {
+	if (!m_bLoaded) return false;
+	const stbtt_fontinfo& info = m_pState->m_Info;
+	if (codepoint != ' ' && stbtt_FindGlyphIndex(&info, codepoint) == 0) return false;
+	const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+	int advance = 0, bearing = 0;
+	stbtt_GetCodepointHMetrics(&info, codepoint, &advance, &bearing);
+	out->m_fAdvance = static_cast<float>(advance) * scale;
+	int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+	stbtt_GetCodepointBitmapBox(&info, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+	const int gw = std::max(0, x1 - x0), gh = std::max(0, y1 - y0);
+	out->m_Mask = CMask(gw + 2 * padding, gh + 2 * padding);
+	out->m_nLeft = x0 - padding;
+	out->m_nTop = y0 - padding;
+	if (gw == 0 || gh == 0) return true;
+	std::vector<unsigned char> glyph(static_cast<size_t>(gw) * gh, 0);
+	stbtt_MakeCodepointBitmap(&info, glyph.data(), gw, gh, gw, scale, scale, codepoint);
+	for (int y = 0; y < gh; ++y) {
+		for (int x = 0; x < gw; ++x)
+			out->m_Mask.Ref(x + padding, y + padding) =
+			    static_cast<float>(glyph[static_cast<size_t>(y) * gw + x]) / 255.0f;
+	}
+	return true;
+}
+
+float CFont::Kerning(int first, int second, float pixelHeight) const {
+	if (!m_bLoaded) return 0.0f;
+	const stbtt_fontinfo& info = m_pState->m_Info;
+	return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, first, second)) *
+	       stbtt_ScaleForPixelHeight(&info, pixelHeight);
+}
+
+void CFont::LineMetrics(float pixelHeight, float* ascent, float* descent, float* gap) const {
+	*ascent = *descent = *gap = 0.0f;
+	if (!m_bLoaded) return;
+	const stbtt_fontinfo& info = m_pState->m_Info;
+	const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+	int a = 0, d = 0, g = 0;
+	stbtt_GetFontVMetrics(&info, &a, &d, &g);
+	*ascent = static_cast<float>(a) * scale;
+	*descent = static_cast<float>(-d) * scale;
+	*gap = static_cast<float>(g) * scale;
+}

@@ -35,6 +35,21 @@ public:
 	// The pixel height at which the text's ink fits both width and height.
 	float FitHeight(const std::string& text, float maxWidth, float maxInkHeight, float tracking = 0.0f) const;
 
+	// One character by its code point, for a glyph atlas. The mask has `padding` empty pixels on every side
+	// of the glyph's box; the box's place relative to the pen on the baseline (y down) and the pen's
+	// advance come with it. False for a code point the font has no glyph for.
+	struct CGlyph {
+		CMask m_Mask;
+		int m_nLeft = 0;  // the mask's top-left corner from the pen, padding included
+		int m_nTop = 0;
+		float m_fAdvance = 0.0f;
+	};
+	bool RenderGlyph(int codepoint, float pixelHeight, int padding, CGlyph* out) const;
+	// The pen's extra move between two code points (negative: closer).
+	float Kerning(int first, int second, float pixelHeight) const;
+	// Above and below the baseline at a pixel height (both positive), and the gap between lines.
+	void LineMetrics(float pixelHeight, float* ascent, float* descent, float* gap) const;
+
 private:
 	struct CState;
 	std::unique_ptr<CState> m_pState;
