@@ -42,7 +42,7 @@ at 312 console console.txt
 at 313 end
 EOF2
 mg_run_script jump.txt >jump.out 2>jump.err || mg_fail "runner: $(tail -3 jump.err)"
-heights=$(grep -E '^-?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' console.txt | cut -d, -f2)
+heights=$(grep -E '^frame [0-9]+: -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+, -?[0-9]+\.[0-9]+$' console.txt | cut -d, -f2)
 python3 - $heights <<'EOF2' || mg_fail "the rebound jump key: heights $heights"
 import sys
 space, e = (float(v) for v in sys.argv[1:3])
