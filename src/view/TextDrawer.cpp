@@ -284,7 +284,8 @@ void CTextDrawer::Queue(CSpriteManager* sprites, const std::string& text, ETextF
 		                      static_cast<int>(std::lround(quad.m_fV1 * quad.m_pPage->GetHeight()))};
 		const float sx = width / static_cast<float>(source.right - source.left);
 		const float sy = tall / static_cast<float>(source.bottom - source.top);
-		sprites->AddPicture(quad.m_pPage, MatrixScaling(sx, sy, 1.0f) * MatrixTranslation(left, top, 0.0f), source, argb);
+		sprites->AddPicture(quad.m_pPage, MatrixScaling(sx, sy, 1.0f) * MatrixTranslation(left, top, 0.0f), source,
+		                    argb);
 	}
 }
 
