@@ -41,7 +41,7 @@ XDG_CONFIG_HOME="$MG_WORK/config" XDG_STATE_HOME="$MG_WORK/state" XDG_CACHE_HOME
 	"$command" >"$MG_WORK/stdout.txt" 2>"$MG_WORK/stderr.txt" &
 game=$!
 MG_PIDS+=("$game")
-box=$(mg_find_window "フルスクリーン" 60) || mg_fail "the game asked no full-screen question: $(cat "$MG_WORK/stderr.txt")"
+box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the game asked no full-screen question: $(cat "$MG_WORK/stderr.txt")"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
 win=$(mg_find_window "Morrowgate" 30) || mg_fail "the game opened no window"

@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
+#include "platform/Locale.h"
 #include "platform/Sprite.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowIcon.h"
@@ -24,8 +25,6 @@ namespace {
 const char* const kTitle = "Morrowgate";
 // The level of every sound and how far it carries.
 const char* const kMixFile = "Data/Sound.txt";
-const char* const kFullscreenCaption = "フルスクリーン";
-const char* const kFullscreenQuestion = "フルスクリーンにしますか？";
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 }  // namespace
@@ -49,6 +48,9 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 		std::fprintf(stderr, "morrowgate: the window could not be created\n");
 		return START_NO_WINDOW;
 	}
+	const ELanguage language = ChooseLanguage();
+	m_Console.SetLanguage(language);
+	m_Graphics.SetLanguage(language);
 	m_Window.SetLiveInput(options.m_bLiveInput);
 	if (options.m_bFollowFocus) m_Window.SetFocusHandler([this](bool focused) { m_nRunning = focused ? 1 : 0; });
 	m_bStarted = true;
@@ -56,7 +58,9 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	const EFullscreenAnswer standing = m_pSettings->Get().m_nFullScreen;
 	const EFullscreenAnswer answer = standing != FULLSCREEN_ASK ? standing : options.m_nFullscreen;
 	bool fullscreen = answer == FULLSCREEN_YES;
-	if (answer == FULLSCREEN_ASK) fullscreen = AskYesNo(&m_Window, kFullscreenCaption, kFullscreenQuestion);
+	if (answer == FULLSCREEN_ASK)
+		fullscreen = AskYesNo(&m_Window, MessageText(MESSAGE_FULLSCREEN_CAPTION, language),
+		                      MessageText(MESSAGE_FULLSCREEN_QUESTION, language));
 
 	// The device first: everything below that holds its resources goes before it in Shutdown.
 	CDevice* device = m_Graphics.InitDevice(&m_Window, fullscreen);
@@ -105,6 +109,17 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 
 	m_nRunning = 1;
 	return START_OK;
+}
+
+ELanguage CApplication::ChooseLanguage() const {
+	ELanguage language = SystemLanguage();
+	const ELanguageSetting setting = m_pSettings->Get().m_nLanguage;
+	if (setting == LANGUAGE_EN) language = LANGUAGE_ENGLISH;
+	else if (setting == LANGUAGE_JA) language = LANGUAGE_JAPANESE;
+	if (DialogsCanLetter(language)) return language;
+	std::fprintf(stderr, "morrowgate: the display has no font for the \"%s\" messages; they are shown in English\n",
+	             LanguageCode(language));
+	return LANGUAGE_ENGLISH;
 }
 
 bool CApplication::Step() {

@@ -97,6 +97,9 @@ public:
 
 private:
 	void RunPass(const CFrameInput* given);
+	// The language of the messages: the settings' or the system's, or English where the message boxes could not
+	// letter it.
+	ELanguage ChooseLanguage() const;
 
 	CConsole m_Console;
 	std::unique_ptr<CSettingsFile> m_pSettings;

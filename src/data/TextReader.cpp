@@ -43,7 +43,7 @@ int CTextReader::SearchKeyword(const std::string& keyword) {
 	const std::string name = m_Name;
 	Close();
 	if (!m_pConsole) return 0;
-	m_pConsole->Printf("キーワードが見つかりませんでした\n");
+	m_pConsole->Printf("%s\n", m_pConsole->Message(MESSAGE_KEYWORD_NOT_FOUND));
 	m_pConsole->FileNote(name, "%s: keyword \"%s\" not found\n", name.c_str(), keyword.c_str());
 	return 0;
 }

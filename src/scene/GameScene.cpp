@@ -75,7 +75,7 @@ int CGameScene::Init() {
 
 	const std::string name = StageName(m_nStageNo);
 	if (!m_pStage->Init(m_Services, name)) {
-		console->Printf("ステージ初期化エラー");
+		console->Printf("%s", console->Message(MESSAGE_STAGE_ERROR));
 		return 0;
 	}
 	console->Note("%s: stage %d of %d, %zu objects\n", StageFile(m_nStageNo).c_str(), m_nStageNo, m_nLastStage,

@@ -54,7 +54,7 @@ int CTitleScene::Init() {
 	m_pSprite = nullptr;
 	m_pStage = CreateStage();
 	if (m_pStage->Init(m_Services, "Title") == 0) {
-		console->Write("ステージ初期化エラー");
+		console->Write(console->Message(MESSAGE_STAGE_ERROR));
 		return 0;
 	}
 

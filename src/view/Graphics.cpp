@@ -5,12 +5,6 @@
 #include "platform/Window.h"
 #include "view/Camera.h"
 
-namespace {
-const char* const kErrorCaption = "ERROR";
-const char* const kNoGraphicsText = "OpenGL の作成に失敗しました。";
-const char* const kNoGL33Text = "OpenGL 3.3が初期化できません。\n未対応のパソコンと思われます。";
-}  // namespace
-
 CGraphics::CGraphics()
     : m_CreateDevice([](CWindow* window, EDeviceError* error) { return CreateGLDevice(window, error); }),
       m_ReportError([](const char* caption, const char* text) { ShowErrorBox(caption, text); }) {}
@@ -23,7 +17,8 @@ CDevice* CGraphics::InitDevice(CWindow* window, bool fullscreen) {
 	EDeviceError error = DEVICE_OK;
 	CDevice* device = m_CreateDevice(window, &error);
 	if (!device) {
-		m_ReportError(kErrorCaption, error == DEVICE_NO_GRAPHICS_SYSTEM ? kNoGraphicsText : kNoGL33Text);
+		const EMessage text = error == DEVICE_NO_GRAPHICS_SYSTEM ? MESSAGE_NO_GRAPHICS : MESSAGE_NO_GL33;
+		m_ReportError(MessageText(MESSAGE_ERROR_CAPTION, m_nLanguage), MessageText(text, m_nLanguage));
 		return nullptr;
 	}
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Math.h"
+#include "base/Messages.h"
 #include "platform/GLDevice.h"
 
 class CCamera;
@@ -35,6 +36,8 @@ public:
 	// OpenGL device and the platform's error box unless replaced.
 	void SetDeviceFactory(CDeviceFactory factory) { m_CreateDevice = std::move(factory); }
 	void SetErrorReporter(CErrorReporter reporter) { m_ReportError = std::move(reporter); }
+	// The language of the error box (English unless set).
+	void SetLanguage(ELanguage language) { m_nLanguage = language; }
 
 	CDevice* m_pDevice = nullptr;
 	CCamera* m_pCamera = nullptr;
@@ -43,6 +46,7 @@ public:
 private:
 	CDeviceFactory m_CreateDevice;
 	CErrorReporter m_ReportError;
+	ELanguage m_nLanguage = LANGUAGE_ENGLISH;
 };
 
 // The fixed projection of every frame: 45 degrees vertically, 4:3, depth 1 to 1000.

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kNotFoundLine = "キーワードが見つかりませんでした\n";
+const char* const kNotFoundLine = "A keyword was not found\n";
 
 class TextReaderTest : public ::testing::Test {
 protected:
@@ -105,13 +105,20 @@ TEST_F(TextReaderTest, ReadingPastTheEndGivesEmptyValuesAndCloses) {
 TEST_F(TextReaderTest, MissingKeywordOrFilePrintsTheLineOnceAndReadsEmpty) {
 	const std::string file = Write("Data/m.txt", "Other{ 1 }");
 	const std::string missingFile = (m_Dir / "Data/none.txt").string();
-	for (const std::string& name : {file, missingFile}) {
-		m_Console.clear();
-		EXPECT_EQ(m_Reader.Find(name, "Key{"), 0);
-		EXPECT_FALSE(m_Reader.IsOpen());
-		EXPECT_EQ(m_Reader.GetString(), "");
-		EXPECT_EQ(m_Reader.ReadVector(), CVector3(0, 0, 0));
-		EXPECT_EQ(m_Console, kNotFoundLine) << name;
+	const std::pair<ELanguage, const char*> lines[] = {
+	    {LANGUAGE_ENGLISH, kNotFoundLine},
+	    {LANGUAGE_JAPANESE, "キーワードが見つかりませんでした\n"},
+	};
+	for (const auto& [language, line] : lines) {
+		m_Out.SetLanguage(language);
+		for (const std::string& name : {file, missingFile}) {
+			m_Console.clear();
+			EXPECT_EQ(m_Reader.Find(name, "Key{"), 0);
+			EXPECT_FALSE(m_Reader.IsOpen());
+			EXPECT_EQ(m_Reader.GetString(), "");
+			EXPECT_EQ(m_Reader.ReadVector(), CVector3(0, 0, 0));
+			EXPECT_EQ(m_Console, line) << name;
+		}
 	}
 }
 

@@ -43,7 +43,7 @@ at 800 shot cleared.png
 at 801 end
 EOF
 (cd root && mg_run_script --out .. ../play.txt >../play.out 2>../play.err) || mg_fail "runner: $(tail -3 play.err)"
-grep -q "FireSoundLoadMiss\|SwitchSoundLoadMiss\|ステージ初期化エラー" console.txt && mg_fail "the stage did not load whole: $(cat console.txt)"
+grep -q "FireSoundLoadMiss\|SwitchSoundLoadMiss\|$MG_STAGE_ERROR" console.txt && mg_fail "the stage did not load whole: $(cat console.txt)"
 
 for shot in burning sprayed cleared; do
 	convert "$shot.png" -alpha off -depth 8 rgb:"$shot.rgb" || mg_fail "cannot convert $shot.png"

@@ -7,7 +7,7 @@ mg_start_x 1280x720
 game=$!
 MG_PIDS+=("$game")
 
-box=$(mg_find_window "フルスクリーン" 60) || mg_fail "the full-screen question did not appear"
+box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the full-screen question did not appear"
 sleep 0.5
 read -r bw bh bx by < <(mg_window_geometry "$box")
 # Yes is the left one of the two buttons centred at the bottom of the box.

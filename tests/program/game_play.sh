@@ -32,7 +32,7 @@ at 440 console console.txt
 at 441 end
 EOF2
 mg_run_script play.txt >play.out 2>play.err || mg_fail "runner: $(tail -3 play.err)"
-grep -q "ステージ初期化エラー" console.txt && mg_fail "stage 1 did not load"
+grep -qF "$MG_STAGE_ERROR" console.txt && mg_fail "stage 1 did not load"
 grep -q "^Player$" console.txt || mg_fail "the player was not loaded"
 
 # The two position lines, each with the frame Z was held in: after the walk (on the floor, moved ahead) and

@@ -3,7 +3,7 @@
 # exit. Source it, then call mg_start_x. The player's settings and progress of every program it runs are
 # kept in the work folder ($XDG_CONFIG_HOME, $XDG_STATE_HOME).
 #
-#   mg_start_x [WIDTHxHEIGHT]   start the server (default 1024x768) and wait until it is ready
+#   mg_start_x [WIDTHxHEIGHT]   start the server (default 1024x768; MG_XVFB_ARGS adds arguments) and wait until it is ready
 #   mg_find_window NAME [SECS]  id of the visible top-level window titled NAME
 #   mg_window_geometry ID       "width height x y" of a window's client area on screen
 #   mg_wait_exit PID [SECS]     wait for a process; its exit code, or 124 on timeout
@@ -12,6 +12,13 @@
 #   mg_fail MESSAGE             report and fail the test
 
 set -u
+
+# The game speaks the language of the system's locale; the tests read its English, whatever the machine's.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
+# The full-screen question's window title, and the game's line for a stage that did not load.
+MG_QUESTION="Full screen"
+MG_STAGE_ERROR="The stage could not be set up"
 
 MG_BUILD_DIR=${MG_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../build" && pwd)}
 # Absolute, so tests that change directory still find the programs.
@@ -57,7 +64,8 @@ mg_start_x() {
 	local size=${1:-1024x768} n attempt
 	for attempt in 1 2 3 4 5; do
 		n=$(mg_free_display) || mg_fail "no free X display number"
-		Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$MG_WORK/xvfb.log" 2>&1 &
+		# shellcheck disable=SC2086 # MG_XVFB_ARGS: further arguments for the server, split on spaces
+		Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset ${MG_XVFB_ARGS:-} >"$MG_WORK/xvfb.log" 2>&1 &
 		local xpid=$!
 		local t
 		for ((t = 0; t < 100; t++)); do

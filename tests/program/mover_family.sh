@@ -42,7 +42,7 @@ at 601 end
 EOF2
 # The runner reads its content from the folder it runs in, and writes its files into the work folder.
 (cd yard && mg_run_script --out .. ../play.txt >../play.out 2>../play.err) || mg_fail "runner: $(tail -3 play.err)"
-grep -q "ステージ初期化エラー" console.txt && mg_fail "the yard did not load"
+grep -qF "$MG_STAGE_ERROR" console.txt && mg_fail "the yard did not load"
 grep -q "LoadMiss" console.txt && mg_fail "a sound did not load: $(grep LoadMiss console.txt)"
 [ "$(grep -c '^TreasureBox_Open$' console.txt)" -eq 1 ] || mg_fail "the goal did not open its chest exactly once"
 

@@ -23,7 +23,7 @@ printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$MG_WORK/mix.wav" >wave.con
 export ALSOFT_CONF="$MG_WORK/wave.conf"
 mg_run_script "$script" >play.out 2>play.err || mg_fail "runner: $(tail -3 play.err)"
 
-grep -q "ステージ初期化エラー" console.txt && mg_fail "a stage did not load"
+grep -qF "$MG_STAGE_ERROR" console.txt && mg_fail "a stage did not load"
 if grep -q "LoadMiss" console.txt; then mg_fail "sounds did not load: $(grep LoadMiss console.txt | head -5)"; fi
 [ "$(grep -c '^TreasureBox_Open$' console.txt)" -eq 2 ] ||
 	mg_fail "the chests did not open once each: $(grep -c '^TreasureBox_Open$' console.txt) openings"

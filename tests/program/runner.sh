@@ -36,7 +36,7 @@ alpha=$(convert "$shot" -alpha extract -format '%[min]' info:)
 [ "$rgb" = 0 ] || mg_fail "the frame is not the black clear colour (max $rgb)"
 [ "$alpha" != 0 ] || mg_fail "the frame read back transparent: nothing was read"
 # The title's missing keywords are reported on the console and captured.
-grep -q 'キーワードが見つかりませんでした' "$root_out/out/console.txt" || mg_fail "console capture lacks the title's lines"
+grep -q 'A keyword was not found' "$root_out/out/console.txt" || mg_fail "console capture lacks the title's lines"
 
 # Escape on the real title ends the game before the script's end. Started
 # where there is no Data/, the game moves into the build's content folder;

@@ -35,7 +35,7 @@ mg_start_x 1024x768
 MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 "$MG_BUILD_DIR/morrowgate" >"$MG_WORK/stdout.txt" 2>"$MG_WORK/stderr.txt" &
 game=$!
 MG_PIDS+=("$game")
-box=$(mg_find_window "フルスクリーン" 60) || mg_fail "the full-screen question did not appear"
+box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the full-screen question did not appear"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
 box=$(mg_find_window "ERROR" 60) || mg_fail "no error box: $(cat "$MG_WORK/stderr.txt")"

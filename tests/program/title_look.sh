@@ -24,7 +24,7 @@ at 185 console console.txt
 at 186 end
 EOF
 mg_run_script look.txt >look.out 2>look.err || mg_fail "runner: $(tail -3 look.err)"
-grep -q "ステージ初期化エラー" console.txt && mg_fail "the title stage did not load"
+grep -qF "$MG_STAGE_ERROR" console.txt && mg_fail "the title stage did not load"
 
 raw() { convert "$1" -alpha on -depth 8 rgba:"$2" || mg_fail "cannot convert $1"; }
 raw "$LOGO" logo.rgba

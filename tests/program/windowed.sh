@@ -7,14 +7,14 @@ mg_start_x 1024x768
 game=$!
 MG_PIDS+=("$game")
 
-box=$(mg_find_window "フルスクリーン" 60) || mg_fail "the full-screen question did not appear"
+box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the full-screen question did not appear"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
 for ((t = 0; t < 100; t++)); do
-	mg_find_window "フルスクリーン" 0 >/dev/null || break
+	mg_find_window "$MG_QUESTION" 0 >/dev/null || break
 	sleep 0.1
 done
-mg_find_window "フルスクリーン" 0 >/dev/null && mg_fail "Return did not answer the question"
+mg_find_window "$MG_QUESTION" 0 >/dev/null && mg_fail "Return did not answer the question"
 
 win=$(mg_find_window "Morrowgate" 30) || mg_fail "no game window"
 sleep 1

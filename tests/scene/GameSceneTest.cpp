@@ -365,7 +365,7 @@ TEST_F(GameScene, TheStagesPlayedAreCountedByTheGameFlowFile) {
 		CGameScene scene(services);
 		EXPECT_EQ(scene.m_nLastStage, c.m_nPlayed);
 		// A data set of two stages has no keyword to miss.
-		EXPECT_EQ(printed.find("キーワードが見つかりませんでした"), std::string::npos);
+		EXPECT_EQ(printed.find(console.Message(MESSAGE_KEYWORD_NOT_FOUND)), std::string::npos);
 		if (*c.m_pNote) EXPECT_NE(notes.find(c.m_pNote), std::string::npos) << notes;
 		else EXPECT_EQ(notes.find("LastStage"), std::string::npos) << notes;
 

@@ -267,7 +267,7 @@ TEST_F(CTitle, FailedLoadDrawsNothingAndStillRuns) {
 	m_World.m_Console.SetCapture(&console);
 	EXPECT_EQ(scene.Init(), 0);
 	m_World.m_Console.SetCapture(nullptr);
-	EXPECT_EQ(console, "ステージ初期化エラー");
+	EXPECT_EQ(console, "The stage could not be set up");
 	EXPECT_EQ(scene.m_pSprite, nullptr);
 
 	scene.Draw(&m_Device);

@@ -57,15 +57,20 @@ TEST(GraphicsTest, DeviceStartsWithTheFixedStatesAndTheStartCamera) {
 TEST(GraphicsTest, FailuresShowTheirBoxAndGiveNoDevice) {
 	struct SCase {
 		EDeviceError m_nError;
+		ELanguage m_nLanguage;
 		const char* m_pText;
 	};
 	const SCase cases[] = {
-	    {DEVICE_NO_GRAPHICS_SYSTEM, "OpenGL の作成に失敗しました。"},
-	    {DEVICE_NO_GL33, "OpenGL 3.3が初期化できません。\n未対応のパソコンと思われます。"},
+	    {DEVICE_NO_GRAPHICS_SYSTEM, LANGUAGE_JAPANESE, "OpenGL の作成に失敗しました。"},
+	    {DEVICE_NO_GL33, LANGUAGE_JAPANESE, "OpenGL 3.3が初期化できません。\n未対応のパソコンと思われます。"},
+	    {DEVICE_NO_GRAPHICS_SYSTEM, LANGUAGE_ENGLISH, "OpenGL could not be started."},
+	    {DEVICE_NO_GL33, LANGUAGE_ENGLISH,
+	     "OpenGL 3.3 could not be started.\nThis computer does not seem to support it."},
 	};
 	for (const SCase& c : cases) {
-		SCOPED_TRACE(c.m_nError);
+		SCOPED_TRACE(testing::Message() << c.m_nError << " in " << LanguageCode(c.m_nLanguage));
 		CGraphics graphics;
+		graphics.SetLanguage(c.m_nLanguage);
 		SErrorBox box;
 		UseErrorBox(&graphics, &box);
 		const EDeviceError error = c.m_nError;
