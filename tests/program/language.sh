@@ -1,5 +1,5 @@
-# The game's own messages follow the system's locale: the full-screen question is asked in English or in
-# Japanese (its title to the byte), and answered as ever. An X server without a Japanese font has the
+# The game's own messages follow the player's Language{ } setting or else the system's locale: the
+# full-screen question is asked in English or in Japanese (its title to the byte), and answered as ever. An X server without a Japanese font has the
 # question asked in English, with one line on standard error saying why.
 source "$(dirname "$0")/lib.sh"
 
@@ -46,6 +46,13 @@ mg_start_x 1024x768
 ask en_US.UTF-8 "Full screen" "フルスクリーン"
 grep -q "font" "$MG_WORK/stderr.txt" && mg_fail "an English question says something of fonts: $(cat "$MG_WORK/stderr.txt")"
 ask ja_JP.UTF-8 "フルスクリーン" "Full screen"
+# The player's setting stands over the system's locale, either way.
+mkdir -p "$XDG_CONFIG_HOME/morrowgate"
+echo "Language{ ja }" >"$XDG_CONFIG_HOME/morrowgate/Settings.txt"
+ask en_US.UTF-8 "フルスクリーン" "Full screen"
+echo "Language{ en }" >"$XDG_CONFIG_HOME/morrowgate/Settings.txt"
+ask ja_JP.UTF-8 "Full screen" "フルスクリーン"
+rm "$XDG_CONFIG_HOME/morrowgate/Settings.txt"
 grep -q "font" "$MG_WORK/stderr.txt" && mg_fail "the server has a Japanese font: $(cat "$MG_WORK/stderr.txt")"
 # The game's lines for players on the console too: a content root without data lacks every keyword.
 mkdir -p "$MG_WORK/root/Data"

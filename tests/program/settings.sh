@@ -17,7 +17,7 @@ game=$!
 MG_PIDS+=("$game")
 win=$(mg_find_window "Morrowgate" 60) || mg_fail "no game window"
 sleep 1
-mg_find_window "フルスクリーン" 2 >/dev/null && mg_fail "the question was asked although the settings say no"
+mg_find_window "$MG_QUESTION" 2 >/dev/null && mg_fail "the question was asked although the settings say no"
 read -r w h x y < <(mg_window_geometry "$win")
 [ "$w" = 640 ] && [ "$h" = 480 ] || mg_fail "client area is ${w}x${h}, not 640x480"
 mg_press_key "$win" Escape
