@@ -42,8 +42,9 @@ echo "== logic tests with sanitizers"
 # never does; intercept_tls_get_addr=0 leaves that interceptor out. A failed test still runs once more.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
 	run_ctest "$source_dir/build-sanitize" -L logic --repeat until-pass:2 || status=1
-echo "== careless play with sanitizers"
-# Memory errors and undefined behaviour of the whole game under 5000 frames of random play. Leaks are
-# the logic run's to find: the software rasteriser's own allocations end in frames no stack walk reads.
-ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -R '^program\.monkey$' || status=1
+echo "== careless play and live reload with sanitizers"
+# Memory errors and undefined behaviour of the whole game under 5000 frames of random play, and of a stage
+# read again while it plays. Leaks are the logic run's to find (the game scene's reload test among them):
+# the software rasteriser's own allocations end in frames no stack walk reads.
+ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -R '^program\.(monkey|live_reload)$' || status=1
 exit $status

@@ -15,6 +15,12 @@ public:
 	int GetHeight() const { return m_Image.m_nHeight; }
 	bool HasMipmaps() const { return m_bMipmaps; }
 	const CImage& GetImage() const { return m_Image; }
+	// New pixels for the same texture (its file changed on disk): a device uploads them anew, as the first time.
+	void ReplaceImage(CImage image) {
+		m_Image = static_cast<CImage&&>(image);
+		m_nDeviceHandle = 0;
+		m_pDeviceToken.reset();
+	}
 
 	// The device's own name for the uploaded copy, and the device it belongs to;
 	// managed by the device alone.

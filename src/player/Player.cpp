@@ -190,6 +190,29 @@ int CPlayer::LoadParams() {
 	return 1;
 }
 
+bool CPlayer::IsPlaceFree(const CVector3& pos) const {
+	const CObjectList* objects = m_pObjects;
+	// Whether a ray from the place meets a face within `reach`, or meets a face from behind at all: faces are
+	// wound to face out of what they bound, so a place behind the nearest face is inside something solid.
+	const auto blocked = [objects](const CVector3& from, const CVector3& dir, float reach) {
+		int index = -1, face = -1;
+		CVector3 normal;
+		const float d = RayNearestHit(objects, &from, &dir, &index, &face, &normal);
+		return d != 0.0f && (d < reach || Vec3Dot(dir, normal) > 0.0f);
+	};
+	// Around the body and the feet, as walking tests a wall, in eight directions.
+	constexpr int kDirections = 8;
+	const CVector3 feet = pos - CVector3(0.0f, kFootRay * m_vSize.y, 0.0f);
+	for (int i = 0; i < kDirections; ++i) {
+		const float angle = static_cast<float>(i) * (360.0f / kDirections) * kDegToRad;
+		const CVector3 dir(std::sin(angle), 0.0f, std::cos(angle));
+		if (blocked(pos, dir, m_vSize.z) || blocked(feet, dir, m_vSize.z)) return false;
+	}
+	// Nothing solid around the head, and ground somewhere below.
+	if (blocked(pos, kUp, m_vSize.y)) return false;
+	return RayNearestDistance(objects, &pos, &kDown) != 0.0f;
+}
+
 void CPlayer::UpdateWorldMatrix() {
 	m_matWorld = YawMatrix(m_vAim.y) * MatrixTranslation(m_vPos.x, m_vPos.y, m_vPos.z);
 	if (m_nBob > m_nBobLimit || m_nBob < 0) m_nBobStep = -m_nBobStep;

@@ -48,6 +48,9 @@ public:
 	void Look(const CFrameInput& input);
 	void ApplyGravity();
 	void UpdateCamera();
+	// Whether the player could stand at the position in the stage's objects: no wall within its radius at its
+	// body's or its feet's height, nothing within its height above, and ground somewhere below.
+	bool IsPlaceFree(const CVector3& pos) const;
 
 	void UpdateWater(const CFrameInput& input);
 	void StopShotSounds();

@@ -71,6 +71,16 @@ CMeshData* CMeshManager::GetMesh(std::string name) {
 	return handle;
 }
 
+bool CMeshManager::Reload(const std::string& name) {
+	const auto found = m_Meshes.find(name);
+	if (found == m_Meshes.end()) return false;
+	CMeshData fresh;
+	fresh.m_Name = name;
+	LoadRecord(&fresh, m_pTextures, m_pConsole);
+	*found->second = static_cast<CMeshData&&>(fresh);
+	return true;
+}
+
 void DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr); }
 
 void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha) {

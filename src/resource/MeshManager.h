@@ -35,6 +35,10 @@ public:
 
 	// The record for the name, loading it on first request. Never null.
 	CMeshData* GetMesh(std::string name);
+	// Reads a loaded mesh's file again into the same record (it changed on disk), so whoever holds the record
+	// draws and collides with the new one; false when no record of the name was loaded. Its geometry is
+	// replaced: nothing may hold the old geometry itself across the call.
+	bool Reload(const std::string& name);
 
 private:
 	CTextureManager* m_pTextures;

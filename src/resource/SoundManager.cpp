@@ -160,13 +160,22 @@ void CSoundManager::ReleaseSound(int id) {
 	sound.m_nSource = 0;
 }
 
+void CSoundManager::ForgetFile(const std::string& name) {
+	const auto found = m_Masters.find(name);
+	if (found == m_Masters.end()) return;
+	m_Forgotten.push_back(found->second.m_nBuffer);
+	m_Masters.erase(found);
+}
+
 void CSoundManager::ReleaseAll() {
 	for (SSound& sound : m_Sounds) {
 		if (sound.m_nSource) m_Audio.DeleteSource(sound.m_nSource);
 	}
 	for (auto& entry : m_Masters) m_Audio.DeleteBuffer(entry.second.m_nBuffer);
+	for (uint32_t buffer : m_Forgotten) m_Audio.DeleteBuffer(buffer);
 	m_Sounds.clear();
 	m_Masters.clear();
+	m_Forgotten.clear();
 	m_nLoadedCount = 0;
 }
 

@@ -53,6 +53,9 @@ public:
 	void Stop(int id);
 	void SetListener(CVector3 position, CVector3 front, CVector3 top);
 	void ReleaseSound(int id);
+	// The next load of the file reads it again (it changed on disk); the sounds loaded from it so far play on
+	// with what they have until ReleaseAll.
+	void ForgetFile(const std::string& name);
 	void ReleaseAll();
 	void Shutdown();
 
@@ -80,6 +83,8 @@ private:
 	CConsole* m_pConsole;
 	CAudio m_Audio;
 	std::map<std::string, SMaster> m_Masters;
+	// Buffers of forgotten files, which sounds may still play from: deleted with the rest by ReleaseAll.
+	std::vector<uint32_t> m_Forgotten;
 	std::vector<SSound> m_Sounds;  // indexed by identifier
 	CSoundLevels m_Levels;
 	int m_nLoadedCount = 0;

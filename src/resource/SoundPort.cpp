@@ -22,6 +22,10 @@ void CSoundPort::SetListener(CVector3 position, CVector3 front, CVector3 top) {
 	if (m_pManager) m_pManager->SetListener(position, front, top);
 }
 
+void CSoundPort::ForgetFile(const std::string& name) {
+	if (m_pManager) m_pManager->ForgetFile(name);
+}
+
 void CSoundPort::ReleaseAll() {
 	if (m_pManager) m_pManager->ReleaseAll();
 }

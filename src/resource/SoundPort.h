@@ -19,6 +19,8 @@ public:
 	virtual void Stop(int id);
 	virtual void ReleaseSound(int id);
 	virtual void SetListener(CVector3 position, CVector3 front, CVector3 top);
+	// A file that changed on disk is read again at its next load (see CSoundManager::ForgetFile).
+	virtual void ForgetFile(const std::string& name);
 	// Every sound of the scene that goes (see CSoundManager::ReleaseAll).
 	virtual void ReleaseAll();
 	// Whether sound is heard at all: false without an audio device.

@@ -89,9 +89,26 @@ const CTexture* CTextureManager::Get(const std::string& name, bool fileSize, uin
 	std::unique_ptr<CTexture>& entry = m_Textures[name];
 	if (entry) return entry.get();
 	std::string reason;
+	m_Requests[name] = {fileSize, width, height, colorKey};
 	entry = CreateTexture(name, fileSize, width, height, colorKey, &reason);
 	if (!entry && m_Noted.insert(name).second && m_pConsole) {
 		m_pConsole->Note("Texture \"%s\" was not loaded: %s\n", name.c_str(), reason.c_str());
 	}
 	return entry.get();
+}
+
+bool CTextureManager::Reload(const std::string& name) {
+	const auto found = m_Textures.find(name);
+	if (found == m_Textures.end()) return false;
+	const SRequest& request = m_Requests[name];
+	std::string reason;
+	std::unique_ptr<CTexture> fresh =
+	    CreateTexture(name, request.m_bFileSize, request.m_nWidth, request.m_nHeight, request.m_nColorKey, &reason);
+	if (!fresh) {
+		if (m_pConsole) m_pConsole->Note("Texture \"%s\" was not read again: %s\n", name.c_str(), reason.c_str());
+		return true;
+	}
+	if (found->second) found->second->ReplaceImage(fresh->GetImage());
+	else found->second = std::move(fresh);
+	return true;
 }

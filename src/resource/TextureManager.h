@@ -37,12 +37,23 @@ public:
 	// unscaled to the top-left corner (the rest transparent black, cropped
 	// where larger); pixels of colour key (ARGB, 0: none) become transparent black.
 	const CTexture* GetTextureEx(std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
+	// Reads a loaded texture's file again into the same texture (it changed on disk), as it was first asked
+	// for; false when none of the name was loaded. A file that no longer reads keeps the old pixels (its
+	// reason is noted).
+	bool Reload(const std::string& name);
 
 private:
+	// How a texture was first asked for.
+	struct SRequest {
+		bool m_bFileSize = true;
+		uint32_t m_nWidth = 0, m_nHeight = 0, m_nColorKey = 0;
+	};
+
 	const CTexture* Get(const std::string& name, bool fileSize, uint32_t width, uint32_t height, uint32_t colorKey);
 
 	CConsole* m_pConsole;
 	std::map<std::string, std::unique_ptr<CTexture>> m_Textures;
+	std::map<std::string, SRequest> m_Requests;
 	// Names whose failure was already noted.
 	std::set<std::string> m_Noted;
 };

@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/Sprite.h"
 #include "platform/Window.h"
 #include "player/Player.h"
+#include "resource/MeshManager.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
@@ -45,6 +47,14 @@ constexpr int kMusicReturnStep = 12;
 // Fading out to the next stage, the music goes down with the picture: this far at full black.
 constexpr int kMusicFadedOut = -3000;
 
+std::string LowerExtension(const std::string& file) {
+	const size_t dot = file.rfind('.');
+	if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return std::string();
+	std::string extension = file.substr(dot + 1);
+	for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return extension;
+}
+
 }  // namespace
 
 CGameScene::CGameScene(const CServices& services, int firstStage) : CSceneBase(services) {
@@ -66,9 +76,21 @@ CGameScene::~CGameScene() {
 }
 
 int CGameScene::Init() {
+	if (!LoadStage()) return 0;
+	LoadMusic();
+	if (!m_pSprite) m_pSprite = new CSprite(m_Services.m_pDevice);
+	m_pBlackTex = m_Services.m_pTextures->GetTexture("Texture/Black.png");
+	m_nState = STATE_FADE_IN;
+	m_nFadeAlpha = kOpaque;
+	m_pLogoTex = m_Services.m_pTextures->GetTextureEx("Texture/ResultLogo03.png", 512, 512, 0);
+	CTextReader reader(m_Services.m_pConsole);
+	ReadClearPicture(reader);
+	return 1;
+}
+
+int CGameScene::LoadStage() {
 	CCamera* camera = m_Services.m_pCamera;
 	CConsole* console = m_Services.m_pConsole;
-	CSoundPort* sound = m_Services.m_pSound;
 	if (!m_pStage) m_pStage = new StageBase();
 	m_pStage->m_pClearFlag = &m_bStageClear;
 	if (camera) camera->Reset();
@@ -88,28 +110,79 @@ int CGameScene::Init() {
 	m_pPlayer->m_vCamAngle = m_pPlayer->m_vAim;
 	m_pPlayer->m_pCamera = camera;
 	m_pPlayer->UpdateCamera();
+	return 1;
+}
 
+std::string CGameScene::MusicFile() const {
+	CTextReader reader(m_Services.m_pConsole);
 	reader.Find(kGameFile, "BGM{");
-	const std::string music = reader.GetString();
+	std::string music = reader.GetString();
 	reader.Close();
+	return music;
+}
+
+void CGameScene::LoadMusic() {
+	CSoundPort* sound = m_Services.m_pSound;
+	const std::string music = MusicFile();
 	// The next stage loads the music again; the stopped copy of the last one is given back.
 	sound->ReleaseSound(m_nBgmID);
 	m_nBgmID = sound->LoadSound(music);
 	m_nMusicVolume = 0;
 	if (m_nBgmID == -1) {
-		console->Printf("SoundLoadMiss\n");
+		m_Services.m_pConsole->Printf("SoundLoadMiss\n");
 	} else {
 		sound->Play(m_nBgmID, SOUND_LOOP, CVector3());
 		sound->Stop(m_nBgmID);
 	}
+}
 
-	if (!m_pSprite) m_pSprite = new CSprite(m_Services.m_pDevice);
-	m_pBlackTex = m_Services.m_pTextures->GetTexture("Texture/Black.png");
-	m_nState = STATE_FADE_IN;
-	m_nFadeAlpha = kOpaque;
-	m_pLogoTex = m_Services.m_pTextures->GetTextureEx("Texture/ResultLogo03.png", 512, 512, 0);
-	ReadClearPicture(reader);
-	return 1;
+bool CGameScene::ReloadStage(const std::vector<std::string>& changed) {
+	// The clear is under way: the next stage reads its files anew anyway.
+	if (m_nState == STATE_CLEAR) return false;
+	CConsole* console = m_Services.m_pConsole;
+	CPlayer& player = *m_pPlayer;
+	const CVector3 pos = player.m_vPos, aim = player.m_vAim, camAngle = player.m_vCamAngle;
+	const float velY = player.m_fVelY;
+	const int onGround = player.m_bOnGround;
+	const CPoint cursor = player.m_ptCursor;
+	const int state = m_nState, alpha = m_nFadeAlpha;
+
+	// The old stage goes as when a stage ends, before what it used is read again.
+	player.StopShotSounds();
+	DeleteObjects(m_pStage->GetObjects());
+	const std::string music = MusicFile();
+	bool gameFile = false, musicFile = false;
+	for (const std::string& file : changed) {
+		const std::string extension = LowerExtension(file);
+		if (extension == "x") m_Services.m_pMeshes->Reload(file);
+		else if (extension == "wav") m_Services.m_pSound->ForgetFile(file);
+		else if (extension != "txt") m_Services.m_pTextures->Reload(file);
+		gameFile = gameFile || file == kGameFile;
+		musicFile = musicFile || file == music;
+	}
+	if (gameFile) m_nLastStage = std::max(ReadLastStage(console), m_nStageNo);
+	if (!LoadStage()) return true;
+	if (gameFile || musicFile) LoadMusic();
+	if (gameFile) {
+		CTextReader reader(console);
+		ReadClearPicture(reader);
+	}
+	m_nState = state;
+	m_nFadeAlpha = alpha;
+	player.m_ptCursor = cursor;
+	if (player.IsPlaceFree(pos)) {
+		player.m_vPos = pos;
+		player.m_vAim = aim;
+		player.m_vCamAngle = camAngle;
+		player.m_fVelY = velY;
+		player.m_bOnGround = onGround;
+		player.UpdateWorldMatrix();
+		player.UpdateCamera();
+	} else {
+		console->Note("%s: where the player stood is taken by the stage as it now is: back at the start\n",
+		              StageFile(m_nStageNo).c_str());
+	}
+	return true;
 }
 
 void CGameScene::ReadGoal(CTextReader& reader, const char* stageFile) {

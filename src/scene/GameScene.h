@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Math.h"
 #include "base/Rect.h"
@@ -27,6 +29,14 @@ public:
 	~CGameScene() override;
 
 	int Init() override;
+	// Reads the current stage again while it plays (a designer saved it, or a file it uses): the old stage's
+	// objects go as when a stage ends, the changed meshes, textures and sounds are read anew, and the stage is
+	// loaded as it now is, in the same state. The player keeps its position, look and fall where that place is
+	// still free in the new stage, and is at the start otherwise. False, and nothing done, during the clear.
+	bool ReloadStage(const std::vector<std::string>& changed);
+	// A line for the designer shown over the play until the next one (empty: none); the shipped game sets none.
+	void SetDesignerLine(std::string line) { m_DesignerLine = std::move(line); }
+	const std::string& GetDesignerLine() const { return m_DesignerLine; }
 	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;
@@ -57,6 +67,11 @@ public:
 	int m_nMusicVolume = 0;
 
 private:
+	std::string m_DesignerLine;
+	// The stage of m_nStageNo, its goal and the player on it; 0 when the stage could not be started.
+	int LoadStage();
+	std::string MusicFile() const;
+	void LoadMusic();
 	void ReadGoal(CTextReader& reader, const char* stageFile);
 	void ReadClearPicture(CTextReader& reader);
 	void StepFadeIn();

@@ -61,6 +61,27 @@ TEST_F(MeshManagerTest, SameNameGivesTheSameRecordLoadedOnce) {
 	EXPECT_EQ(other->m_pXMesh, nullptr);
 }
 
+TEST_F(MeshManagerTest, ReloadReadsTheFileAgainIntoTheSameRecord) {
+	WriteFile("Xfile/cube.x", CubeXText());
+	CMeshData* record = m_Manager.GetMesh("Xfile/cube.x");
+	const float radius = MeshRadius(record);
+	ASSERT_GT(radius, 0.0f);
+	WriteFile("Xfile/cube.x", XText(kThreeMaterials));
+	EXPECT_TRUE(m_Manager.Reload("Xfile/cube.x"));
+	// Whoever holds the record now draws and collides with the file as it is.
+	EXPECT_EQ(m_Manager.GetMesh("Xfile/cube.x"), record);
+	EXPECT_EQ(record->m_Name, "Xfile/cube.x");
+	EXPECT_EQ(record->m_dwNumMaterials, 3u);
+	EXPECT_FLOAT_EQ(MeshRadius(record), 1.0f);
+	EXPECT_EQ(record->m_pFaceNormals.size(), 3u);
+	// A file broken since gives the empty record a missing file gives.
+	WriteFile("Xfile/cube.x", "broken");
+	EXPECT_TRUE(m_Manager.Reload("Xfile/cube.x"));
+	EXPECT_EQ(record->m_pXMesh, nullptr);
+	EXPECT_EQ(record->m_dwNumMaterials, 0u);
+	EXPECT_FALSE(m_Manager.Reload("Xfile/never-loaded.x"));
+}
+
 TEST_F(MeshManagerTest, EachSubsetDrawsAfterItsOwnMaterialAndTexture) {
 	WriteFile("Xfile/three.x", XText(kThreeMaterials));
 	WritePng("Xfile/red.png", 255);

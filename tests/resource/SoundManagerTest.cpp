@@ -73,6 +73,23 @@ TEST_F(SoundManagerTest, EachLoadGetsTheNextIdentifierAndAFileIsReadOnce) {
 	EXPECT_FALSE(State(0).m_bPlaying);
 }
 
+TEST_F(SoundManagerTest, AForgottenFileIsReadAgainAndItsSoundsPlayOn) {
+	const int before = m_Manager.LoadSound(m_Mono);
+	ASSERT_EQ(m_Manager.GetFileCount(), 1u);
+	m_Manager.ForgetFile(m_Mono);
+	EXPECT_EQ(m_Manager.GetFileCount(), 0u);
+	capture::WriteFile("mono.wav", Pcm16(1, 22050, Tone(0.5, 220.0, 0.5)));
+	const int after = m_Manager.LoadSound(m_Mono);
+	EXPECT_EQ(m_Manager.GetFileCount(), 1u) << "read again";
+	// The sound loaded before plays on from what it had.
+	EXPECT_EQ(m_Manager.Play(before, 1, CVector3()), 1);
+	EXPECT_TRUE(State(before).m_bPlaying);
+	EXPECT_EQ(m_Manager.Play(after, 1, CVector3()), 1);
+	m_Manager.ForgetFile("never-loaded.wav");
+	m_Manager.ReleaseAll();
+	EXPECT_EQ(m_Manager.GetFileCount(), 0u);
+}
+
 TEST_F(SoundManagerTest, NamesThatGiveNoSound) {
 	const std::string broken = capture::WriteFile("broken.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
 	const std::string names[] = {"0", capture::TempDir() + "/missing.wav", broken, capture::TempDir()};

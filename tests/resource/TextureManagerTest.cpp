@@ -88,6 +88,30 @@ TEST_F(TextureManagerTest, TheFirstRequestDecidesTheSize) {
 	EXPECT_TRUE(other->HasMipmaps());
 }
 
+TEST_F(TextureManagerTest, ReloadReadsTheFileAgainIntoTheSameTextureAsFirstAskedFor) {
+	std::filesystem::create_directories("Texture");
+	ASSERT_TRUE(SaveImagePNG("Texture/r.png", Gradient(8, 4)));
+	const CTexture* texture = m_Manager.GetTextureEx("Texture/r.png", 16, 16, 0);
+	ASSERT_NE(texture, nullptr);
+	texture->m_nDeviceHandle = 42;  // as a device leaves it once uploaded
+	CImage changed = Gradient(8, 4);
+	changed.At(0, 0)[2] = 99;
+	ASSERT_TRUE(SaveImagePNG("Texture/r.png", changed));
+	EXPECT_TRUE(m_Manager.Reload("Texture/r.png"));
+	EXPECT_EQ(m_Manager.GetTexture("Texture/r.png"), texture);
+	EXPECT_EQ(texture->GetWidth(), 16) << "the size first asked for";
+	EXPECT_FALSE(texture->HasMipmaps());
+	EXPECT_EQ(texture->GetImage().At(0, 0)[2], 99);
+	EXPECT_EQ(texture->m_nDeviceHandle, 0u) << "a device uploads the new pixels as the first time";
+	// A file that no longer reads keeps the pixels it had, and says why.
+	std::ofstream("Texture/r.png") << "not a picture";
+	EXPECT_TRUE(m_Manager.Reload("Texture/r.png"));
+	EXPECT_EQ(texture->GetImage().At(0, 0)[2], 99);
+	EXPECT_NE(m_Notes.find("Texture \"Texture/r.png\" was not read again"), std::string::npos) << m_Notes;
+	EXPECT_FALSE(m_Manager.Reload("Texture/never.png"));
+	EXPECT_EQ(m_Console, "");
+}
+
 TEST_F(TextureManagerTest, MissingFileIsRetriedUntilItAppearsAndNotedOnce) {
 	EXPECT_EQ(m_Manager.GetTexture("Texture/late.png"), nullptr);
 	EXPECT_EQ(m_Manager.GetTextureEx("Texture/late.png", 64, 64, 0), nullptr);

@@ -41,6 +41,9 @@ std::vector<std::string> Describe(const CInputScript& script) {
 			case SCRIPT_EXPECT:
 				line += "expect " + c.m_Path;
 				break;
+			case SCRIPT_COPY:
+				line += "copy " + c.m_Path + " -> " + c.m_Target;
+				break;
 			case SCRIPT_END:
 				line += "end";
 				break;
@@ -84,6 +87,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	    "at 61 console out.txt\n"
 	    "at 90 up w      # lower case works too\n"
 	    "at 150 expect Stage clear  \n"
+	    "at 160 copy edits/moved.txt Data/Stage1.txt\n"
 	    "at 199 random\n"
 	    "at 199 scene\n"
 	    "  at 200 end\r\n";
@@ -101,6 +105,7 @@ TEST(InputScriptTest, ReadsADesignersScript) {
 	                                "61 console out.txt",
 	                                "90 up " + std::to_string(KEY_W),
 	                                "150 expect Stage clear",
+	                                "160 copy edits/moved.txt -> Data/Stage1.txt",
 	                                "199 random",
 	                                "199 scene",
 	                                "200 end",
@@ -155,6 +160,10 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"at 5 pad plug\nat 7 pad unplug\nat 9 stick left 0 -1\n", "line 3:"},
 	    {"at 4 expect\n", "line 1:"},
 	    {"stage\n", "line 1:"},
+	    {"at 4 copy a.txt\n", "line 1:"},
+	    {"at 4 copy a.txt /etc/passwd\n", "line 1:"},
+	    {"at 4 copy a.txt ../outside.txt\n", "line 1:"},
+	    {"at 4 copy a.txt Data/../../outside.txt\n", "line 1:"},
 	    {"stage Stage2 Stage3\n", "line 1:"},
 	    {"at 4 expect   \n", "line 1:"},
 	    // Frames go forward through the script: a line whose frame is before one above it is a mistake.
@@ -221,6 +230,13 @@ TEST(InputScriptTest, OutputPathsAreResolvedAgainstTheStartingDirectory) {
 	EXPECT_EQ(script.m_Commands[0].m_Path, "/home/designer/runs/a.png");
 	EXPECT_EQ(script.m_Commands[1].m_Path, "/home/designer/logs/c.txt");
 	EXPECT_EQ(script.m_Commands[2].m_Path, "/abs/b.png");
+	// The files copy lines read are taken from where the runner started, which may not be the output folder.
+	ASSERT_TRUE(script.Parse("at 1 copy edits/s.txt Data/Stage1.txt\nat 2 shot a.png\n", nullptr));
+	script.ResolveInputPaths("/home/designer");
+	script.ResolveOutputPaths("/home/designer/runs");
+	EXPECT_EQ(script.m_Commands[0].m_Path, "/home/designer/edits/s.txt");
+	EXPECT_EQ(script.m_Commands[0].m_Target, "Data/Stage1.txt");
+	EXPECT_EQ(script.m_Commands[1].m_Path, "/home/designer/runs/a.png");
 }
 
 TEST(InputScriptTest, KeyNamesCoverEveryKeyTheGameReads) {

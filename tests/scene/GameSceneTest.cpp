@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gimmick/Goal.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -395,6 +396,93 @@ TEST_F(GameScene, ADesignersStartEntersTheStageAsFromTheStageBefore) {
 	// A stage past the last is entered as the last.
 	CGameScene beyond(m_Services, 7);
 	EXPECT_EQ(beyond.m_nStageNo, 2);
+}
+
+const CGoal* GoalOf(const CGameScene* scene) {
+	for (CObject* object : *scene->m_pStage->GetObjects()) {
+		if (const CGoal* goal = dynamic_cast<const CGoal*>(object)) return goal;
+	}
+	return nullptr;
+}
+
+TEST_F(GameScene, AReloadReadsTheStageAsItNowIsAndKeepsThePlayerWhereItStood) {
+	std::string notes;
+	m_World.m_Console.SetNoteCapture(&notes);
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	CPlayer* player = Scene()->m_pPlayer;
+	player->m_vPos = CVector3(3, 0.5f, 4);
+	player->m_vAim = CVector3(5, 40, 0);
+	player->m_vCamAngle = CVector3(5, 38, 0);
+	// The goal moved, and a crate added away from the player.
+	m_Root.Write("Data/Stage1.txt",
+	             "Gimmick{\n"
+	             "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\n"
+	             "CObject{ Xfile/Cube.x -6,0.5,-6 0,0,0 1,1,1 }\n"
+	             "CGoal{ SubGimmick{ None } Xfile/Cube.x 7,0,9 0,0,0 1,1,1 0 1 0 }\n"
+	             "}end\n");
+	for (int reload = 0; reload < 3; ++reload) {
+		SCOPED_TRACE(reload);
+		ASSERT_TRUE(Scene()->ReloadStage({"Data/Stage1.txt"}));
+		EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
+		EXPECT_EQ(Scene()->m_vGoalTarget, CVector3(7, 0, 9));
+		EXPECT_EQ(Scene()->m_pStage->GetObjects()->size(), 3u) << "the old stage's objects are gone";
+		EXPECT_EQ(player->m_pObjects, Scene()->m_pStage->GetObjects());
+		EXPECT_EQ(player->m_vPos, CVector3(3, 0.5f, 4));
+		EXPECT_EQ(player->m_vAim, CVector3(5, 40, 0));
+		EXPECT_EQ(player->m_vCamAngle, CVector3(5, 38, 0));
+		// The new goal raises the scene's clear flag, as the first load's did.
+		const CGoal* goal = GoalOf(Scene());
+		ASSERT_NE(goal, nullptr);
+		EXPECT_EQ(goal->m_pTarget, &Scene()->m_bStageClear);
+	}
+	m_World.m_Console.SetNoteCapture(nullptr);
+	EXPECT_NE(notes.find("Data/Stage1.txt: stage 1 of 2, 3 objects"), std::string::npos) << notes;
+	// Play goes on in the stage as it now is: the player walks and the goal is there to reach.
+	Scene()->Update(m_Input);
+	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
+}
+
+TEST_F(GameScene, AReloadThatTakesThePlayersPlaceSendsItToTheStart) {
+	struct SCase {
+		const char* m_pWhat;
+		const char* m_pBlock;  // what the new stage has besides its goal
+	};
+	const SCase cases[] = {
+	    {"a crate where the player stands",
+	     "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\nCObject{ Xfile/Cube.x 3,1,4 0,0,0 4,4,4 }"},
+	    {"a wall within its radius",
+	     "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 60,1,60 }\nCObject{ Xfile/Cube.x 3.5,1,4 0,0,0 0.4,4,4 }"},
+	    {"no ground below", "CObject{ Xfile/Cube.x 0,-0.5,0 0,0,0 2,1,2 }"},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pWhat);
+		m_Root.Write("Data/Stage1.txt", StageText("20,0,10", "0"));
+		delete m_pScene;
+		m_pScene = nullptr;
+		RunWhileState(CGameScene::STATE_FADE_IN);
+		Scene()->m_pPlayer->m_vPos = CVector3(3, 0.5f, 4);
+		m_Root.Write("Data/Stage1.txt",
+		             std::string("Gimmick{\n") + c.m_pBlock +
+		                 "\nCGoal{ SubGimmick{ None } Xfile/Cube.x 20,0,10 0,0,0 1,1,1 0 1 0 }\n}end\n");
+		std::string notes;
+		m_World.m_Console.SetNoteCapture(&notes);
+		ASSERT_TRUE(Scene()->ReloadStage({"Data/Stage1.txt"}));
+		m_World.m_Console.SetNoteCapture(nullptr);
+		EXPECT_EQ(Scene()->m_pPlayer->m_vPos, CVector3(0, 0.5f, 0));
+		EXPECT_NE(notes.find("where the player stood is taken by the stage as it now is: back at the start"),
+		          std::string::npos)
+		    << notes;
+	}
+}
+
+TEST_F(GameScene, NoReloadDuringTheClear) {
+	StartClear();
+	m_Root.Write("Data/Stage1.txt", StageText("-9,0,9", "0"));
+	const size_t objects = Scene()->m_pStage->GetObjects()->size();
+	EXPECT_FALSE(Scene()->ReloadStage({"Data/Stage1.txt"}));
+	EXPECT_EQ(Scene()->m_nState, CGameScene::STATE_CLEAR);
+	EXPECT_EQ(Scene()->m_pStage->GetObjects()->size(), objects);
+	EXPECT_EQ(GoalOf(Scene())->m_pTarget, &Scene()->m_bStageClear);
 }
 
 // Records what the scene asks of a stage object each frame.

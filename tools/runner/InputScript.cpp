@@ -100,6 +100,8 @@ const char* ActionName(EScriptAction action) {
 			return "end";
 		case SCRIPT_EXPECT:
 			return "expect";
+		case SCRIPT_COPY:
+			return "copy";
 		case SCRIPT_PAD_PLUG:
 		case SCRIPT_PAD_UNPLUG:
 			return "pad";
@@ -193,6 +195,19 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		// The rest of the line, so that the words may hold spaces.
 		command->m_Path = Trim(rest.substr(rest.find(action) + action.size()));
 		if (command->m_Path.empty()) return *reason = "\"expect\" takes the words the console must have printed", false;
+		return true;
+	}
+	if (action == "copy") {
+		command->m_nAction = SCRIPT_COPY;
+		if (args.size() != 2) return *reason = "\"copy\" takes a file and the content root's file it replaces", false;
+		command->m_Path = args[0];
+		command->m_Target = args[1];
+		// The copy lands in the content root and nowhere else.
+		const std::filesystem::path target(args[1]);
+		bool inside = !target.is_absolute() && !target.empty();
+		for (const std::filesystem::path& part : target) inside = inside && part != "..";
+		if (!inside)
+			return *reason = "\"copy\" replaces a file of the content root: a path inside it, without \"..\"", false;
 		return true;
 	}
 	if (action == "random" || action == "scene") {
@@ -324,6 +339,13 @@ void CInputScript::ResolveOutputPaths(const std::string& base) {
 	}
 }
 
+void CInputScript::ResolveInputPaths(const std::string& base) {
+	for (CScriptCommand& command : m_Commands) {
+		if (command.m_nAction != SCRIPT_COPY || std::filesystem::path(command.m_Path).is_absolute()) continue;
+		command.m_Path = (std::filesystem::path(base) / command.m_Path).lexically_normal().string();
+	}
+}
+
 int CInputScript::GetLastFrame() const {
 	int last = 0;
 	for (const CScriptCommand& command : m_Commands) {
@@ -360,6 +382,9 @@ std::string CInputScript::ToText() const {
 			case SCRIPT_CONSOLE:
 			case SCRIPT_EXPECT:
 				out << " " << command.m_Path;
+				break;
+			case SCRIPT_COPY:
+				out << " " << command.m_Path << " " << command.m_Target;
 				break;
 			case SCRIPT_RANDOM:
 			case SCRIPT_SCENE:

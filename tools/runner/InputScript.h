@@ -21,6 +21,8 @@
 //   at 199 random        prints the gameplay generator's next number (a replay check)
 //   at 199 scene         prints the scene that runs after the frame ("scene 1": title, "scene 2": game)
 //   at 300 expect GameClear  the run fails unless the game has printed these words by the end of frame 300
+//   at 300 copy moved.txt Data/Stage1.txt  before frame 300 the file (from where the runner was started)
+//                        takes the place of a file of the content root, as a designer saving it would
 //   at 200 end           the run ends after frame 200
 //
 // and a gamepad (a virtual one, plugged in and pulled out by the script):
@@ -47,6 +49,7 @@ enum EScriptAction {
 	SCRIPT_RANDOM,
 	SCRIPT_SCENE,
 	SCRIPT_EXPECT,
+	SCRIPT_COPY,
 	SCRIPT_END,
 	SCRIPT_PAD_PLUG,
 	SCRIPT_PAD_UNPLUG,
@@ -73,7 +76,8 @@ struct CScriptCommand {
 	EPadSide m_nSide = PAD_SIDE_LEFT;
 	float m_fX = 0.0f;
 	float m_fY = 0.0f;
-	std::string m_Path;  // shot and console: the file; expect: the words
+	std::string m_Path;    // shot and console: the file; expect: the words; copy: the file copied
+	std::string m_Target;  // copy: the file of the content root it takes the place of
 	int m_nLine = 0;
 };
 
@@ -84,6 +88,8 @@ public:
 	// Output paths of shot and console lines made absolute against `base`, so
 	// that they still name the same files after the game changes directory.
 	void ResolveOutputPaths(const std::string& base);
+	// The same for the files that copy lines read.
+	void ResolveInputPaths(const std::string& base);
 	// The frame after which the run ends: its end line, or else its last command.
 	int GetLastFrame() const;
 	// The commands of one frame, in the order written.

@@ -3,6 +3,7 @@
 // console output where the script says; or records such a script while a
 // person plays.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "StageChecker.h"
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "app/SceneManager.h"
@@ -26,6 +28,8 @@
 #include "resource/SoundManager.h"
 #include "runner/InputScript.h"
 #include "runner/MixFile.h"
+#include "runner/StageWatch.h"
+#include "scene/GameScene.h"
 #include "scene/StageOrder.h"
 #include "view/Graphics.h"
 
@@ -48,6 +52,7 @@ struct SRunOptions {
 	std::string m_Stage;   // the stage to start in (overrides the script's); empty: the script's, or the title
 	EFullscreenAnswer m_nAnswer = FULLSCREEN_ASK;  // by hand
 	bool m_bPaced = false;
+	bool m_bWatch = false;     // reload the stage when its files change
 	int m_nSkipDrawEvery = 0;  // 0 draws every frame; N leaves frames N-1, 2N-1, ... undrawn
 	int m_nDrawEvery = 0;      // 0 draws every frame; N draws only frames 0, N, 2N, ...
 	std::string m_Mix;         // where the game's mixed sound goes; empty: the machine's output
@@ -79,9 +84,11 @@ void Say(const std::string& message) { std::fprintf(stderr, "morrowgate-runner: 
 int PrintUsage() {
 	std::fprintf(stderr,
 	             "usage: morrowgate-runner [OPTIONS] SCRIPT    play a script (every frame updated and drawn)\n"
-	             "       morrowgate-runner --stage NAME [--answer yes|no]\n"
+	             "       morrowgate-runner --stage NAME [--watch] [--answer yes|no]\n"
 	             "                                           play by hand from that stage\n"
-	             "       morrowgate-runner --record OUT [--answer yes|no] [--stage NAME]\n"
+	             "       morrowgate-runner --watch [--answer yes|no]\n"
+	             "                                           play by hand from the title, reloading the stage\n"
+	             "       morrowgate-runner --record OUT [--answer yes|no] [--stage NAME] [--watch]\n"
 	             "                                           play by hand, writing the script to OUT\n"
 	             "       morrowgate-runner --baseline SECONDS\n"
 	             "                                           only clear and present at the game's pace\n"
@@ -95,6 +102,9 @@ int PrintUsage() {
 	             "  --stage NAME     start in that stage (Stage2), entered as from the stage before\n"
 	             "  --mix OUT.wav    the game's sound goes to OUT.wav as the frames make it (16 ms a frame,\n"
 	             "                   however long each took) instead of the speakers\n"
+	             "  --watch          reload the stage played when its file, or a data file, mesh, texture\n"
+	             "                   or sound it uses, is saved (its check on standard error; a file with\n"
+	             "                   errors leaves the stage as it was)\n"
 	             "exit codes: 0 the script ran to its end, 1 the game could not start, 2 a bad command line\n"
 	             "or script, 3 the game ended before the script did, 4 an output file could not be written,\n"
 	             "5 the console had not printed an expect line's words by its frame\n");
@@ -157,6 +167,112 @@ bool MovePad(const std::vector<const CScriptCommand*>& commands, CVirtualPad* pa
 				break;
 			default:
 				break;
+		}
+	}
+	return true;
+}
+
+// Live reload (--watch): the files of the stage being played are looked at, and when one changed the stage
+// file is checked as the stage checker checks it (its findings on standard error) and, when it has no error,
+// the stage is read again in the game with the player where it stood. A stage file with errors, or one that
+// cannot be read, leaves the stage that plays as it was.
+class CLiveReload {
+public:
+	// eachFrame: look every frame and reload at once (a script: the same run on every machine); otherwise
+	// look a few times a second and reload once what changed has stopped changing (a designer's editor saving).
+	explicit CLiveReload(bool eachFrame) : m_bEachFrame(eachFrame) {}
+
+	// After each frame.
+	void Step(CApplication& app, int frame) {
+		CGameScene* game = dynamic_cast<CGameScene*>(app.GetSceneManager()->GetScene());
+		if (!game) {
+			m_Watch.Clear();
+			m_pScene = nullptr;
+			m_Pending.clear();
+			return;
+		}
+		if (game != m_pScene || game->m_nStageNo != m_nStage) {
+			m_pScene = game;
+			m_nStage = game->m_nStageNo;
+			m_Watch.Watch(StageFile(m_nStage));
+			m_Pending.clear();
+			return;
+		}
+		if (!m_bEachFrame && frame % kLookEvery != 0) return;
+		const std::vector<std::string> changed = m_Watch.Changed();
+		for (const std::string& file : changed) {
+			if (std::find(m_Pending.begin(), m_Pending.end(), file) == m_Pending.end()) m_Pending.push_back(file);
+		}
+		if (m_Pending.empty() || (!m_bEachFrame && !changed.empty())) return;
+		Reload(game);
+	}
+
+private:
+	// Frames between two looks while a designer plays: a quarter of a second.
+	static constexpr int kLookEvery = 15;
+	static constexpr size_t kMaxStageBytes = 64u << 20;
+
+	void Reload(CGameScene* game) {
+		const std::string file = m_Watch.StageFile();
+		std::string names;
+		for (const std::string& changed : m_Pending) names += (names.empty() ? "" : ", ") + changed;
+		Say("changed: " + names);
+		std::vector<uint8_t> bytes;
+		if (!ReadWholeFile(file, &bytes, kMaxStageBytes)) {
+			Say(file + " cannot be read: the stage plays on as it was");
+			game->SetDesignerLine(file + " cannot be read: not reloaded");
+			m_Pending.clear();
+			return;
+		}
+		const SStageCheck check = CheckStageText(file, std::string(bytes.begin(), bytes.end()), true);
+		std::fputs(FormatFindings(check).c_str(), stderr);
+		std::fflush(stderr);
+		const int errors = check.Errors(), warnings = check.Warnings();
+		if (errors > 0) {
+			Say(file + " is not reloaded: the stage plays on as it was (mend the errors above and save again)");
+			const SFinding& first = *std::find_if(check.m_Findings.begin(), check.m_Findings.end(),
+			                                      [](const SFinding& finding) { return finding.m_bError; });
+			game->SetDesignerLine(file + ": not reloaded, " + Count(errors, "error") + "; line " +
+			                      std::to_string(first.m_nLine) + ": " + first.m_Text);
+			m_Pending.clear();
+			return;
+		}
+		// During the clear the next stage is read anew anyway: the change waits for it.
+		if (!game->ReloadStage(m_Pending)) return;
+		Say("reloaded " + file + " (" + Count(errors, "error") + ", " + Count(warnings, "warning") + ")");
+		game->SetDesignerLine("reloaded " + file + ": " + Count(warnings, "warning"));
+		// What the stage names may have changed with it.
+		m_Watch.Watch(file);
+		m_Pending.clear();
+	}
+
+	static std::string Count(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+	bool m_bEachFrame;
+	CStageWatch m_Watch;
+	const CGameScene* m_pScene = nullptr;
+	int m_nStage = 0;
+	std::vector<std::string> m_Pending;
+};
+
+// A script's copy lines, before the frame's events: the file takes the place of one of the content root (the
+// current directory) in one step, as an editor that saves by renaming does. False with the reason.
+bool CopyFiles(const std::vector<const CScriptCommand*>& commands, std::string* error) {
+	for (const CScriptCommand* command : commands) {
+		if (command->m_nAction != SCRIPT_COPY) continue;
+		std::vector<uint8_t> bytes;
+		if (!ReadWholeFile(command->m_Path, &bytes)) {
+			*error = "cannot read " + command->m_Path + " (line " + std::to_string(command->m_nLine) + ")";
+			return false;
+		}
+		const std::string target = ResolvePath(command->m_Target);
+		const std::string partial = target + ".partial";
+		if (!WriteTextFile(partial, std::string(bytes.begin(), bytes.end())) ||
+		    std::rename(partial.c_str(), target.c_str()) != 0) {
+			std::remove(partial.c_str());
+			*error = "cannot write " + command->m_Target + " in the content root (line " +
+			         std::to_string(command->m_nLine) + ")";
+			return false;
 		}
 	}
 	return true;
@@ -225,6 +341,7 @@ int Play(const char* argv0, const SRunOptions& run) {
 	}
 	script.ResolveOutputPaths(outDir.string());
 	const std::string mixPath = run.m_Mix.empty() ? std::string() : std::filesystem::absolute(run.m_Mix).string();
+	script.ResolveInputPaths(std::filesystem::current_path().string());
 	const std::string stage = run.m_Stage.empty() ? script.m_Stage : run.m_Stage;
 	int firstStage = 0;
 	if (!stage.empty()) {
@@ -274,8 +391,16 @@ int Play(const char* argv0, const SRunOptions& run) {
 	// The keys the script holds carry over from frame to frame; presses and motion do not.
 	CFrameInput input;
 	CVirtualPad pad;
+	CLiveReload reload(true);
 	for (int frame = 0; frame <= last; ++frame) {
 		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
+		if (!CopyFiles(commands, &error)) {
+			Say(error);
+			gameConsole->SetCapture(nullptr);
+			return EXIT_NO_OUTPUT;
+		}
+		// A copy before this frame is seen by its update, as a designer's save would be by the next look.
+		if (run.m_bWatch) reload.Step(app, frame);
 		if (!MovePad(commands, &pad)) {
 			Say("no virtual gamepad could be plugged in at frame " + std::to_string(frame));
 			gameConsole->SetCapture(nullptr);
@@ -376,7 +501,9 @@ int PlayByHand(const char* argv0, const SRunOptions& run) {
 	CScriptRecorder recorder(app.GetWindow()->IsFullscreen() ? FULLSCREEN_YES : FULLSCREEN_NO, seed,
 	                         firstStage ? StageName(firstStage) : std::string());
 	int frame = 0;
+	CLiveReload reload(false);
 	while (app.PumpEvents()) {
+		if (run.m_bWatch) reload.Step(app, frame);
 		app.RunPass();
 		recorder.RecordFrame(frame, app.WasLastPassUpdated() ? app.GetLastInput() : CFrameInput());
 		++frame;
@@ -460,6 +587,8 @@ int main(int argc, char** argv) {
 			run.m_Mix = argv[++i];
 		} else if (arg == "--out" && hasValue) {
 			run.m_OutDir = argv[++i];
+		} else if (arg == "--watch") {
+			run.m_bWatch = true;
 		} else if (arg == "--stage" && hasValue) {
 			run.m_Stage = argv[++i];
 		} else if (arg == "--record" && hasValue) {
@@ -480,7 +609,7 @@ int main(int argc, char** argv) {
 	const bool scriptOptions =
 	    run.m_bPaced || run.m_nSkipDrawEvery || run.m_nDrawEvery || !run.m_OutDir.empty() || !run.m_Mix.empty();
 	if (byHand) {
-		if (scriptOptions || (run.m_Record.empty() && run.m_Stage.empty())) return PrintUsage();
+		if (scriptOptions || (run.m_Record.empty() && run.m_Stage.empty() && !run.m_bWatch)) return PrintUsage();
 		return PlayByHand(argv[0], run);
 	}
 	// A script has its own answer and records nothing.

@@ -69,6 +69,10 @@ struct SStageCheck {
 SStageCheck CheckStageText(const std::string& name, const std::string& text, bool hasClearFlag);
 // The findings, the links table and a summary line, as the checker prints them.
 std::string FormatReport(const SStageCheck& check);
+// The findings and the summary line alone.
+std::string FormatFindings(const SStageCheck& check);
+// The summary line: "Data/Stage1.txt: 112 blocks, 0 errors, 1 warning".
+std::string FormatSummary(const SStageCheck& check);
 
 // "CDoor{ (line 12)", "Door (line 12)".
 std::string BlockWhere(const SBlockRecord& block);

@@ -95,12 +95,31 @@ void CheckStageLights(SStageCheck& check) {
 	}
 }
 
-std::string FormatReport(const SStageCheck& check) {
+namespace {
+
+std::string FindingLines(const SStageCheck& check) {
 	std::string out;
 	for (const SFinding& finding : check.m_Findings) {
 		out += check.m_Name + ":" + std::to_string(finding.m_nLine) + (finding.m_bError ? ": error: " : ": warning: ") +
 		       finding.m_Text + "\n";
 	}
+	return out;
+}
+
+}  // namespace
+
+std::string FormatSummary(const SStageCheck& check) {
+	const int errors = check.Errors();
+	const int warnings = check.Warnings();
+	return check.m_Name + ": " + std::to_string(check.m_Blocks.size()) + " blocks, " + std::to_string(errors) +
+	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+	       (warnings == 1 ? " warning\n" : " warnings\n");
+}
+
+std::string FormatFindings(const SStageCheck& check) { return FindingLines(check) + FormatSummary(check); }
+
+std::string FormatReport(const SStageCheck& check) {
+	std::string out = FindingLines(check);
 	out += "links (each flag and the gimmicks that raise it, in file order):\n";
 	const auto subscribers = [&check](int target) {
 		std::string list;
@@ -129,10 +148,5 @@ std::string FormatReport(const SStageCheck& check) {
 		for (const std::string& keyword : check.m_NotBuilt) out += " " + keyword;
 		out += "\n";
 	}
-	const int errors = check.Errors();
-	const int warnings = check.Warnings();
-	out += check.m_Name + ": " + std::to_string(check.m_Blocks.size()) + " blocks, " + std::to_string(errors) +
-	       (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
-	       (warnings == 1 ? " warning\n" : " warnings\n");
-	return out;
+	return out + FormatSummary(check);
 }
