@@ -306,7 +306,8 @@ TEST(StageCheck, AFileThatCannotBeReadEndsWithTwo) {
 
 TEST(StageCheck, TheMapShowsWallsInGreyAndASymbolWhereAGimmickStands) {
 	CCheckRoot root;
-	// Things stand from x -5 to 5 and z 0 to 20 (the player at 0,1,0): with 3 units around, 16 x 26 units.
+	// Things stand from x -5 to 5 and z 0 to 20 (the player at 0,1,0): with 3 units around and 6 on the right
+	// for the labels, 19 x 26 units.
 	const std::string wall = "CObject{ Xfile/Wall.x 0,0,20 0,0,0 1,1,1 }";
 	const std::string door = "CDoor{ 1,0,0 Xfile/Cube.x Xfile/Cube.x 5,0,10 0,0,0 1,1,1 Sound/Click.wav 1 }";
 	// A door turned to stand across a north-south corridor: its hinges 1 north and south of its place.
@@ -325,7 +326,7 @@ TEST(StageCheck, TheMapShowsWallsInGreyAndASymbolWhereAGimmickStands) {
 	CImage image;
 	ASSERT_TRUE(LoadImageFile(map, &image));
 	const int band = 24;
-	EXPECT_EQ(image.m_nWidth, 16 * 16);
+	EXPECT_EQ(image.m_nWidth, 19 * 16);
 	EXPECT_EQ(image.m_nHeight, 26 * 16 + band);
 	const auto pixel = [&](float x, float z) {
 		const int px = static_cast<int>((x + 8.0f) * 16.0f);

@@ -382,7 +382,7 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (block.m_bHasPlace) grow(block.m_vPos);
 	}
 	if (start.m_bKnown) grow(start.m_vPos);
-	minX -= kMapMarginUnits, maxX += kMapMarginUnits, minZ -= kMapMarginUnits, maxZ += kMapMarginUnits;
+	minX -= kMapMarginUnits, maxX += kMapLabelRoomUnits, minZ -= kMapMarginUnits, maxZ += kMapMarginUnits;
 	const float longest = std::max(maxX - minX, maxZ - minZ);
 	const float scale = std::min(kMapPixelsPerUnit, static_cast<float>(kMapMaxSide) / longest);
 	const int width = static_cast<int>(std::ceil((maxX - minX) * scale));

@@ -15,6 +15,8 @@
 // Map scale, and how far the frame reaches beyond the outermost thing placed.
 constexpr float kMapPixelsPerUnit = 16.0f;
 constexpr float kMapMarginUnits = 3.0f;
+// And on the right, room for the labels written beside the dots there.
+constexpr float kMapLabelRoomUnits = 6.0f;
 // The longest side a map may have; larger stages are drawn at a smaller scale.
 constexpr int kMapMaxSide = 2048;
 // The band at the top that names the stage.
