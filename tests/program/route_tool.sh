@@ -25,6 +25,11 @@ first=$(grep -m1 '^frame ' stage.console)
 [ "${first%%:*}" = "frame 86" ] || mg_fail "the step after start Stage2 is not on the first frame of play (86): ${first:-none}"
 grep -q '^Data/Stage2.txt: stage 2 of 2' stage.err || mg_fail "start Stage2 did not load stage 2: $(cat stage.err)"
 
+# An expect step takes no frame of its own: it stands on the last frame of the step before.
+printf 'start\nwalk 1\nexpect Player\nend\n' >expect.route
+route expect.route -o expect.txt || mg_fail "the expect step failed"
+grep -q "^at $((MG_TITLE_TO_PLAY + 10)) expect Player$" expect.txt || mg_fail "the expect step is not on the walk's last frame: $(cat expect.txt)"
+
 # A folder that is no content root, and a player file without the values the steps are measured in.
 mkdir -p empty/Data
 python3 "$MG_ROUTE_TOOL" --content empty title.route -o bad.txt 2>bad.err && mg_fail "a folder without Data/Player.txt was taken"

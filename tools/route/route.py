@@ -24,6 +24,7 @@ A route is one step a line, `#` starting a comment:
   snap name.png        the picture of the frame the last step ended on (takes no frame of its own)
   pos                  print the position (Z)
   console out.txt      everything printed so far
+  expect WORDS         the run fails (the runner's exit code 5) unless the game has printed WORDS by now
   end                  the run ends after the next frame
 
 The walking step, the mouse's pixels per degree and the time of a jump are the player's own values,
@@ -136,6 +137,10 @@ class Script:
         elif op == "console":
             self.at(self.frame, f"console {args[0]}")
             self.frame += 1
+        elif op == "expect":
+            if not args:
+                raise ValueError("'expect' takes the words the game must have printed")
+            self.at(max(self.frame - 1, 0), "expect " + " ".join(args))
         elif op == "end":
             self.at(self.frame, "end")
         else:
