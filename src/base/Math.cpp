@@ -1,7 +1,6 @@
 #include "base/Math.h"
 
 #include <cmath>
-#include <cstring>
 
 CMatrix::CMatrix()
     : _11(1),
@@ -42,7 +41,13 @@ CMatrix::CMatrix(float m11, float m12, float m13, float m14, float m21, float m2
 
 CMatrix CMatrix::operator*(const CMatrix& o) const { return MatrixMultiply(*this, o); }
 
-bool CMatrix::operator==(const CMatrix& o) const { return std::memcmp(m, o.m, sizeof(m)) == 0; }
+// By value, as CVector3 compares: 0 and -0 are equal, and a matrix holding a NaN equals nothing.
+bool CMatrix::operator==(const CMatrix& o) const {
+	for (int i = 0; i < 4; ++i)
+		for (int j = 0; j < 4; ++j)
+			if (m[i][j] != o.m[i][j]) return false;
+	return true;
+}
 
 float Vec3LengthSq(const CVector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
@@ -186,10 +191,10 @@ CMatrix MatrixInverse(const CMatrix& m) {
 	return r;
 }
 
-CMatrix MatrixTranspose(const CMatrix& a) {
+CMatrix MatrixTranspose(const CMatrix& m) {
 	CMatrix r;
 	for (int i = 0; i < 4; ++i)
-		for (int j = 0; j < 4; ++j) r.m[i][j] = a.m[j][i];
+		for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[j][i];
 	return r;
 }
 

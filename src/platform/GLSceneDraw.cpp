@@ -192,8 +192,7 @@ void CGLScenePrograms::Apply(const SSceneDraw& draw) {
 	glUniformMatrix4fv(u.m_nWorld, 1, GL_FALSE, &world._11);
 	const CMatrix& view = draw.m_matView;
 	const CMatrix& proj = draw.m_matProj;
-	if (!program->m_bCameraSet || std::memcmp(&view, &program->m_matView, sizeof(CMatrix)) != 0 ||
-	    std::memcmp(&proj, &program->m_matProj, sizeof(CMatrix)) != 0) {
+	if (!program->m_bCameraSet || view != program->m_matView || proj != program->m_matProj) {
 		glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &view._11);
 		glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &proj._11);
 		glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
