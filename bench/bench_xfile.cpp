@@ -214,7 +214,10 @@ void PrintColdLoads() {
 			if (!pipe) continue;
 			double ms = -1.0;
 			char text[256];
-			while (std::fgets(text, sizeof(text), pipe)) std::sscanf(text, "%lf", &ms);  // the last line is the time
+			while (std::fgets(text, sizeof(text), pipe)) {
+				double value = 0.0;
+				if (std::sscanf(text, "%lf", &value) == 1) ms = value;  // the last line is the time
+			}
 			pclose(pipe);
 			if (ms >= 0.0 && (best < 0.0 || ms < best)) best = ms;
 		}

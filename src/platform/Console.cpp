@@ -19,7 +19,7 @@ std::string Format(const char* format, va_list args) {
 }  // namespace
 
 void CConsole::Write(const std::string& text) {
-	std::fwrite(text.data(), 1, text.size(), stdout);
+	(void)std::fwrite(text.data(), 1, text.size(), stdout);  // a console that takes nothing has no one to tell
 	std::fflush(stdout);
 	if (m_pCapture) m_pCapture->append(text);
 }
@@ -33,7 +33,7 @@ void CConsole::Printf(const char* format, ...) {
 }
 
 void CConsole::WriteNote(const std::string& text) {
-	std::fwrite(text.data(), 1, text.size(), stderr);
+	(void)std::fwrite(text.data(), 1, text.size(), stderr);
 	std::fflush(stderr);
 	if (m_pNoteCapture) m_pNoteCapture->append(text);
 }

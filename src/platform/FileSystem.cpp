@@ -126,7 +126,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t ma
 		}
 		out->insert(out->end(), chunk, chunk + n);
 	}
-	std::fclose(file);
+	(void)std::fclose(file);  // read, not written: closing loses nothing
 	if (!ok) out->clear();
 	return ok;
 }
@@ -203,7 +203,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 std::string FindContentBeside(const std::string& exeDir) {
 	const std::string dir = exeDir.empty() ? "." : exeDir;
 	for (const char* layout : kContentBesideExecutable) {
-		const std::string content = JoinPath(dir, layout);
+		std::string content = JoinPath(dir, layout);
 		if (IsDirectory(content)) return content;
 	}
 	return std::string();

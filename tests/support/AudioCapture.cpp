@@ -28,7 +28,7 @@ struct SSetup {
 		             "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\nhrtf=false\n"
 		             "[wave]\nfile=%s\n",
 		             m_Mix.c_str());
-		std::fclose(file);
+		if (std::fclose(file) != 0) std::abort();
 		// Read once, when the library opens its first device.
 		setenv("ALSOFT_CONF", conf.c_str(), 1);
 		setenv("ALSOFT_LOGLEVEL", "0", 1);
@@ -54,12 +54,13 @@ size_t ToIndex(double seconds) { return seconds <= 0.0 ? 0 : static_cast<size_t>
 const std::string& TempDir() { return Setup().m_Dir; }
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-	const std::string path = TempDir() + "/" + name;
+	std::string path = TempDir() + "/" + name;
 	FILE* file = std::fopen(path.c_str(), "wb");
 	EXPECT_NE(file, nullptr) << path;
 	if (!file) return path;
-	std::fwrite(bytes.data(), 1, bytes.size(), file);
-	std::fclose(file);
+	const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+	const bool closed = std::fclose(file) == 0;
+	EXPECT_TRUE(written && closed) << "cannot write " << path;
 	return path;
 }
 
