@@ -10,8 +10,9 @@ int NextFlameFrame(int frame) { return (frame + 1) % kFlameFrames; }
 
 void FlameCellCorner(int frame, float* u, float* v) {
 	const int cell = frame / kFlameFramesPerCell;
-	*u = static_cast<float>(cell % kFlameSheetCells) * kFlameCellSpan;
-	*v = static_cast<float>(cell / kFlameSheetCells) * kFlameCellSpan;
+	const int column = cell % kFlameSheetCells, row = cell / kFlameSheetCells;
+	*u = static_cast<float>(column) * kFlameCellSpan;
+	*v = static_cast<float>(row) * kFlameCellSpan;
 }
 
 CMatrix FlameFacing(const CCamera* camera, const CVector3& position) {

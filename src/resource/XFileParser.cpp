@@ -1,6 +1,7 @@
 #include "resource/XFileParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -24,7 +25,7 @@ bool EqualsNoCase(const SXToken& token, const char* name) {
 uint32_t ColorByte(double v) {
 	if (!(v > 0.0)) return 0;
 	if (v >= 1.0) return 255;
-	return static_cast<uint32_t>(v * 255.0 + 0.5);
+	return static_cast<uint32_t>(std::lround(v * 255.0));
 }
 
 // Exporters write a backslash in a path as two.

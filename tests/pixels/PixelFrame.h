@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -49,7 +50,7 @@ inline SRgb RgbOf(uint32_t argb) {
 // Source-alpha over inverse-source-alpha, on 0-255 channels.
 inline SRgb BlendOver(const SRgb& dst, const SRgb& src, float alpha) {
 	auto mix = [alpha](int s, int d) {
-		return static_cast<int>(static_cast<float>(s) * alpha + static_cast<float>(d) * (1.0f - alpha) + 0.5f);
+		return static_cast<int>(std::lround(static_cast<float>(s) * alpha + static_cast<float>(d) * (1.0f - alpha)));
 	};
 	return SRgb{mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b)};
 }

@@ -93,7 +93,7 @@ inline std::vector<uint8_t> Pcm16(uint16_t channels, uint32_t rate, const std::v
 inline std::vector<int16_t> Tone(double seconds, double hertz, double amplitude, int channels = 1) {
 	const int frames = static_cast<int>(seconds * 44100.0);
 	std::vector<int16_t> samples;
-	samples.reserve(static_cast<size_t>(frames * channels));
+	samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
 	for (int i = 0; i < frames; ++i) {
 		const double s = amplitude * std::sin(2.0 * 3.14159265358979 * hertz * i / 44100.0);
 		for (int c = 0; c < channels; ++c) samples.push_back(static_cast<int16_t>(std::lround(s * 32767.0)));

@@ -312,8 +312,9 @@ void PaintPoolIcon(CCanvas& canvas) {
 	});
 	canvas.Paint(water, kHintIconLeft, kHintIconTop, HintWater());
 	for (int i = 0; i < 4; ++i) {
+		const int zigzag = i % 2, pair = i / 2;
 		const float cx = 60.0f + 28.0f * static_cast<float>(i),
-		            cy = 40.0f + 18.0f * static_cast<float>(i % 2) + 14.0f * static_cast<float>(i / 2);
+		            cy = 40.0f + 18.0f * static_cast<float>(zigzag) + 14.0f * static_cast<float>(pair);
 		PaintHintShape(canvas, HintDrop(cx, cy, 9.0f), HintWater(), 2.0f);
 	}
 }

@@ -122,7 +122,7 @@ void PaintWheelIcon(CCanvas& canvas) {
 	PaintHintShape(canvas, HintShape([=](float x, float y) {
 		               const float r = std::hypot(x - cx, y - cy);
 		               const float a = std::atan2(y - cy, x - cx);
-		               const float paddle = std::fabs(std::sin(a * 6.0f)) < 0.16f;
+		               const bool paddle = std::fabs(std::sin(a * 6.0f)) < 0.16f;
 		               return (r > 54.0f && r < 66.0f) || (r < 80.0f && r >= 66.0f && paddle) || r < 14.0f ||
 		                      (r < 56.0f && std::fabs(std::sin(a * 3.0f)) < 0.08f * 56.0f / std::max(r, 1.0f));
 	               }),
