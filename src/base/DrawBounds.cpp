@@ -81,13 +81,13 @@ bool LightsAddNothing(const CMaterial& material, bool hasNormal, bool vertexDiff
 	return d.r == 0.0f && d.g == 0.0f && d.b == 0.0f;
 }
 
-bool BoundsOutsideView(const SBounds& bounds, const CMatrix& m) {
+bool BoundsOutsideView(const SBounds& bounds, const CMatrix& worldViewProj) {
 	if (bounds.m_bEmpty) return true;
 	// Per plane, whether every corner so far lies beyond it: -x, +x, -y, +y, near, far.
 	bool beyond[6] = {true, true, true, true, true, true};
 	for (int corner = 0; corner < 8; ++corner) {
 		float cx, cy, cz, cw;
-		ClipCorner(bounds, m, corner, &cx, &cy, &cz, &cw);
+		ClipCorner(bounds, worldViewProj, corner, &cx, &cy, &cz, &cw);
 		// Beyond a side by more than the margin; what is not a number is kept.
 		const float slack = kClipMargin * (std::fabs(cw) + 1.0f);
 		beyond[0] = beyond[0] && cx < -cw - slack;
@@ -103,13 +103,13 @@ bool BoundsOutsideView(const SBounds& bounds, const CMatrix& m) {
 	return false;
 }
 
-bool ProjectedBounds(const SBounds& bounds, const CMatrix& m, float ndc[4]) {
+bool ProjectedBounds(const SBounds& bounds, const CMatrix& worldViewProj, float ndc[4]) {
 	ndc[0] = ndc[1] = HUGE_VALF;
 	ndc[2] = ndc[3] = -HUGE_VALF;
 	if (bounds.m_bEmpty) return true;
 	for (int corner = 0; corner < 8; ++corner) {
 		float cx, cy, cz, cw;
-		ClipCorner(bounds, m, corner, &cx, &cy, &cz, &cw);
+		ClipCorner(bounds, worldViewProj, corner, &cx, &cy, &cz, &cw);
 		// Near the eye the division is unbounded; the rasteriser clips there.
 		if (!(cw > kClipMargin) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
 		ndc[0] = std::min(ndc[0], cx / cw);

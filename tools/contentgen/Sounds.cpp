@@ -126,8 +126,8 @@ CStereoBuffer FinishSong(const CSongBus& bus, const CSongEffects& fx) {
 	return StartAtQuietCrossing(mix);
 }
 
-size_t BeatFrame(float beat, size_t beatFrames) {
-	return static_cast<size_t>(std::lround(beat * static_cast<float>(beatFrames)));
+size_t BeatFrame(float when, size_t beatFrames) {
+	return static_cast<size_t>(std::lround(when * static_cast<float>(beatFrames)));
 }
 
 float BeatsToSeconds(float beats, size_t beatFrames) { return beats * static_cast<float>(beatFrames) / kSynthRate; }

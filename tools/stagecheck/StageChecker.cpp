@@ -39,7 +39,7 @@ private:
 	void ReportSkipped(const std::vector<std::pair<std::string, int>>& run, bool afterBlock);
 	// False when the keyword names no class: the game then skips to the next keyword.
 	bool ReadBlock(const std::string& keyword, int line);
-	void ReadValues(size_t block, std::span<const SBlockValue> values, const SBlockChoice*& chosen);
+	void ReadValues(size_t index, std::span<const SBlockValue> values, const SBlockChoice*& chosen);
 	void ReadSubBlock(size_t parent, int line);
 	// The next value of the block, with the findings every value shares: a keyword or the list end
 	// taken as a value, the block's end come too soon. False when the value cannot be checked further.
