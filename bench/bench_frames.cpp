@@ -191,7 +191,7 @@ std::string Script(EPlay play, int firstShot, const fs::path& work) {
 // A content root whose first stage is the given stage file, so that the
 // runner plays it without the stages before it.
 fs::path StageRoot(const fs::path& work, const fs::path& content, const std::string& stageFile) {
-	const fs::path root = work / ("root-" + stageFile);
+	fs::path root = work / ("root-" + stageFile);
 	fs::create_directories(root / "Data");
 	for (const auto& entry : fs::directory_iterator(content)) {
 		if (entry.path().filename() == "Data") continue;

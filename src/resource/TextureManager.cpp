@@ -78,9 +78,10 @@ bool DecodeTextureImage(const uint8_t* data, size_t size, CImage* out, std::stri
 	return true;
 }
 
-const CTexture* CTextureManager::GetTexture(std::string name) { return Get(name, true, 0, 0, 0); }
+const CTexture* CTextureManager::GetTexture(const std::string& name) { return Get(name, true, 0, 0, 0); }
 
-const CTexture* CTextureManager::GetTextureEx(std::string name, uint32_t width, uint32_t height, uint32_t colorKey) {
+const CTexture* CTextureManager::GetTextureEx(const std::string& name, uint32_t width, uint32_t height,
+                                              uint32_t colorKey) {
 	return Get(name, false, width, height, colorKey);
 }
 

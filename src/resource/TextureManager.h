@@ -32,11 +32,11 @@ public:
 	CTextureManager& operator=(const CTextureManager&) = delete;
 
 	// The file's own size, with mipmaps.
-	const CTexture* GetTexture(std::string name);
+	const CTexture* GetTexture(const std::string& name);
 	// Exactly width x height (0: the file's own), no mipmaps, the image copied
 	// unscaled to the top-left corner (the rest transparent black, cropped
 	// where larger); pixels of colour key (ARGB, 0: none) become transparent black.
-	const CTexture* GetTextureEx(std::string name, uint32_t width, uint32_t height, uint32_t colorKey);
+	const CTexture* GetTextureEx(const std::string& name, uint32_t width, uint32_t height, uint32_t colorKey);
 	// Reads a loaded texture's file again into the same texture (it changed on disk), as it was first asked
 	// for; false when none of the name was loaded. A file that no longer reads keeps the old pixels (its
 	// reason is noted).

@@ -87,7 +87,7 @@ TEST_F(CSpritePixelTest, TranslucentQuadsBlendFarToNear) {
 		const CRect box = boxOf(i);
 		return at.x > box.left && at.x < box.right && at.y > box.top && at.y < box.bottom;
 	};
-	auto blendInOrder = [&](std::vector<size_t> order, SPixel at) {
+	auto blendInOrder = [&](const std::vector<size_t>& order, SPixel at) {
 		SRgb colour = RgbOf(kBackground);
 		for (size_t i : order) {
 			if (covers(i, at)) colour = BlendOver(colour, quads[i].m_nArgb);
