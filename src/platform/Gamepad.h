@@ -2,7 +2,7 @@
 
 #include <vector>
 
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL names the handle so
 
 // The named controls of a gamepad, as SDL's game controller API and its
 // mapping database name them for every pad they know: A is the south button

@@ -2,7 +2,7 @@
 
 #include "platform/Gamepad.h"
 
-struct _SDL_Joystick;
+struct _SDL_Joystick;  // NOLINT(bugprone-reserved-identifier): SDL names the handle so
 
 // A gamepad made in software (SDL's virtual joystick), seen by the game as a
 // pad plugged in: scripts and tests drive the game through it as a player's

@@ -105,6 +105,7 @@ TEST_F(SpriteManagerTest, QuadsDrawFarToNear) {
 		for (size_t i = 0; i < drawn.size(); ++i) {
 			const CVector3& expected = c.m_Added[c.m_Order[i]];
 			// Compared bitwise so that NaN positions match too.
+			// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
 			EXPECT_EQ(std::memcmp(&drawn[i], &expected, sizeof(CVector3)), 0) << "draw " << i;
 		}
 		EXPECT_EQ(m_Manager.GetBillboardCount(), 0u);
