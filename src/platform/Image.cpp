@@ -228,17 +228,18 @@ struct SDecompressorFree {
 	void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// The PNGs the game's content is made of (8 bits a channel, RGB or RGBA, not
-// interlaced, no palette or transparency chunk) are decoded here in one pass
-// over the whole compressed stream, straight into the image. Anything else,
-// and any file with a fault (a checksum, a size, a filter), goes to the
-// general decoder instead, which decodes it or gives the reason as before.
-bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
+// The chunks of a plain PNG: the size and channels its header declares, and its compressed image data.
+struct SPlainPng {
+	uint32_t m_nWidth = 0, m_nHeight = 0;
+	int m_nChannels = 0;
+	std::vector<uint8_t> m_Compressed;
+};
+
+// Walks the chunks to the end chunk; false for a chunk that changes the pixels, a checksum that fails, or a
+// header or image data out of place.
+bool ReadPlainChunks(const uint8_t* data, size_t size, SPlainPng* png) {
 	size_t pos = 8;
-	uint32_t width = 0, height = 0;
-	int channels = 0;
 	bool ended = false, imageDone = false;
-	std::vector<uint8_t> compressed;
 	while (!ended && size - pos >= 12) {
 		const uint32_t length = ReadBig32(data + pos);
 		if (length > size - pos - 12) return false;
@@ -254,36 +255,53 @@ bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
 		}
 		if (header) {
 			if (pos != 8 || length != 13) return false;
-			width = ReadBig32(body);
-			height = ReadBig32(body + 4);
+			png->m_nWidth = ReadBig32(body);
+			png->m_nHeight = ReadBig32(body + 4);
 			const uint8_t depth = body[8], colour = body[9];
 			if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
 				return false;
-			channels = colour == 6 ? 4 : 3;
+			png->m_nChannels = colour == 6 ? 4 : 3;
 		} else if (image) {
-			if (channels == 0 || imageDone) return false;  // image data before the header, or in two runs
-			compressed.insert(compressed.end(), body, body + length);
+			if (png->m_nChannels == 0 || imageDone) return false;  // image data before the header, or in two runs
+			png->m_Compressed.insert(png->m_Compressed.end(), body, body + length);
 		}
-		if (!image && !compressed.empty()) imageDone = true;
+		if (!image && !png->m_Compressed.empty()) imageDone = true;
 		pos += 12 + static_cast<size_t>(length);
 	}
-	if (!ended || channels == 0 || TooLarge(width, height) || compressed.empty()) return false;
-	const size_t rowBytes = static_cast<size_t>(width) * channels;
-	const size_t expected = (rowBytes + 1) * height;
-	std::vector<uint8_t> raw(expected);
+	return ended && png->m_nChannels != 0 && !TooLarge(png->m_nWidth, png->m_nHeight) && !png->m_Compressed.empty();
+}
+
+// Exactly the rows the header declares, from all of the compressed data, unfiltered; each row still follows
+// its filter byte.
+bool InflatePlainRows(const SPlainPng& png, size_t rowBytes, std::vector<uint8_t>* raw) {
+	const size_t expected = (rowBytes + 1) * png.m_nHeight;
+	raw->resize(expected);
 	std::unique_ptr<libdeflate_decompressor, SDecompressorFree> decompressor(libdeflate_alloc_decompressor());
 	if (!decompressor) return false;
-	// Exactly the rows the header declares, from all of the compressed data.
 	size_t used = 0, got = 0;
-	if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), raw.data(), expected,
-	                                  &used, &got) != LIBDEFLATE_SUCCESS ||
-	    used != compressed.size() || got != expected) {
+	if (libdeflate_zlib_decompress_ex(decompressor.get(), png.m_Compressed.data(), png.m_Compressed.size(), raw->data(),
+	                                  expected, &used, &got) != LIBDEFLATE_SUCCESS ||
+	    used != png.m_Compressed.size() || got != expected) {
 		return false;
 	}
-	if (!Unfilter(raw.data(), height, rowBytes, channels)) return false;
+	return Unfilter(raw->data(), png.m_nHeight, rowBytes, png.m_nChannels);
+}
+
+// The PNGs the game's content is made of (8 bits a channel, RGB or RGBA, not
+// interlaced, no palette or transparency chunk) are decoded here in one pass
+// over the whole compressed stream, straight into the image. Anything else,
+// and any file with a fault (a checksum, a size, a filter), goes to the
+// general decoder instead, which decodes it or gives the reason as before.
+bool DecodePlainPng(const uint8_t* data, size_t size, CImage* out) {
+	SPlainPng png;
+	if (!ReadPlainChunks(data, size, &png)) return false;
+	const uint32_t width = png.m_nWidth, height = png.m_nHeight;
+	const size_t rowBytes = static_cast<size_t>(width) * png.m_nChannels;
+	std::vector<uint8_t> raw;
+	if (!InflatePlainRows(png, rowBytes, &raw)) return false;
 	out->m_nWidth = static_cast<int>(width);
 	out->m_nHeight = static_cast<int>(height);
-	if (channels == 4) {
+	if (png.m_nChannels == 4) {
 		// The rows close up over their filter bytes and become the image's pixels.
 		for (uint32_t y = 0; y < height; ++y) std::memmove(&raw[y * rowBytes], &raw[y * (rowBytes + 1) + 1], rowBytes);
 		raw.resize(rowBytes * height);
