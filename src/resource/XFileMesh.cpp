@@ -20,6 +20,34 @@ void ReserveMore(std::vector<T>* values, size_t more) {
 	if (needed > values->capacity()) values->reserve(std::max(needed, values->capacity() * 2));
 }
 
+// The normals of a part that has none: at each position, the sum of its faces' normals (larger faces weigh more).
+std::vector<CVector3> SmoothNormals(const SXMeshPart& part) {
+	std::vector<CVector3> normals(part.m_Positions.size(), CVector3());
+	for (size_t f = 0; f + 1 < part.m_FaceStarts.size(); ++f) {
+		const uint32_t start = part.m_FaceStarts[f];
+		const uint32_t end = part.m_FaceStarts[f + 1];
+		for (uint32_t c = start + 1; c + 1 < end; ++c) {
+			const CVector3& v0 = part.m_Positions[part.m_Corners[start]];
+			const CVector3 n =
+			    Vec3Cross(part.m_Positions[part.m_Corners[c]] - v0, part.m_Positions[part.m_Corners[c + 1]] - v0);
+			normals[part.m_Corners[start]] += n;
+			normals[part.m_Corners[c]] += n;
+			normals[part.m_Corners[c + 1]] += n;
+		}
+	}
+	return normals;
+}
+
+// The triangles of the part's fans: a face of n corners makes n - 2; a face of fewer than three, none.
+size_t CountTriangles(const SXMeshPart& part) {
+	size_t triangles = 0;
+	for (size_t f = 0; f + 1 < part.m_FaceStarts.size(); ++f) {
+		const uint32_t corners = part.m_FaceStarts[f + 1] - part.m_FaceStarts[f];
+		if (corners >= kCornersOfATriangle) triangles += corners - 2;
+	}
+	return triangles;
+}
+
 // Appends one part to the merged mesh: corners whose normal differs become
 // vertices of their own, only referenced vertices are kept, polygons become fans.
 void AppendPart(const SXMeshPart& part, const CMatrix& world, uint32_t materialBase, CMeshGeometry* geometry,
@@ -30,23 +58,7 @@ void AppendPart(const SXMeshPart& part, const CMatrix& world, uint32_t materialB
 	std::vector<uint32_t> firstSlot(positionCount, UINT32_MAX);
 	std::vector<uint32_t> firstNormal(positionCount, UINT32_MAX);
 	std::unordered_map<uint64_t, uint32_t> extraSlots;
-
-	std::vector<CVector3> smoothNormals;
-	if (!hasNormals) {
-		smoothNormals.assign(positionCount, CVector3());
-		for (size_t f = 0; f + 1 < part.m_FaceStarts.size(); ++f) {
-			const uint32_t start = part.m_FaceStarts[f];
-			const uint32_t end = part.m_FaceStarts[f + 1];
-			for (uint32_t c = start + 1; c + 1 < end; ++c) {
-				const CVector3& v0 = part.m_Positions[part.m_Corners[start]];
-				const CVector3 n =
-				    Vec3Cross(part.m_Positions[part.m_Corners[c]] - v0, part.m_Positions[part.m_Corners[c + 1]] - v0);
-				smoothNormals[part.m_Corners[start]] += n;
-				smoothNormals[part.m_Corners[c]] += n;
-				smoothNormals[part.m_Corners[c + 1]] += n;
-			}
-		}
-	}
+	const std::vector<CVector3> smoothNormals = hasNormals ? std::vector<CVector3>() : SmoothNormals(part);
 
 	auto vertexFor = [&](uint32_t corner) -> uint32_t {
 		const uint32_t position = part.m_Corners[corner];
@@ -78,11 +90,7 @@ void AppendPart(const SXMeshPart& part, const CMatrix& world, uint32_t materialB
 	};
 
 	const size_t faceCount = part.m_FaceStarts.size() - 1;
-	size_t triangles = 0;
-	for (size_t f = 0; f < faceCount; ++f) {
-		const uint32_t corners = part.m_FaceStarts[f + 1] - part.m_FaceStarts[f];
-		if (corners >= kCornersOfATriangle) triangles += corners - 2;
-	}
+	const size_t triangles = CountTriangles(part);
 	ReserveMore(&geometry->m_Vertices, positionCount);
 	ReserveMore(&geometry->m_Indices, triangles * kCornersOfATriangle);
 	ReserveMore(triangleMaterials, triangles);
