@@ -332,116 +332,131 @@ void StageKit(const std::string& root, const CLook& look, float floorWidth, floa
 	FloorMesh(root, look, look.m_Prefix + "Ceiling.x", kCell + 1.0f, kCell + 1.0f);
 }
 
-void TitleMeshes(const std::string& root) {
-	const CLook look = StoneLook();
-	const CXMaterial& stone = look.m_Wall;
-	const CXMaterial& slate = look.m_Cap;
+// The courtyard's flagstones.
+void TitleFloorMesh(const std::string& root) {
+	CMeshBuilder mesh;
+	const int floor = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "flagstone.png"));
+	const int grass = mesh.AddMaterial(SurfaceMaterial({0.85f, 1.0f, 0.8f, 1.0f}, kGlow, "grass.png"));
+	mesh.AddBox({-14.0f, -1.0f, -6.0f}, {14.0f, 0.0f, 22.0f}, floor, 4.0f);
+	// Grass borders along the courtyard's side walls.
+	mesh.AddBox({-14.0f, 0.0f, -6.0f}, {-11.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
+	mesh.AddBox({11.0f, 0.0f, -6.0f}, {14.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
+	WriteMesh(root, "TitleFloor.x", mesh);
+}
+
+// The labyrinth's outer rampart with battlements; the gate stands in its middle.
+void TitleRampartMesh(const std::string& root, const CLook& look) {
 	const CXMaterial moss = SurfaceMaterial(kWhite, kGlow, "mossstone.png");
+	CMeshBuilder mesh;
+	const int wall = mesh.AddMaterial(moss);
+	const int cap = mesh.AddMaterial(look.m_Cap);
+	const float h = 6.0f;
+	mesh.AddBox({-8.0f, 0.0f, -1.0f}, {8.0f, h, 1.0f}, wall, 2.0f, 4u);
+	mesh.AddBox({-8.0f, h, -1.2f}, {8.0f, h + 0.3f, 1.2f}, cap, 2.0f);
+	for (int i = 0; i < 8; ++i) {
+		const float x = -7.5f + static_cast<float>(i) * 2.0f;
+		mesh.AddBox({x - 0.5f, h + 0.3f, -1.2f}, {x + 0.5f, h + 1.1f, -0.6f}, wall, 2.0f, 4u);
+	}
+	WriteMesh(root, "TitleRampart.x", mesh);
+}
+
+// The gatehouse: a tall arch, flanking towers, and a wooden double door inside.
+void TitleGateMesh(const std::string& root, const CLook& look) {
+	CMeshBuilder mesh;
+	const int wall = mesh.AddMaterial(look.m_Wall);
+	const int cap = mesh.AddMaterial(look.m_Cap);
+	mesh.AddArchWall(8.0f, 8.0f, 2.6f, 4.4f, 3.6f, wall, 2.0f);
+	mesh.AddBox({-4.3f, 8.0f, -1.5f}, {4.3f, 8.4f, 1.5f}, cap, 2.0f);
+	for (int i = 0; i < 5; ++i) {
+		const float x = -3.6f + static_cast<float>(i) * 1.8f;
+		mesh.AddBox({x - 0.45f, 8.4f, -1.5f}, {x + 0.45f, 9.3f, -0.8f}, wall, 2.0f, 4u);
+	}
+	mesh.AddBox({-0.4f, 5.6f, -1.45f}, {0.4f, 6.5f, 1.45f}, cap, 2.0f);
+	for (float side : {-1.0f, 1.0f}) {
+		const float x = side * 4.6f;
+		mesh.AddBox({x - 1.1f, 0.0f, -1.9f}, {x + 1.1f, 9.5f, 1.6f}, wall, 2.0f, 4u);
+		mesh.AddBox({x - 1.3f, 9.5f, -2.1f}, {x + 1.3f, 9.9f, 1.8f}, cap, 2.0f);
+		mesh.AddBox({x - 0.9f, 9.9f, -1.9f}, {x + 0.9f, 10.6f, -1.3f}, wall, 2.0f, 4u);
+	}
+	WriteMesh(root, "TitleGate.x", mesh);
+}
+
+// The door leaves fill the arch: two planked halves with iron straps, studs and ring handles.
+void TitleDoorMesh(const std::string& root) {
 	const CXMaterial wood = SurfaceMaterial({0.9f, 0.78f, 0.65f, 1.0f}, kGlow, "wood.png");
 	const CXMaterial iron = IronMaterial();
-	{
-		CMeshBuilder mesh;
-		const int floor = mesh.AddMaterial(SurfaceMaterial(kWhite, kGlow, "flagstone.png"));
-		const int grass = mesh.AddMaterial(SurfaceMaterial({0.85f, 1.0f, 0.8f, 1.0f}, kGlow, "grass.png"));
-		mesh.AddBox({-14.0f, -1.0f, -6.0f}, {14.0f, 0.0f, 22.0f}, floor, 4.0f);
-		// Grass borders along the courtyard's side walls.
-		mesh.AddBox({-14.0f, 0.0f, -6.0f}, {-11.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
-		mesh.AddBox({11.0f, 0.0f, -6.0f}, {14.0f, 0.08f, 18.0f}, grass, 2.0f, 4u);
-		WriteMesh(root, "TitleFloor.x", mesh);
+	CMeshBuilder mesh;
+	const int planks = mesh.AddMaterial(wood);
+	const int strap = mesh.AddMaterial(iron);
+	const float r = 2.2f, spring = 3.6f;
+	std::vector<CVector3> outline;
+	for (int i = 0; i <= 16; ++i) {
+		const float a = kPi * static_cast<float>(i) / 16.0f;
+		outline.push_back({r * std::cos(a), spring + r * std::sin(a), 0.0f});
 	}
-	{
-		// The labyrinth's outer rampart with battlements; the gate stands in its middle.
-		CMeshBuilder mesh;
-		const int wall = mesh.AddMaterial(moss);
-		const int cap = mesh.AddMaterial(slate);
-		const float h = 6.0f;
-		mesh.AddBox({-8.0f, 0.0f, -1.0f}, {8.0f, h, 1.0f}, wall, 2.0f, 4u);
-		mesh.AddBox({-8.0f, h, -1.2f}, {8.0f, h + 0.3f, 1.2f}, cap, 2.0f);
-		for (int i = 0; i < 8; ++i) {
-			const float x = -7.5f + static_cast<float>(i) * 2.0f;
-			mesh.AddBox({x - 0.5f, h + 0.3f, -1.2f}, {x + 0.5f, h + 1.1f, -0.6f}, wall, 2.0f, 4u);
-		}
-		WriteMesh(root, "TitleRampart.x", mesh);
+	outline.push_back({-r, 0.0f, 0.0f});
+	outline.push_back({r, 0.0f, 0.0f});
+	mesh.AddPolygon(outline, {0, 0, -1}, planks, 2.0f);
+	mesh.AddBox({-0.04f, 0.0f, -0.08f}, {0.04f, spring + r - 0.02f, 0.0f}, strap, 2.0f);
+	for (float y : {0.8f, 2.4f, 4.0f}) mesh.AddBox({-r + 0.1f, y, -0.1f}, {r - 0.1f, y + 0.22f, 0.0f}, strap, 2.0f);
+	for (float side : {-1.0f, 1.0f}) {
+		mesh.AddLathe({side * 0.45f, 2.0f, -0.16f}, {0.2f, 0.24f, 0.24f, 0.2f}, {-0.04f, -0.04f, 0.04f, 0.04f}, 12,
+		              strap, 1.0f, 1.0f);
+		for (float y : {0.91f, 2.51f, 4.11f})
+			for (float x : {0.6f, 1.3f, 1.9f})
+				mesh.AddEllipsoid({side * x, y, -0.1f}, {0.05f, 0.05f, 0.04f}, 4, 6, strap);
 	}
-	{
-		// The gatehouse: a tall arch, flanking towers, and a wooden double door inside.
-		CMeshBuilder mesh;
-		const int wall = mesh.AddMaterial(stone);
-		const int cap = mesh.AddMaterial(slate);
-		mesh.AddArchWall(8.0f, 8.0f, 2.6f, 4.4f, 3.6f, wall, 2.0f);
-		mesh.AddBox({-4.3f, 8.0f, -1.5f}, {4.3f, 8.4f, 1.5f}, cap, 2.0f);
-		for (int i = 0; i < 5; ++i) {
-			const float x = -3.6f + static_cast<float>(i) * 1.8f;
-			mesh.AddBox({x - 0.45f, 8.4f, -1.5f}, {x + 0.45f, 9.3f, -0.8f}, wall, 2.0f, 4u);
-		}
-		mesh.AddBox({-0.4f, 5.6f, -1.45f}, {0.4f, 6.5f, 1.45f}, cap, 2.0f);
-		for (float side : {-1.0f, 1.0f}) {
-			const float x = side * 4.6f;
-			mesh.AddBox({x - 1.1f, 0.0f, -1.9f}, {x + 1.1f, 9.5f, 1.6f}, wall, 2.0f, 4u);
-			mesh.AddBox({x - 1.3f, 9.5f, -2.1f}, {x + 1.3f, 9.9f, 1.8f}, cap, 2.0f);
-			mesh.AddBox({x - 0.9f, 9.9f, -1.9f}, {x + 0.9f, 10.6f, -1.3f}, wall, 2.0f, 4u);
-		}
-		WriteMesh(root, "TitleGate.x", mesh);
+	WriteMesh(root, "TitleDoor.x", mesh);
+}
+
+// The courtyard's low side walls.
+void TitleSideWallMesh(const std::string& root, const CLook& look) {
+	CMeshBuilder mesh;
+	const int wall = mesh.AddMaterial(look.m_Wall);
+	const int cap = mesh.AddMaterial(look.m_Cap);
+	mesh.AddBox({-0.6f, 0.0f, -12.0f}, {0.6f, 3.2f, 12.0f}, wall, 2.0f, 4u);
+	mesh.AddBox({-0.75f, 3.2f, -12.0f}, {0.75f, 3.45f, 12.0f}, cap, 2.0f);
+	WriteMesh(root, "TitleSideWall.x", mesh);
+}
+
+// Three steps up to the gate.
+void TitleStepsMesh(const std::string& root, const CLook& look) {
+	CMeshBuilder mesh;
+	const int step = mesh.AddMaterial(look.m_Wall);
+	for (int i = 0; i < 3; ++i) {
+		const float inset = static_cast<float>(i) * 0.6f;
+		mesh.AddBox({-4.0f + inset * 0.5f, 0.0f, -3.0f + inset},
+		            {4.0f - inset * 0.5f, 0.3f * static_cast<float>(i + 1), 0.0f}, step, 2.0f, 4u);
 	}
-	{
-		// The door leaves fill the arch: two planked halves with iron straps, studs and ring handles.
-		CMeshBuilder mesh;
-		const int planks = mesh.AddMaterial(wood);
-		const int strap = mesh.AddMaterial(iron);
-		const float r = 2.2f, spring = 3.6f;
-		std::vector<CVector3> outline;
-		for (int i = 0; i <= 16; ++i) {
-			const float a = kPi * static_cast<float>(i) / 16.0f;
-			outline.push_back({r * std::cos(a), spring + r * std::sin(a), 0.0f});
-		}
-		outline.push_back({-r, 0.0f, 0.0f});
-		outline.push_back({r, 0.0f, 0.0f});
-		mesh.AddPolygon(outline, {0, 0, -1}, planks, 2.0f);
-		mesh.AddBox({-0.04f, 0.0f, -0.08f}, {0.04f, spring + r - 0.02f, 0.0f}, strap, 2.0f);
-		for (float y : {0.8f, 2.4f, 4.0f}) mesh.AddBox({-r + 0.1f, y, -0.1f}, {r - 0.1f, y + 0.22f, 0.0f}, strap, 2.0f);
-		for (float side : {-1.0f, 1.0f}) {
-			mesh.AddLathe({side * 0.45f, 2.0f, -0.16f}, {0.2f, 0.24f, 0.24f, 0.2f}, {-0.04f, -0.04f, 0.04f, 0.04f}, 12,
-			              strap, 1.0f, 1.0f);
-			for (float y : {0.91f, 2.51f, 4.11f})
-				for (float x : {0.6f, 1.3f, 1.9f})
-					mesh.AddEllipsoid({side * x, y, -0.1f}, {0.05f, 0.05f, 0.04f}, 4, 6, strap);
-		}
-		WriteMesh(root, "TitleDoor.x", mesh);
-	}
-	{
-		// The courtyard's low side walls.
-		CMeshBuilder mesh;
-		const int wall = mesh.AddMaterial(stone);
-		const int cap = mesh.AddMaterial(slate);
-		mesh.AddBox({-0.6f, 0.0f, -12.0f}, {0.6f, 3.2f, 12.0f}, wall, 2.0f, 4u);
-		mesh.AddBox({-0.75f, 3.2f, -12.0f}, {0.75f, 3.45f, 12.0f}, cap, 2.0f);
-		WriteMesh(root, "TitleSideWall.x", mesh);
-	}
-	{
-		CMeshBuilder mesh;
-		const int step = mesh.AddMaterial(stone);
-		for (int i = 0; i < 3; ++i) {
-			const float inset = static_cast<float>(i) * 0.6f;
-			mesh.AddBox({-4.0f + inset * 0.5f, 0.0f, -3.0f + inset},
-			            {4.0f - inset * 0.5f, 0.3f * static_cast<float>(i + 1), 0.0f}, step, 2.0f, 4u);
-		}
-		WriteMesh(root, "TitleSteps.x", mesh);
-	}
-	{
-		// A round fountain basin with still water and a spout column.
-		CMeshBuilder mesh;
-		const int rim = mesh.AddMaterial(stone);
-		const int water = mesh.AddMaterial(WaterMaterial(0.8f, 0.35f));
-		mesh.AddLathe({0, 0, 0}, {2.6f, 2.6f, 2.75f, 2.75f, 2.3f, 2.3f}, {0.0f, 0.6f, 0.62f, 0.85f, 0.85f, 0.3f}, 32,
-		              rim, 2.0f, 2.0f);
-		mesh.AddLathe({0, 0.55f, 0}, {2.3f, 0.0f}, {0.0f, 0.0f}, 32, water, 4.0f, 4.0f);
-		mesh.AddCylinder({0, 0.3f, 0}, 0.35f, 1.4f, 12, rim, 2.0f, false);
-		mesh.AddLathe({0, 1.7f, 0}, {0.35f, 0.9f, 0.95f, 0.7f, 0.0f}, {0.0f, 0.15f, 0.3f, 0.35f, 0.35f}, 20, rim, 2.0f,
-		              2.0f);
-		mesh.AddLathe({0, 1.99f, 0}, {0.7f, 0.0f}, {0.0f, 0.0f}, 20, water, 2.0f, 2.0f);
-		WriteMesh(root, "Fountain.x", mesh);
-	}
-	PillarMesh(root, stone, slate, "TitlePillar.x", 6.5f, 0.55f);
+	WriteMesh(root, "TitleSteps.x", mesh);
+}
+
+// A round fountain basin with still water and a spout column.
+void FountainMesh(const std::string& root, const CLook& look) {
+	CMeshBuilder mesh;
+	const int rim = mesh.AddMaterial(look.m_Wall);
+	const int water = mesh.AddMaterial(WaterMaterial(0.8f, 0.35f));
+	mesh.AddLathe({0, 0, 0}, {2.6f, 2.6f, 2.75f, 2.75f, 2.3f, 2.3f}, {0.0f, 0.6f, 0.62f, 0.85f, 0.85f, 0.3f}, 32, rim,
+	              2.0f, 2.0f);
+	mesh.AddLathe({0, 0.55f, 0}, {2.3f, 0.0f}, {0.0f, 0.0f}, 32, water, 4.0f, 4.0f);
+	mesh.AddCylinder({0, 0.3f, 0}, 0.35f, 1.4f, 12, rim, 2.0f, false);
+	mesh.AddLathe({0, 1.7f, 0}, {0.35f, 0.9f, 0.95f, 0.7f, 0.0f}, {0.0f, 0.15f, 0.3f, 0.35f, 0.35f}, 20, rim, 2.0f,
+	              2.0f);
+	mesh.AddLathe({0, 1.99f, 0}, {0.7f, 0.0f}, {0.0f, 0.0f}, 20, water, 2.0f, 2.0f);
+	WriteMesh(root, "Fountain.x", mesh);
+}
+
+// The title's courtyard before the labyrinth's gate.
+void TitleMeshes(const std::string& root) {
+	const CLook look = StoneLook();
+	TitleFloorMesh(root);
+	TitleRampartMesh(root, look);
+	TitleGateMesh(root, look);
+	TitleDoorMesh(root);
+	TitleSideWallMesh(root, look);
+	TitleStepsMesh(root, look);
+	FountainMesh(root, look);
+	PillarMesh(root, look.m_Wall, look.m_Cap, "TitlePillar.x", 6.5f, 0.55f);
 }
 
 }  // namespace

@@ -147,105 +147,122 @@ constexpr float kWheelHalfWidth = 0.5f;
 constexpr int kPaddles = 12;
 constexpr float kHubHeight = 2.0f;  // above the ground, where the stand holds the axle
 
-void WheelMeshes(const std::string& root) {
-	const CXMaterial oak = SurfaceMaterial({0.82f, 0.66f, 0.5f, 1.0f}, kGlow, "wood.png");
-	const CXMaterial wet = SurfaceMaterial({0.6f, 0.5f, 0.4f, 1.0f}, kGlow, "wood.png");
-	const CXMaterial iron = SurfaceMaterial({0.32f, 0.32f, 0.36f, 1.0f}, 0.3f, "slate.png");
-	const CXMaterial stone = StoneLook().m_Wall;
-	const CXMaterial water = WaterMaterial(0.8f, 0.35f);
-	const CMatrix alongZ = MatrixRotationX(kPi * 0.5f);
-	{
-		CMeshBuilder mesh;
-		const int rim = mesh.AddMaterial(oak);
-		const int paddle = mesh.AddMaterial(wet);
-		const int metal = mesh.AddMaterial(iron);
-		const float step = 2.0f * kPi / kPaddles;
-		const float chord = kRimOuter * std::tan(step * 0.5f) + 0.02f;
-		for (int i = 0; i < kPaddles; ++i) {
-			const CMatrix turn = MatrixRotationZ(step * static_cast<float>(i));
+// The wheel's woods, its iron, the stone of its stand and the water of its trough.
+struct SWheelLook {
+	CXMaterial m_Oak = SurfaceMaterial({0.82f, 0.66f, 0.5f, 1.0f}, kGlow, "wood.png");
+	CXMaterial m_Wet = SurfaceMaterial({0.6f, 0.5f, 0.4f, 1.0f}, kGlow, "wood.png");
+	CXMaterial m_Iron = SurfaceMaterial({0.32f, 0.32f, 0.36f, 1.0f}, 0.3f, "slate.png");
+	CXMaterial m_Stone = StoneLook().m_Wall;
+	CXMaterial m_Water = WaterMaterial(0.8f, 0.35f);
+};
+
+// The axle's cylinders are built along y and turned onto the wheel's z axis.
+CMatrix AlongZ() { return MatrixRotationX(kPi * 0.5f); }
+
+// The wheel itself: two rims on spokes, twelve paddles between them, the hub and its axle.
+void WaterwheelMesh(const std::string& root, const SWheelLook& look) {
+	CMeshBuilder mesh;
+	const int rim = mesh.AddMaterial(look.m_Oak);
+	const int paddle = mesh.AddMaterial(look.m_Wet);
+	const int metal = mesh.AddMaterial(look.m_Iron);
+	const float step = 2.0f * kPi / kPaddles;
+	const float chord = kRimOuter * std::tan(step * 0.5f) + 0.02f;
+	for (int i = 0; i < kPaddles; ++i) {
+		const CMatrix turn = MatrixRotationZ(step * static_cast<float>(i));
+		mesh.SetTransform(turn);
+		for (float z : {-kWheelHalfWidth, kWheelHalfWidth - 0.12f})
+			mesh.AddBox({-chord, kRimInner, z}, {chord, kRimOuter, z + 0.12f}, rim, 1.0f);
+		// Paddles stand between the spokes, out past the rims.
+		mesh.SetTransform(MatrixRotationZ(step * (static_cast<float>(i) + 0.5f)));
+		mesh.AddBox({-0.05f, kRimInner - 0.1f, -kWheelHalfWidth - 0.04f},
+		            {0.05f, kWheelRadius, kWheelHalfWidth + 0.04f}, paddle, 1.0f);
+		if (i % 2 == 0) {
 			mesh.SetTransform(turn);
-			for (float z : {-kWheelHalfWidth, kWheelHalfWidth - 0.12f})
-				mesh.AddBox({-chord, kRimInner, z}, {chord, kRimOuter, z + 0.12f}, rim, 1.0f);
-			// Paddles stand between the spokes, out past the rims.
-			mesh.SetTransform(MatrixRotationZ(step * (static_cast<float>(i) + 0.5f)));
-			mesh.AddBox({-0.05f, kRimInner - 0.1f, -kWheelHalfWidth - 0.04f},
-			            {0.05f, kWheelRadius, kWheelHalfWidth + 0.04f}, paddle, 1.0f);
-			if (i % 2 == 0) {
-				mesh.SetTransform(turn);
-				for (float z : {-kWheelHalfWidth + 0.01f, kWheelHalfWidth - 0.11f})
-					mesh.AddBox({-0.06f, 0.28f, z}, {0.06f, kRimInner + 0.02f, z + 0.1f}, rim, 1.0f);
-			}
+			for (float z : {-kWheelHalfWidth + 0.01f, kWheelHalfWidth - 0.11f})
+				mesh.AddBox({-0.06f, 0.28f, z}, {0.06f, kRimInner + 0.02f, z + 0.1f}, rim, 1.0f);
 		}
-		mesh.SetTransform(alongZ);
-		mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.05f, 0.0f}, 0.32f, kWheelHalfWidth * 2.0f + 0.1f, 16, rim, 1.0f);
-		for (float y : {-kWheelHalfWidth - 0.08f, kWheelHalfWidth - 0.04f})
-			mesh.AddCylinder({0.0f, y, 0.0f}, 0.35f, 0.12f, 16, metal, 1.0f);
-		mesh.AddCylinder({0.0f, -1.1f, 0.0f}, 0.09f, 2.2f, 10, metal, 1.0f);
-		WriteMesh(root, "Waterwheel.x", mesh);
 	}
-	{
-		// Collision: a closed twelve-sided drum as wide as the paddles.
-		CMeshBuilder mesh;
-		const int m = mesh.AddMaterial(wet);
-		mesh.SetTransform(alongZ);
-		mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.04f, 0.0f}, kWheelRadius, (kWheelHalfWidth + 0.04f) * 2.0f,
-		                 kPaddles, m, 1.0f);
-		WriteMesh(root, "WaterwheelHit.x", mesh);
+	mesh.SetTransform(AlongZ());
+	mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.05f, 0.0f}, 0.32f, kWheelHalfWidth * 2.0f + 0.1f, 16, rim, 1.0f);
+	for (float y : {-kWheelHalfWidth - 0.08f, kWheelHalfWidth - 0.04f})
+		mesh.AddCylinder({0.0f, y, 0.0f}, 0.35f, 0.12f, 16, metal, 1.0f);
+	mesh.AddCylinder({0.0f, -1.1f, 0.0f}, 0.09f, 2.2f, 10, metal, 1.0f);
+	WriteMesh(root, "Waterwheel.x", mesh);
+}
+
+// Collision: a closed twelve-sided drum as wide as the paddles.
+void WaterwheelHitMesh(const std::string& root, const SWheelLook& look) {
+	CMeshBuilder mesh;
+	const int m = mesh.AddMaterial(look.m_Wet);
+	mesh.SetTransform(AlongZ());
+	mesh.AddCylinder({0.0f, -kWheelHalfWidth - 0.04f, 0.0f}, kWheelRadius, (kWheelHalfWidth + 0.04f) * 2.0f, kPaddles,
+	                 m, 1.0f);
+	WriteMesh(root, "WaterwheelHit.x", mesh);
+}
+
+// The stand on the ground: two posts with bearings at hub height and a
+// trough of water the paddles dip into. Its origin is on the ground below the hub.
+void WheelStandMesh(const std::string& root, const SWheelLook& look) {
+	CMeshBuilder mesh;
+	const int post = mesh.AddMaterial(look.m_Oak);
+	const int metal = mesh.AddMaterial(look.m_Iron);
+	const int trough = mesh.AddMaterial(look.m_Stone);
+	const int race = mesh.AddMaterial(look.m_Water);
+	// The trough runs along x under the wheel; the posts stand on its walls.
+	const float len = 2.6f, channel = 0.7f, outside = 1.3f, wallTop = 0.45f;
+	mesh.AddBox({-len, 0.0f, -outside}, {len, 0.12f, outside}, trough, 2.0f, 4u);
+	for (float side : {-1.0f, 1.0f}) {
+		const float z0 = side < 0.0f ? -outside : channel, z1 = side < 0.0f ? -channel : outside;
+		mesh.AddBox({-len, 0.12f, z0}, {len, wallTop, z1}, trough, 2.0f, 4u);
+		const float z = side * 1.0f;
+		mesh.AddBox({-0.6f, wallTop, z - 0.16f}, {0.6f, wallTop + 0.16f, z + 0.16f}, post, 1.0f, 4u);
+		mesh.AddBox({-0.14f, wallTop + 0.16f, z - 0.14f}, {0.14f, kHubHeight + 0.2f, z + 0.14f}, post, 1.0f, 4u);
+		mesh.AddBox({-0.2f, kHubHeight - 0.16f, z - 0.17f}, {0.2f, kHubHeight - 0.1f, z + 0.17f}, metal, 1.0f);
 	}
-	{
-		// The stand on the ground: two posts with bearings at hub height and a
-		// trough of water the paddles dip into. Its origin is on the ground below the hub.
-		CMeshBuilder mesh;
-		const int post = mesh.AddMaterial(oak);
-		const int metal = mesh.AddMaterial(iron);
-		const int trough = mesh.AddMaterial(stone);
-		const int race = mesh.AddMaterial(water);
-		// The trough runs along x under the wheel; the posts stand on its walls.
-		const float len = 2.6f, channel = 0.7f, outside = 1.3f, wallTop = 0.45f;
-		mesh.AddBox({-len, 0.0f, -outside}, {len, 0.12f, outside}, trough, 2.0f, 4u);
-		for (float side : {-1.0f, 1.0f}) {
-			const float z0 = side < 0.0f ? -outside : channel, z1 = side < 0.0f ? -channel : outside;
-			mesh.AddBox({-len, 0.12f, z0}, {len, wallTop, z1}, trough, 2.0f, 4u);
-			const float z = side * 1.0f;
-			mesh.AddBox({-0.6f, wallTop, z - 0.16f}, {0.6f, wallTop + 0.16f, z + 0.16f}, post, 1.0f, 4u);
-			mesh.AddBox({-0.14f, wallTop + 0.16f, z - 0.14f}, {0.14f, kHubHeight + 0.2f, z + 0.14f}, post, 1.0f, 4u);
-			mesh.AddBox({-0.2f, kHubHeight - 0.16f, z - 0.17f}, {0.2f, kHubHeight - 0.1f, z + 0.17f}, metal, 1.0f);
-		}
-		mesh.AddPolygon(
-		    {{-len, 0.32f, -channel}, {len, 0.32f, -channel}, {len, 0.32f, channel}, {-len, 0.32f, channel}}, {0, 1, 0},
-		    race, 2.0f);
-		WriteMesh(root, "WheelStand.x", mesh);
+	mesh.AddPolygon({{-len, 0.32f, -channel}, {len, 0.32f, -channel}, {len, 0.32f, channel}, {-len, 0.32f, channel}},
+	                {0, 1, 0}, race, 2.0f);
+	WriteMesh(root, "WheelStand.x", mesh);
+}
+
+// The sluice gate the wheel lifts: planks with iron straps, 4 wide and
+// 3.4 high, standing on its origin; it rises along its own y axis.
+void WheelGateMesh(const std::string& root, const SWheelLook& look) {
+	CMeshBuilder mesh;
+	const int plank = mesh.AddMaterial(look.m_Oak);
+	const int metal = mesh.AddMaterial(look.m_Iron);
+	for (int i = 0; i < 8; ++i) {
+		const float x = -2.0f + 0.5f * static_cast<float>(i);
+		const float warp = 0.01f * static_cast<float>((i * 5) % 3);
+		mesh.AddBox({x + 0.01f, 0.0f, -0.12f - warp}, {x + 0.49f, 3.4f - warp * 4.0f, 0.12f + warp}, plank, 1.0f);
 	}
-	{
-		// The sluice gate the wheel lifts: planks with iron straps, 4 wide and
-		// 3.4 high, standing on its origin; it rises along its own y axis.
-		CMeshBuilder mesh;
-		const int plank = mesh.AddMaterial(oak);
-		const int metal = mesh.AddMaterial(iron);
-		for (int i = 0; i < 8; ++i) {
-			const float x = -2.0f + 0.5f * static_cast<float>(i);
-			const float warp = 0.01f * static_cast<float>((i * 5) % 3);
-			mesh.AddBox({x + 0.01f, 0.0f, -0.12f - warp}, {x + 0.49f, 3.4f - warp * 4.0f, 0.12f + warp}, plank, 1.0f);
-		}
-		for (float y : {0.4f, 1.6f, 2.8f}) mesh.AddBox({-2.0f, y, -0.17f}, {2.0f, y + 0.18f, 0.17f}, metal, 1.0f);
-		mesh.AddBox({-0.12f, 3.3f, -0.14f}, {0.12f, 3.6f, 0.14f}, metal, 1.0f);
-		WriteMesh(root, "WheelGate.x", mesh);
+	for (float y : {0.4f, 1.6f, 2.8f}) mesh.AddBox({-2.0f, y, -0.17f}, {2.0f, y + 0.18f, 0.17f}, metal, 1.0f);
+	mesh.AddBox({-0.12f, 3.3f, -0.14f}, {0.12f, 3.6f, 0.14f}, metal, 1.0f);
+	WriteMesh(root, "WheelGate.x", mesh);
+}
+
+// Two stone jambs grooved for the gate and a beam across above the gate's highest reach.
+void WheelGateFrameMesh(const std::string& root, const SWheelLook& look) {
+	CMeshBuilder mesh;
+	const int jamb = mesh.AddMaterial(look.m_Stone);
+	const int beam = mesh.AddMaterial(look.m_Oak);
+	for (float side : {-1.0f, 1.0f}) {
+		const float inner = side * 2.0f, outer = side * 2.6f;
+		mesh.AddBoxBetween({inner, 0.0f, -0.55f}, {outer, 7.2f, -0.2f}, jamb, 2.0f, 4u);
+		mesh.AddBoxBetween({inner, 0.0f, 0.2f}, {outer, 7.2f, 0.55f}, jamb, 2.0f, 4u);
+		const float back = side * 2.15f;
+		mesh.AddBoxBetween({back, 0.0f, -0.2f}, {outer, 7.2f, 0.2f}, jamb, 2.0f, 4u);
 	}
-	{
-		// Two stone jambs grooved for the gate and a beam across above the gate's highest reach.
-		CMeshBuilder mesh;
-		const int jamb = mesh.AddMaterial(stone);
-		const int beam = mesh.AddMaterial(oak);
-		for (float side : {-1.0f, 1.0f}) {
-			const float inner = side * 2.0f, outer = side * 2.6f;
-			mesh.AddBoxBetween({inner, 0.0f, -0.55f}, {outer, 7.2f, -0.2f}, jamb, 2.0f, 4u);
-			mesh.AddBoxBetween({inner, 0.0f, 0.2f}, {outer, 7.2f, 0.55f}, jamb, 2.0f, 4u);
-			const float back = side * 2.15f;
-			mesh.AddBoxBetween({back, 0.0f, -0.2f}, {outer, 7.2f, 0.2f}, jamb, 2.0f, 4u);
-		}
-		mesh.AddBox({-2.8f, 7.2f, -0.65f}, {2.8f, 7.6f, 0.65f}, beam, 1.0f);
-		WriteMesh(root, "WheelGateFrame.x", mesh);
-	}
+	mesh.AddBox({-2.8f, 7.2f, -0.65f}, {2.8f, 7.6f, 0.65f}, beam, 1.0f);
+	WriteMesh(root, "WheelGateFrame.x", mesh);
+}
+
+void WheelMeshes(const std::string& root) {
+	const SWheelLook look;
+	WaterwheelMesh(root, look);
+	WaterwheelHitMesh(root, look);
+	WheelStandMesh(root, look);
+	WheelGateMesh(root, look);
+	WheelGateFrameMesh(root, look);
 }
 
 // ---- sounds ----------------------------------------------------------------------
