@@ -35,7 +35,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
 	packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libepoxy-dev libopenal-dev zlib1g-dev libdeflate-dev
 		libgtest-dev libgmock-dev libbenchmark-dev libstb-dev fonts-dejavu-core ccache)
 	if [ "${1:-}" = "--test" ]; then
-		packages+=(xvfb xauth openbox xdotool imagemagick x11-utils libgl1-mesa-dri xfonts-base sox clang libclang-rt-14-dev clang-format
+		packages+=(xvfb xauth openbox xdotool imagemagick x11-utils libgl1-mesa-dri xfonts-base sox clang libclang-rt-14-dev clang-format clang-tidy
 			desktop-file-utils appstream lintian python3)
 	fi
 	install_packages "${packages[@]}"
