@@ -43,10 +43,10 @@ private:
 	void ReadSubBlock(size_t parent, int line);
 	// The next value of the block, with the findings every value shares: a keyword or the list end
 	// taken as a value, the block's end come too soon. False when the value cannot be checked further.
-	bool NextValue(size_t block, const SBlockValue& value, std::string* token, bool closingAllowed);
+	bool NextValue(size_t index, const SBlockValue& value, std::string* token, bool closingAllowed);
 	// `next` is the value after it in the layout, when it is a plain value: a token that fits it tells of a
 	// value left out.
-	void CheckValue(size_t block, const SBlockValue& value, const std::string& token,
+	void CheckValue(size_t index, const SBlockValue& value, const std::string& token,
 	                const SBlockValue* next = nullptr);
 	std::string ValueName(size_t block, const SBlockValue& value) const {
 		return "value " + std::to_string(m_Check.m_Blocks[block].m_nValues) + " (" + value.m_pRole + ")";
