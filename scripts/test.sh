@@ -15,9 +15,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 printf '[general]\ndrivers=null\n' >"$work/alsoft.conf"
 export ALSOFT_CONF="$work/alsoft.conf"
 
-# Options are given, not taken from an earlier configuration of the same folder.
-"$source_dir/scripts/build.sh" "$source_dir/build" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=OFF || exit 1
-"$source_dir/scripts/build.sh" "$source_dir/build-sanitize" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=ON -DMORROWGATE_BENCH=OFF || exit 1
+# Options are given, not taken from an earlier configuration of the same folder. Warnings are errors here.
+"$source_dir/scripts/build.sh" "$source_dir/build" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=OFF -DMORROWGATE_WERROR=ON || exit 1
+"$source_dir/scripts/build.sh" "$source_dir/build-sanitize" -DMORROWGATE_TESTS=ON -DMORROWGATE_SANITIZE=ON -DMORROWGATE_BENCH=OFF -DMORROWGATE_WERROR=ON || exit 1
 
 # Logic tests that open a window find a display here; program tests start their own.
 run_ctest() {
