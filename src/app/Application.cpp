@@ -73,6 +73,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 		CTextReader reader(&m_Console);
 		m_pSoundManager->SetLevels(ReadSoundLevels(reader, kMixFile));
 	}
+	const CSettings& heard = m_pSettings->Get();
+	m_pSoundManager->SetPlayerVolumes(heard.m_nVolume, heard.m_nMusic, heard.m_nEffects);
 	m_pSoundPort = std::make_unique<CSoundPort>(m_pSoundManager.get());
 	m_pTextures = std::make_unique<CTextureManager>(&m_Console);
 	m_pMeshes = std::make_unique<CMeshManager>(m_pTextures.get(), &m_Console);

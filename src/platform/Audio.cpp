@@ -256,6 +256,12 @@ void CAudio::SetListener(const CVector3& position, const CVector3& front, const 
 	alGetError();
 }
 
+void CAudio::SetListenerGain(float gain) {
+	if (!m_pDevice) return;
+	alListenerf(AL_GAIN, std::max(gain, 0.0f));
+	alGetError();
+}
+
 void CAudio::SetRolloffFactor(float factor) {
 	m_fRolloff = std::max(factor, 0.0f);
 	if (!m_pDevice) return;

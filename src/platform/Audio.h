@@ -62,6 +62,8 @@ public:
 	// Ignored for unpositioned (stereo) sources.
 	void SetPosition(uint32_t source, const CVector3& position);
 	void SetListener(const CVector3& position, const CVector3& front, const CVector3& top);
+	// Scales everything heard (0 silent, 1 as mixed).
+	void SetListenerGain(float gain);
 	// Applies to every source, present and future.
 	void SetRolloffFactor(float factor);
 	// This source's own factor, until the next SetRolloffFactor.

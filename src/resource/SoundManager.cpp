@@ -15,6 +15,8 @@ float GainOf(int volume) {
 	volume = std::clamp(volume, kVolumeMin, kVolumeMax);
 	return std::pow(10.0f, static_cast<float>(volume) / 2000.0f);
 }
+
+float GainOfPercent(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
 }  // namespace
 
 CSoundManager::~CSoundManager() {
@@ -26,6 +28,7 @@ void CSoundManager::Init() {
 	if (m_bInitialised) return;
 	if (!m_Audio.Open()) return;
 	m_Audio.SetRolloffFactor(kSoundRolloff);
+	m_Audio.SetListenerGain(m_fPlayerVolume);
 	m_bInitialised = true;
 }
 
@@ -33,6 +36,7 @@ bool CSoundManager::InitCapture(uint32_t rate) {
 	if (m_bInitialised) return m_Audio.IsCapture();
 	if (!m_Audio.OpenCapture(rate)) return false;
 	m_Audio.SetRolloffFactor(kSoundRolloff);
+	m_Audio.SetListenerGain(m_fPlayerVolume);
 	m_bInitialised = true;
 	return true;
 }
@@ -93,7 +97,26 @@ CSoundManager::SSound* CSoundManager::Find(int id) {
 }
 
 void CSoundManager::ApplyGain(const SSound& sound) {
-	m_Audio.SetGain(sound.m_nSource, sound.m_fLevel * sound.m_fVolume);
+	const float player = sound.m_bMusic ? m_fPlayerMusic : m_fPlayerEffects;
+	m_Audio.SetGain(sound.m_nSource, sound.m_fLevel * sound.m_fVolume * player);
+}
+
+void CSoundManager::SetPlayerVolumes(int volume, int music, int effects) {
+	m_fPlayerVolume = GainOfPercent(volume);
+	m_fPlayerMusic = GainOfPercent(music);
+	m_fPlayerEffects = GainOfPercent(effects);
+	if (!m_bInitialised) return;
+	m_Audio.SetListenerGain(m_fPlayerVolume);
+	for (const SSound& sound : m_Sounds) {
+		if (sound.m_nSource) ApplyGain(sound);
+	}
+}
+
+void CSoundManager::MarkMusic(int id) {
+	SSound* sound = Find(id);
+	if (!sound) return;
+	sound->m_bMusic = true;
+	ApplyGain(*sound);
 }
 
 int CSoundManager::Play(int id, int mode, CVector3 position) {

@@ -52,6 +52,11 @@ public:
 	// Stops and keeps the play position.
 	void Stop(int id);
 	void SetListener(CVector3 position, CVector3 front, CVector3 top);
+	// The player's volumes, percentages from 0 (silent) to 100: everything heard, the music within it, and
+	// every other sound within it, on top of each sound's own level and volume.
+	void SetPlayerVolumes(int volume, int music, int effects);
+	// The sound is music: the music volume governs it, not the effects volume.
+	void MarkMusic(int id);
 	void ReleaseSound(int id);
 	// The next load of the file reads it again (it changed on disk); the sounds loaded from it so far play on
 	// with what they have until ReleaseAll.
@@ -74,6 +79,7 @@ private:
 		uint32_t m_nBaseFrequency = 0;
 		float m_fLevel = 1.0f;   // the file's level from the table, as a gain
 		float m_fVolume = 1.0f;  // the last SetVolume, as a gain
+		bool m_bMusic = false;
 	};
 	const SSound* Find(int id) const;
 	SSound* Find(int id);
@@ -87,6 +93,10 @@ private:
 	std::vector<uint32_t> m_Forgotten;
 	std::vector<SSound> m_Sounds;  // indexed by identifier
 	CSoundLevels m_Levels;
+	// The player's volumes as gains.
+	float m_fPlayerVolume = 1.0f;
+	float m_fPlayerMusic = 1.0f;
+	float m_fPlayerEffects = 1.0f;
 	int m_nLoadedCount = 0;
 	bool m_bInitialised = false;
 };

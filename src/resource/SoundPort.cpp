@@ -26,6 +26,14 @@ void CSoundPort::ForgetFile(const std::string& name) {
 	if (m_pManager) m_pManager->ForgetFile(name);
 }
 
+void CSoundPort::SetPlayerVolumes(int volume, int music, int effects) {
+	if (m_pManager) m_pManager->SetPlayerVolumes(volume, music, effects);
+}
+
+void CSoundPort::MarkMusic(int id) {
+	if (m_pManager) m_pManager->MarkMusic(id);
+}
+
 void CSoundPort::ReleaseAll() {
 	if (m_pManager) m_pManager->ReleaseAll();
 }

@@ -21,6 +21,9 @@ public:
 	virtual void SetListener(CVector3 position, CVector3 front, CVector3 top);
 	// A file that changed on disk is read again at its next load (see CSoundManager::ForgetFile).
 	virtual void ForgetFile(const std::string& name);
+	// See CSoundManager::SetPlayerVolumes and MarkMusic.
+	virtual void SetPlayerVolumes(int volume, int music, int effects);
+	virtual void MarkMusic(int id);
 	// Every sound of the scene that goes (see CSoundManager::ReleaseAll).
 	virtual void ReleaseAll();
 	// Whether sound is heard at all: false without an audio device.

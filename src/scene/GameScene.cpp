@@ -127,6 +127,7 @@ void CGameScene::LoadMusic() {
 	// The next stage loads the music again; the stopped copy of the last one is given back.
 	sound->ReleaseSound(m_nBgmID);
 	m_nBgmID = sound->LoadSound(music);
+	sound->MarkMusic(m_nBgmID);
 	m_nMusicVolume = 0;
 	if (m_nBgmID == -1) {
 		m_Services.m_pConsole->Printf("SoundLoadMiss\n");

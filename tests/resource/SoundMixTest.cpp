@@ -151,3 +151,43 @@ TEST(SoundMix, ASoundToTheListenersRightIsLouderOnTheRight) {
 		else EXPECT_GT(levels[0], levels[1] * 1.5f);
 	}
 }
+
+// The player's volumes over the mix: everything heard scaled by the volume, music by the music volume and
+// every other sound by the effects volume, whether set before the sound loads or while it plays.
+TEST(SoundMix, ThePlayersVolumesScaleWhatIsHeard) {
+	const std::string tone = capture::WriteFile("mix_player.wav", Pcm16(1, 44100, Tone(0.3, 440.0, 0.5)));
+	struct SCase {
+		const char* m_pName;
+		int m_nVolume, m_nMusic, m_nEffects;
+		bool m_bMusic;
+		bool m_bSetWhilePlaying;
+		float m_fRatio;  // of the loudness at full volumes
+	};
+	const SCase cases[] = {
+	    {"all full", 100, 100, 100, false, false, 1.0f},
+	    {"half volume halves an effect", 50, 100, 100, false, false, 0.5f},
+	    {"half volume halves the music", 50, 100, 100, true, true, 0.5f},
+	    {"the effects volume scales an effect", 100, 100, 40, false, true, 0.4f},
+	    {"the music volume leaves an effect", 100, 30, 100, false, false, 1.0f},
+	    {"the music volume scales the music", 100, 30, 100, true, false, 0.3f},
+	    {"the effects volume leaves the music", 100, 100, 20, true, true, 1.0f},
+	    {"volume 0 is silence", 0, 100, 100, true, false, 0.0f},
+	};
+	float full = 0.0f;
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		const std::vector<float> mix = Listen([&](CSoundManager& manager) {
+			if (!c.m_bSetWhilePlaying) manager.SetPlayerVolumes(c.m_nVolume, c.m_nMusic, c.m_nEffects);
+			const int id = manager.LoadSound(tone);
+			if (c.m_bMusic) manager.MarkMusic(id);
+			manager.Play(id, 0, CVector3(0, 0, 1));
+			if (c.m_bSetWhilePlaying) manager.SetPlayerVolumes(c.m_nVolume, c.m_nMusic, c.m_nEffects);
+			SleepMs(400);
+		});
+		float loudest = 0.0f;
+		for (double t = 0.0; t < 0.6; t += 0.05) loudest = std::max(loudest, capture::Rms(mix, t, 0.05));
+		if (full == 0.0f) full = loudest;
+		ASSERT_GT(full, kHeard);
+		EXPECT_NEAR(loudest / full, c.m_fRatio, 0.05f);
+	}
+}

@@ -36,6 +36,13 @@ public:
 		m_vFront = front;
 	}
 
+	void SetPlayerVolumes(int volume, int music, int effects) override {
+		m_nPlayerVolumes[0] = volume;
+		m_nPlayerVolumes[1] = music;
+		m_nPlayerVolumes[2] = effects;
+	}
+	void MarkMusic(int id) override { m_Music.push_back(id); }
+
 	std::vector<SCall> Take(EOp op) const {
 		std::vector<SCall> out;
 		for (const SCall& call : m_Calls) {
@@ -46,5 +53,8 @@ public:
 
 	std::vector<SCall> m_Calls;
 	int m_nNextID = 100;
+	// The last player's volumes (-1: never set) and the sounds marked as music.
+	int m_nPlayerVolumes[3] = {-1, -1, -1};
+	std::vector<int> m_Music;
 	CVector3 m_vFront;
 };
