@@ -69,10 +69,13 @@ void CSceneManager::QuitGame() {
 }
 
 void CSceneManager::Update(const CFrameInput& input) {
+	const bool sceneTakesEscape = m_pScene && m_pScene->TakesEscape();
 	int next = m_pScene ? m_pScene->Update(input) : m_nSceneId;
 
 	if (!input.IsDown(KEY_ESCAPE)) {
 		m_nEscapeLatch = 0;
+	} else if (m_nEscapeLatch == 0 && sceneTakesEscape) {
+		m_nEscapeLatch = 1;
 	} else if (m_nEscapeLatch == 0) {
 		if (m_nSceneId == SCENE_TITLE) QuitGame();
 		else next = SCENE_TITLE;

@@ -23,6 +23,9 @@ public:
 	virtual int Update(const CFrameInput& input) = 0;
 	virtual void Draw(CDevice* device) = 0;
 	virtual void HandleInput(const CFrameInput& input) { (void)input; }
+	// Whether Escape is the scene's own just now (a menu open over it goes back with it): asked before
+	// each update, so that Escape then neither ends the game nor leaves for the title.
+	virtual bool TakesEscape() const { return false; }
 
 	CServices m_Services;
 	int m_nState = 0;

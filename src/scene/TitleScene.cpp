@@ -1,5 +1,6 @@
 #include "scene/TitleScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/TextReader.h"
@@ -18,15 +19,23 @@
 namespace {
 
 const char kTitleFile[] = "Data/Title.txt";
-// The selected look of a menu item sits this far left of its unselected look in the logo picture.
-constexpr int kItemLookShift = 150;
 constexpr int kFadeStep = 3;
 constexpr float kWaterSinkStep = 0.5f;
+// The menu stands in a column at the right, its last item at the bottom, each item one row above the next.
+constexpr int kMenuLeft = 400;
+constexpr int kMenuBottom = 400;
+constexpr int kMenuRow = 60;
 
-void ShiftRect(CRect* rect, int dx) {
-	rect->left += dx;
-	rect->right += dx;
-}
+// The menu's items from the top, each with the block of Data/Title.txt that names its look.
+struct SItemBlock {
+	CTitleScene::EItem m_nItem;
+	const char* m_pKeyword;
+};
+constexpr SItemBlock kItemBlocks[] = {
+    {CTitleScene::ITEM_START, "StartPos{"},
+    {CTitleScene::ITEM_OPTIONS, "OptionsPos{"},
+    {CTitleScene::ITEM_EXIT, "ExitPos{"},
+};
 
 void DrawPicture(CSprite* sprite, const CTexture* texture, const CRect& source, const CMatrix& transform) {
 	const CVector3 centre(0.0f, 0.0f, 0.0f);
@@ -36,7 +45,7 @@ void DrawPicture(CSprite* sprite, const CTexture* texture, const CRect& source, 
 
 }  // namespace
 
-CTitleScene::CTitleScene(const CServices& services) : CSceneBase(services) { Init(); }
+CTitleScene::CTitleScene(const CServices& services) : CSceneBase(services), m_Options(services) { Init(); }
 
 CTitleScene::~CTitleScene() {
 	delete m_pStage;
@@ -73,8 +82,13 @@ int CTitleScene::Init() {
 	}
 
 	m_rcTitle = reader.ReadRectAt(kTitleFile, "TitlePos{");
-	m_rcStart = reader.ReadRectAt(kTitleFile, "StartPos{");
-	m_rcExit = reader.ReadRectAt(kTitleFile, "ExitPos{");
+	m_Items.clear();
+	for (const SItemBlock& block : kItemBlocks)
+		m_Items.push_back({block.m_nItem, reader.ReadRectAt(kTitleFile, block.m_pKeyword)});
+	m_nSelected = 0;
+	for (size_t i = 0; i < m_Items.size(); ++i) {
+		if (m_Items[i].m_nItem == ITEM_START) m_nSelected = i;
+	}
 	m_rcVersion = reader.ReadRectAt(kTitleFile, "VerPos{");
 
 	m_pSprite = new CSprite(m_Services.m_pDevice);
@@ -95,6 +109,7 @@ int CTitleScene::Init() {
 	reader.Close();
 	CSoundPort* sound = m_Services.m_pSound;
 	m_nBgmID = sound->LoadSound(music);
+	sound->MarkMusic(m_nBgmID);
 	if (m_nBgmID == -1) {
 		console->Write("SoundLoadMiss\n");
 		return 1;
@@ -112,31 +127,21 @@ int CTitleScene::Update(const CFrameInput& input) {
 	m_vWaterRot.z += 1.0f;
 
 	CSoundPort* sound = m_Services.m_pSound;
-	switch (m_nState) {
-		case STATE_START:
-			m_fWaterOffset -= kWaterSinkStep;
-			if (m_fWaterOffset < 0.0f) m_fWaterOffset = 0.0f;
-			break;
-		case STATE_EXIT:
-			m_fWaterOffset += kWaterSinkStep;
-			if (m_fWaterOffset > m_fWaterOffsetMax) m_fWaterOffset = m_fWaterOffsetMax;
-			break;
-		case STATE_FADE:
-			m_nFadeAlpha += kFadeStep;
-			if (m_nFadeAlpha > 255) {
-				m_nFadeAlpha = 255;
-				sound->ReleaseAll();
-				return SCENE_GAME;
-			}
-			break;
-		default:
-			break;
-	}
-
 	if (m_nState == STATE_FADE) {
+		m_nFadeAlpha += kFadeStep;
+		if (m_nFadeAlpha > 255) {
+			m_nFadeAlpha = 255;
+			sound->ReleaseAll();
+			return SCENE_GAME;
+		}
 		sound->Stop(m_nBgmID);
 		return SCENE_TITLE;
 	}
+	// The ball sinks while Exit is chosen and rises back otherwise.
+	if (GetSelected() == ITEM_EXIT && m_nState == STATE_MENU)
+		m_fWaterOffset = std::min(m_fWaterOffset + kWaterSinkStep, m_fWaterOffsetMax);
+	else m_fWaterOffset = std::max(m_fWaterOffset - kWaterSinkStep, 0.0f);
+
 	// Continuing play keeps the music going without rewinding it.
 	const CVector3 target = m_Services.m_pCamera ? m_Services.m_pCamera->m_vTarget : CVector3();
 	sound->SetVolume(m_nBgmID, 0);
@@ -144,45 +149,50 @@ int CTitleScene::Update(const CFrameInput& input) {
 	return SCENE_TITLE;
 }
 
-void CTitleScene::SelectStart() {
-	ShiftRect(&m_rcStart, -kItemLookShift);
-	ShiftRect(&m_rcExit, kItemLookShift);
-	m_nState = STATE_START;
+CPoint CTitleScene::ItemPosition(size_t index) const {
+	CPoint at;
+	at.x = kMenuLeft;
+	at.y = kMenuBottom - static_cast<int>(m_Items.size() - 1 - index) * kMenuRow;
+	return at;
 }
 
-void CTitleScene::SelectExit() {
-	ShiftRect(&m_rcStart, kItemLookShift);
-	ShiftRect(&m_rcExit, -kItemLookShift);
-	m_nState = STATE_EXIT;
+CRect CTitleScene::ItemLook(size_t index) const {
+	CRect look = m_Items[index].m_rcLook;
+	if (index == m_nSelected) return look;
+	const int width = look.right - look.left;
+	look.left += width;
+	look.right += width;
+	return look;
 }
 
 void CTitleScene::HandleInput(const CFrameInput& input) {
-	if (!input.IsDown(KEY_UP) && !input.IsDown(KEY_W)) {
-		m_bUpLatch = 0;
-	} else if (!m_bUpLatch) {
-		if (m_nState != STATE_START) SelectStart();
-		m_bUpLatch = 1;
-	}
-
-	if (!input.IsDown(KEY_DOWN) && !input.IsDown(KEY_S)) {
-		m_bDownLatch = 0;
-	} else if (!m_bDownLatch) {
-		if (m_nState != STATE_EXIT) SelectExit();
-		m_bDownLatch = 1;
-	}
-
-	if (!input.IsDown(KEY_SPACE) && !input.IsDown(KEY_RETURN)) {
-		m_bConfirmLatch = 0;
+	if (m_nState == STATE_OPTIONS) {
+		if (m_Options.Update(input)) return;
+		m_nState = STATE_MENU;
+		// The key that left the options screen does not act on the menu too.
+		m_Keys.HoldAll();
+		m_Keys.Read(input);
 		return;
 	}
-	if (!m_bConfirmLatch && m_nState != STATE_FADE) {
-		if (m_nState == STATE_START) {
+	const uint32_t pressed = m_Keys.Read(input);
+	if ((pressed & MENU_UP) && m_nSelected > 0) --m_nSelected;
+	if ((pressed & MENU_DOWN) && m_nSelected + 1 < m_Items.size()) ++m_nSelected;
+	if (pressed & MENU_CONFIRM) Confirm();
+}
+
+void CTitleScene::Confirm() {
+	switch (GetSelected()) {
+		case ITEM_START:
 			m_nState = STATE_FADE;
-		} else if (m_Services.m_pWindow) {
-			m_Services.m_pWindow->PostDestroy();
-		}
+			break;
+		case ITEM_OPTIONS:
+			m_nState = STATE_OPTIONS;
+			m_Options.Open();
+			break;
+		case ITEM_EXIT:
+			if (m_Services.m_pWindow) m_Services.m_pWindow->PostDestroy();
+			break;
 	}
-	m_bConfirmLatch = 1;
 }
 
 void CTitleScene::Draw(CDevice* device) {
@@ -199,11 +209,16 @@ void CTitleScene::Draw(CDevice* device) {
 	DrawMesh(m_pWaterMesh, device);
 
 	m_pSprite->Begin();
-	// Without the picture a sprite would draw plain white boxes.
-	if (m_pLogoTex) {
+	if (m_nState == STATE_OPTIONS) {
+		m_Options.Draw(m_pSprite);
+	} else if (m_pLogoTex) {
+		// Without the picture a sprite would draw plain white boxes.
 		DrawPicture(m_pSprite, m_pLogoTex, m_rcTitle, MatrixTranslation(50.0f, 50.0f, 0.0f));
-		DrawPicture(m_pSprite, m_pLogoTex, m_rcStart, MatrixTranslation(400.0f, 300.0f, 0.0f));
-		DrawPicture(m_pSprite, m_pLogoTex, m_rcExit, MatrixTranslation(400.0f, 400.0f, 0.0f));
+		for (size_t i = 0; i < m_Items.size(); ++i) {
+			const CPoint at = ItemPosition(i);
+			DrawPicture(m_pSprite, m_pLogoTex, ItemLook(i),
+			            MatrixTranslation(static_cast<float>(at.x), static_cast<float>(at.y), 0.0f));
+		}
 		DrawPicture(m_pSprite, m_pLogoTex, m_rcVersion,
 		            MatrixScaling(0.5f, 0.5f, 1.0f) * MatrixTranslation(10.0f, 440.0f, 0.0f));
 	}

@@ -1,19 +1,35 @@
 #pragma once
 
+#include <vector>
+
 #include "base/Math.h"
 #include "base/Rect.h"
+#include "scene/MenuKeys.h"
+#include "scene/OptionsScreen.h"
 #include "scene/SceneBase.h"
 
 class StageBase;
 struct CMeshData;
 
-// The title screen: backdrop stage, turning water ball and the Start/Exit menu over the title music.
+// The title screen: backdrop stage, turning water ball and the menu over the title music. The menu is a
+// list of items, each a picture of the title atlas in a selected and an unselected look, stacked upward
+// from the bottom item; the cursor starts on Start. Options opens the options screen over the backdrop.
 class CTitleScene : public CSceneBase {
 public:
 	enum EState : int {
-		STATE_START = 0,  // Start is selected
-		STATE_EXIT = 1,   // Exit is selected
-		STATE_FADE = 2,   // Start was confirmed; fading to black
+		STATE_MENU = 0,     // the menu takes the keys
+		STATE_OPTIONS = 1,  // the options screen takes the keys
+		STATE_FADE = 2,     // Start was confirmed; fading to black
+	};
+	enum EItem : int {
+		ITEM_START,
+		ITEM_OPTIONS,
+		ITEM_EXIT,
+	};
+	struct SItem {
+		EItem m_nItem;
+		// The selected look in the title atlas; the unselected look lies one width to its right.
+		CRect m_rcLook;
 	};
 
 	explicit CTitleScene(const CServices& services);
@@ -25,16 +41,22 @@ public:
 	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;
+	bool TakesEscape() const override { return m_nState == STATE_OPTIONS; }
+
+	// The item under the cursor.
+	EItem GetSelected() const { return m_Items[m_nSelected].m_nItem; }
+	// Where an item is drawn on the screen, and the look it is drawn with.
+	CPoint ItemPosition(size_t index) const;
+	CRect ItemLook(size_t index) const;
 
 	StageBase* m_pStage = nullptr;
 	int m_nBgmID = -1;
 	const CTexture* m_pLogoTex = nullptr;
-	int m_bUpLatch = 0;
-	int m_bDownLatch = 0;
-	int m_bConfirmLatch = 1;  // a confirm key still held from the previous scene is ignored
+	std::vector<SItem> m_Items;
+	size_t m_nSelected = 0;
+	CMenuKeys m_Keys;  // a confirm key still held from the previous scene is ignored
+	COptionsScreen m_Options;
 	CRect m_rcTitle;
-	CRect m_rcStart;
-	CRect m_rcExit;
 	CRect m_rcVersion;
 	CMeshData* m_pWaterMesh = nullptr;
 	CVector3 m_vWaterPos;
@@ -48,6 +70,5 @@ protected:
 	virtual StageBase* CreateStage();
 
 private:
-	void SelectStart();
-	void SelectExit();
+	void Confirm();
 };

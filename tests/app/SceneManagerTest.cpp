@@ -19,6 +19,8 @@ namespace {
 
 // What happened to the scenes, in order: "build 1", "delete 2", "draw 1", ...
 std::vector<std::string> g_Log;
+// Whether the scenes answer that Escape is theirs (a menu open over them).
+bool g_bTakesEscape = false;
 
 class CTestScene : public CSceneBase {
 public:
@@ -32,6 +34,7 @@ public:
 		m_LastInput = input;
 		return *m_pAnswer;
 	}
+	bool TakesEscape() const override { return g_bTakesEscape; }
 	void Draw(CDevice* device) override {
 		g_Log.push_back("draw " + std::to_string(m_nId));
 		if (auto* fake = dynamic_cast<CFakeDevice*>(device)) fake->m_Calls.push_back("scene draw");
@@ -46,6 +49,7 @@ class SceneManagerTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		g_Log.clear();
+		g_bTakesEscape = false;
 		m_Services = m_World.m_Services;
 		m_Services.m_pWindow = &m_Window;
 	}
@@ -175,6 +179,29 @@ TEST_F(SceneManagerTest, AHeldEscapeInTheGameActsOnce) {
 	for (int i = 0; i < 5; ++i) Frame(manager, SCENE_GAME, true);
 	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
 	EXPECT_FALSE(fresh.IsQuitRequested());
+}
+
+// A menu over the scene goes back with Escape: the press is the scene's, in the title and in the game,
+// and still held once the menu has closed it neither quits nor leaves; a new press does.
+TEST_F(SceneManagerTest, AnEscapeTheSceneTakesNeitherQuitsNorLeaves) {
+	for (int scene : {int(SCENE_TITLE), int(SCENE_GAME)}) {
+		SCOPED_TRACE(scene);
+		CWindow window;
+		m_Services.m_pWindow = &window;
+		CSceneManager manager(&m_Services, &m_Graphics, Factory());
+		Frame(manager, scene, false);
+		ASSERT_EQ(manager.GetSceneId(), scene);
+		g_bTakesEscape = true;
+		Frame(manager, scene, true);
+		g_bTakesEscape = false;
+		for (int i = 0; i < 3; ++i) Frame(manager, scene, true);
+		EXPECT_FALSE(window.IsQuitRequested());
+		EXPECT_EQ(manager.GetSceneId(), scene);
+		Frame(manager, scene, false);
+		Frame(manager, scene, true);
+		EXPECT_EQ(window.IsQuitRequested(), scene == SCENE_TITLE);
+		EXPECT_EQ(manager.GetSceneId(), SCENE_TITLE);
+	}
 }
 
 TEST_F(SceneManagerTest, AGameThatCannotBeBuiltFallsBackToTheTitle) {

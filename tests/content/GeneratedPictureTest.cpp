@@ -20,11 +20,21 @@ struct CPiece {
 
 const CPiece kTitlePieces[] = {
     {"title", 0, 0, 600, 200},
-    {"start selected", 0, 220, 150, 280},
-    {"start unselected", 150, 220, 300, 280},
-    {"exit selected", 0, 300, 150, 360},
-    {"exit unselected", 150, 300, 300, 360},
+    {"start selected", 0, 210, 200, 270},
+    {"start unselected", 200, 210, 400, 270},
+    {"options selected", 0, 270, 200, 330},
+    {"options unselected", 200, 270, 400, 330},
+    {"exit selected", 0, 330, 200, 390},
+    {"exit unselected", 200, 330, 400, 390},
+    {"continue selected", 400, 210, 600, 270},
+    {"continue unselected", 600, 210, 800, 270},
     {"version", 0, 400, 512, 448},
+};
+// The options screen and the pause menu cut these out (OptionsScreen.cpp, PauseMenu.cpp).
+const CPiece kMenuPieces[] = {
+    {"options panel", 0, 0, 480, 440},      {"pause panel", 500, 280, 780, 500},
+    {"Options heading", 500, 0, 800, 64},   {"Keys heading", 500, 70, 800, 134},
+    {"Paused heading", 500, 140, 800, 204}, {"chosen row's marker", 500, 220, 532, 260},
 };
 const CPiece kResultPieces[] = {
     {"stage clear", 0, 0, 512, 160},
@@ -100,6 +110,13 @@ TEST(GeneratedPictures, ResultAtlasHoldsBothClearPictures) {
 	ExpectPiecesInPlace(atlas, kResultPieces);
 }
 
+TEST(GeneratedPictures, MenuAtlasHoldsEachPieceInItsRectangle) {
+	const CImage atlas = Load("Texture/Menu.png");
+	ASSERT_EQ(atlas.m_nWidth, 1024);
+	ASSERT_EQ(atlas.m_nHeight, 512);
+	ExpectPiecesInPlace(atlas, kMenuPieces);
+}
+
 // The title is drawn with its left edge at x = 50 of the 640-pixel screen, so
 // its last ten columns are never seen: the lettering must end before them.
 TEST(GeneratedPictures, TitleLetteringFitsOnScreen) {
@@ -113,11 +130,11 @@ TEST(GeneratedPictures, TitleLetteringFitsOnScreen) {
 }
 
 // The menu shows the selection only by which look it takes, so the selected
-// look must be clearly the brighter one, for both items.
+// look must be clearly the brighter one, for every item.
 TEST(GeneratedPictures, SelectedMenuLookIsBrighterThanUnselected) {
 	const CImage atlas = Load("Texture/TitleLogo.png");
 	ASSERT_EQ(atlas.m_nWidth, 1024);
-	for (int item = 0; item < 2; ++item) {
+	for (int item = 0; item < 4; ++item) {
 		const CPieceStats selected = Measure(atlas, kTitlePieces[1 + 2 * item]);
 		const CPieceStats unselected = Measure(atlas, kTitlePieces[2 + 2 * item]);
 		EXPECT_GT(selected.m_fLuminance, unselected.m_fLuminance + 40.0) << kTitlePieces[1 + 2 * item].m_pName;

@@ -14,9 +14,13 @@ answer no
 at 30 shot start.png
 at 40 down Down
 at 42 up Down
+at 44 down Down
+at 46 up Down
 at 80 shot exit.png
 at 90 down Up
 at 92 up Up
+at 94 down Up
+at 96 up Up
 at 100 down Space
 at 102 up Space
 at 184 shot faded.png
@@ -73,11 +77,12 @@ for shot in ("start", "exit"):
     title = mismatch(shot, 50, 50, 0, 0, 600, 200)
     expect(title < 12, f"{shot}: the title lettering is in place (difference {title:.1f})")
 
-looks = {"Start": ((0, 220), (150, 220), 300), "Exit": ((0, 300), (150, 300), 400)}
+looks = {"Start": ((0, 210), (200, 210), 280), "Options": ((0, 270), (200, 270), 340),
+         "Exit": ((0, 330), (200, 330), 400)}
 for shot, selected_item in (("start", "Start"), ("exit", "Exit")):
     for item, (sel, unsel, y) in looks.items():
-        d_sel = mismatch(shot, 400, y, sel[0], sel[1], 150, 60)
-        d_unsel = mismatch(shot, 400, y, unsel[0], unsel[1], 150, 60)
+        d_sel = mismatch(shot, 400, y, sel[0], sel[1], 200, 60)
+        d_unsel = mismatch(shot, 400, y, unsel[0], unsel[1], 200, 60)
         want_selected = item == selected_item
         best, other = (d_sel, d_unsel) if want_selected else (d_unsel, d_sel)
         look = "selected" if want_selected else "unselected"

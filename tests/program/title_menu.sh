@@ -19,8 +19,8 @@ run() {
 	echo "ok: $name"
 }
 
-# Down, Up, Down, then Space: Exit is selected and confirmed.
-run down_up_down_space 3 17 <<'EOF'
+# Down, Up, Down, Down, then Space: Exit (below Start and Options) is selected and confirmed.
+run down_up_down_space 3 21 <<'EOF'
 answer no
 at 5 down Down
 at 7 up Down
@@ -28,13 +28,15 @@ at 9 down Up
 at 11 up Up
 at 13 down Down
 at 15 up Down
-at 17 down Space
-at 19 up Space
+at 17 down Down
+at 19 up Down
+at 21 down Space
+at 23 up Space
 at 300 end
 EOF
 
 # Return on Exit does the same; W and S move the selection too.
-run s_w_s_return 3 12 <<'EOF'
+run s_w_s_return 3 14 <<'EOF'
 answer no
 at 4 down S
 at 6 up S
@@ -42,7 +44,23 @@ at 8 down W
 at 9 up W
 at 10 down S
 at 11 up S
-at 12 down Return
+at 12 down S
+at 13 up S
+at 14 down Return
+at 300 end
+EOF
+
+# Options opens the options screen: Escape there goes back to the title instead of ending the program,
+# and the next Escape ends it.
+run options_then_escape_twice 3 60 <<'EOF'
+answer no
+at 4 down Down
+at 6 up Down
+at 8 down Return
+at 10 up Return
+at 30 down Escape
+at 32 up Escape
+at 60 down Escape
 at 300 end
 EOF
 

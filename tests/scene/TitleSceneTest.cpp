@@ -26,8 +26,9 @@ const char kTitleText[] =
     "}end\n"
     "Camera{ 1,2,3 20,10,0 -8 }\n"
     "TitlePos{ 0 0 600 200 }\n"
-    "StartPos{ 0 220 150 280 }\n"
-    "ExitPos{ 150 300 300 360 }\n"
+    "StartPos{ 0 210 200 270 }\n"
+    "OptionsPos{ 0 270 200 330 }\n"
+    "ExitPos{ 0 330 200 390 }\n"
     "VerPos{ 0 400 512 448 }\n"
     "WaterBall{ 0,1,0 0,0,0 2 3 }\n"
     "BGM{ Sound/Title.wav }\n";
@@ -66,7 +67,8 @@ TEST_F(CTitle, ReadsItsFile) {
 	m_World.m_Console.SetCapture(&console);
 	CTitleScene scene(m_Services);
 	m_World.m_Console.SetCapture(nullptr);
-	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_START);
+	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_MENU);
+	EXPECT_EQ(scene.GetSelected(), CTitleScene::ITEM_START);
 	EXPECT_EQ(scene.m_pStage->GetObjects()->size(), 1u);
 	EXPECT_EQ(m_Camera.m_vTarget, CVector3(1, 2, 3));
 	EXPECT_EQ(m_Camera.m_fPitch, 20.0f);
@@ -88,27 +90,44 @@ struct SMenuCase {
 	const char* m_pName;
 	std::vector<std::vector<int>> m_Frames;  // keys held during each update
 	int m_nState;
-	int m_nStartLeft;  // where the Start and Exit looks are taken from
-	int m_nExitLeft;
+	CTitleScene::EItem m_nSelected;
 };
 
 TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
+	using T = CTitleScene;
 	const SMenuCase cases[] = {
-	    {"nothing pressed", {{}, {}}, 0, 0, 150},
-	    {"up on Start changes nothing", {{}, {KEY_UP}, {}, {KEY_W}}, 0, 0, 150},
-	    {"down selects Exit", {{}, {KEY_DOWN}}, 1, 150, 0},
-	    {"S selects Exit", {{}, {KEY_S}}, 1, 150, 0},
-	    {"down held moves once", {{}, {KEY_DOWN}, {KEY_DOWN}, {KEY_DOWN}}, 1, 150, 0},
-	    {"down twice stays on Exit", {{}, {KEY_DOWN}, {}, {KEY_DOWN}}, 1, 150, 0},
-	    {"down then up", {{}, {KEY_DOWN}, {}, {KEY_UP}}, 0, 0, 150},
-	    {"down then W", {{}, {KEY_S}, {}, {KEY_W}}, 0, 0, 150},
-	    {"held up does not act again", {{}, {KEY_DOWN}, {KEY_UP}, {KEY_UP, KEY_DOWN}, {KEY_UP}}, 1, 150, 0},
-	    {"up and down together end on Exit", {{}, {KEY_DOWN}, {}, {KEY_UP, KEY_DOWN}}, 1, 150, 0},
-	    {"confirm on Start fades", {{}, {KEY_SPACE}}, 2, 0, 150},
-	    {"return on Start fades", {{}, {KEY_RETURN}}, 2, 0, 150},
-	    {"menu keys are not read while fading", {{}, {KEY_SPACE}, {}, {KEY_DOWN}}, 2, 0, 150},
-	    {"confirm held from before is ignored", {{KEY_SPACE}, {KEY_SPACE}, {KEY_RETURN}}, 0, 0, 150},
-	    {"confirm held from before, then pressed", {{KEY_RETURN}, {}, {KEY_RETURN}}, 2, 0, 150},
+	    {"nothing pressed", {{}, {}}, T::STATE_MENU, T::ITEM_START},
+	    {"up on Start changes nothing", {{}, {KEY_UP}, {}, {KEY_W}}, T::STATE_MENU, T::ITEM_START},
+	    {"down selects Options", {{}, {KEY_DOWN}}, T::STATE_MENU, T::ITEM_OPTIONS},
+	    {"S selects Options", {{}, {KEY_S}}, T::STATE_MENU, T::ITEM_OPTIONS},
+	    {"down held moves once", {{}, {KEY_DOWN}, {KEY_DOWN}, {KEY_DOWN}}, T::STATE_MENU, T::ITEM_OPTIONS},
+	    {"down twice selects Exit", {{}, {KEY_DOWN}, {}, {KEY_DOWN}}, T::STATE_MENU, T::ITEM_EXIT},
+	    {"down thrice stays on Exit", {{}, {KEY_DOWN}, {}, {KEY_S}, {}, {KEY_DOWN}}, T::STATE_MENU, T::ITEM_EXIT},
+	    {"down then up", {{}, {KEY_DOWN}, {}, {KEY_UP}}, T::STATE_MENU, T::ITEM_START},
+	    {"down then W", {{}, {KEY_S}, {}, {KEY_W}}, T::STATE_MENU, T::ITEM_START},
+	    {"Down and S held together move once", {{}, {KEY_DOWN, KEY_S}, {KEY_S}}, T::STATE_MENU, T::ITEM_OPTIONS},
+	    {"held up does not act again",
+	     {{}, {KEY_DOWN}, {KEY_UP}, {KEY_UP, KEY_DOWN}, {KEY_UP}},
+	     T::STATE_MENU,
+	     T::ITEM_OPTIONS},
+	    {"confirm on Start fades", {{}, {KEY_SPACE}}, T::STATE_FADE, T::ITEM_START},
+	    {"return on Start fades", {{}, {KEY_RETURN}}, T::STATE_FADE, T::ITEM_START},
+	    {"menu keys are not read while fading", {{}, {KEY_SPACE}, {}, {KEY_DOWN}}, T::STATE_FADE, T::ITEM_START},
+	    {"confirm held from before is ignored", {{KEY_SPACE}, {KEY_SPACE}, {KEY_RETURN}}, T::STATE_MENU, T::ITEM_START},
+	    {"confirm held from before, then pressed", {{KEY_RETURN}, {}, {KEY_RETURN}}, T::STATE_FADE, T::ITEM_START},
+	    {"confirm on Options opens the options", {{}, {KEY_DOWN}, {}, {KEY_RETURN}}, T::STATE_OPTIONS, T::ITEM_OPTIONS},
+	    {"the options take the menu keys",
+	     {{}, {KEY_DOWN}, {}, {KEY_RETURN}, {}, {KEY_DOWN}, {}, {KEY_UP}},
+	     T::STATE_OPTIONS,
+	     T::ITEM_OPTIONS},
+	    {"Escape leaves the options for the menu",
+	     {{}, {KEY_DOWN}, {}, {KEY_SPACE}, {}, {KEY_ESCAPE}},
+	     T::STATE_MENU,
+	     T::ITEM_OPTIONS},
+	    {"the Escape that left does not act on the menu",
+	     {{}, {KEY_S}, {}, {KEY_SPACE}, {}, {KEY_ESCAPE, KEY_DOWN}},
+	     T::STATE_MENU,
+	     T::ITEM_OPTIONS},
 	};
 	for (const SMenuCase& c : cases) {
 		SCOPED_TRACE(c.m_pName);
@@ -119,21 +138,44 @@ TEST_F(CTitle, MenuKeysMoveTheSelectionOncePerPress) {
 			EXPECT_EQ(scene.Update(input), SCENE_TITLE);
 		}
 		EXPECT_EQ(scene.m_nState, c.m_nState);
-		EXPECT_EQ(scene.m_rcStart.left, c.m_nStartLeft);
-		EXPECT_EQ(scene.m_rcStart.right - scene.m_rcStart.left, 150);
-		EXPECT_EQ(scene.m_rcExit.left, c.m_nExitLeft);
-		EXPECT_EQ(scene.m_rcExit.right - scene.m_rcExit.left, 150);
+		EXPECT_EQ(scene.GetSelected(), c.m_nSelected);
 		EXPECT_FALSE(m_Window.IsQuitRequested());
 	}
+}
+
+// Each item shows its selected look (the rectangle its block names) only while the cursor is on it, and
+// the items stack upward from the bottom one, so an item added above the others moves none of them.
+TEST_F(CTitle, EachItemTakesItsSelectedLookOnlyUnderTheCursor) {
+	CTitleScene scene(m_Services);
+	ASSERT_EQ(scene.m_Items.size(), 3u);
+	const int tops[] = {210, 270, 330};
+	for (size_t selected = 0; selected < 3; ++selected) {
+		scene.m_nSelected = selected;
+		for (size_t i = 0; i < 3; ++i) {
+			SCOPED_TRACE(testing::Message() << "item " << i << ", cursor on " << selected);
+			const CRect look = scene.ItemLook(i);
+			EXPECT_EQ(look.left, i == selected ? 0 : 200);
+			EXPECT_EQ(look.right - look.left, 200);
+			EXPECT_EQ(look.top, tops[i]);
+			EXPECT_EQ(scene.ItemPosition(i).x, 400);
+			EXPECT_EQ(scene.ItemPosition(i).y, 280 + 60 * static_cast<int>(i));
+		}
+	}
+	scene.m_Items.insert(scene.m_Items.begin(), {CTitleScene::ITEM_START, {400, 210, 600, 270}});
+	EXPECT_EQ(scene.ItemPosition(3).y, 400) << "the bottom item stays";
+	EXPECT_EQ(scene.ItemPosition(0).y, 220);
 }
 
 TEST_F(CTitle, ConfirmOnExitEndsTheProgram) {
 	CTitleScene scene(m_Services);
 	Step(scene, {});
 	Step(scene, {KEY_DOWN});
+	Step(scene, {});
+	Step(scene, {KEY_S});
+	EXPECT_FALSE(m_Window.IsQuitRequested());
 	Step(scene, {KEY_RETURN});
 	EXPECT_TRUE(m_Window.IsQuitRequested());
-	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_EXIT);
+	EXPECT_EQ(scene.GetSelected(), CTitleScene::ITEM_EXIT);
 }
 
 TEST_F(CTitle, FadeTakesEightySixUpdates) {
@@ -158,6 +200,9 @@ TEST_F(CTitle, WaterBallSinksWhileExitIsSelectedAndRisesBack) {
 	Step(scene, {});
 	EXPECT_EQ(scene.m_fWaterOffset, 0.0f);
 	Step(scene, {KEY_DOWN});
+	EXPECT_EQ(scene.m_fWaterOffset, 0.0f) << "Options is not Exit";
+	Step(scene, {});
+	Step(scene, {KEY_DOWN});
 	EXPECT_EQ(scene.m_fWaterOffset, 0.5f);
 	for (int i = 0; i < 3; ++i) Step(scene, {});
 	EXPECT_EQ(scene.m_fWaterOffset, 2.0f);
@@ -167,11 +212,13 @@ TEST_F(CTitle, WaterBallSinksWhileExitIsSelectedAndRisesBack) {
 	EXPECT_EQ(scene.m_fWaterOffset, 2.5f);
 	for (int i = 0; i < 10; ++i) Step(scene, {});
 	EXPECT_EQ(scene.m_fWaterOffset, 0.0f);
-	EXPECT_EQ(scene.m_vWaterRot, CVector3(21, 0, 21));
+	EXPECT_EQ(scene.m_vWaterRot, CVector3(23, 0, 23));
 }
 
 TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 	CTitleScene scene(m_Services);
+	Step(scene, {});
+	Step(scene, {KEY_DOWN});
 	Step(scene, {});
 	Step(scene, {KEY_DOWN});
 	Step(scene, {});
@@ -180,7 +227,7 @@ TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 	EXPECT_EQ(m_Device.GetRenderState(RS_NORMALIZENORMALS), 1u);
 	ASSERT_EQ(m_Device.m_ClearFlags.size(), 1u);
 	EXPECT_EQ(m_Device.m_ClearFlags[0], static_cast<uint32_t>(CLEAR_ZBUFFER)) << "depth only";
-	// Backdrop subsets, the depth clear, the ball's subsets, then the four pictures.
+	// Backdrop subsets, the depth clear, the ball's subsets, then the five pictures.
 	std::vector<CTestDevice::EEvent> kinds;
 	for (CTestDevice::EEvent e : m_Device.m_Events) {
 		if (kinds.empty() || kinds.back() != e) kinds.push_back(e);
@@ -191,7 +238,7 @@ TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 
 	const CMatrix& ball = m_Device.m_Subsets.back().m_matWorld;
 	CMatrix expectedBall;
-	BuildWorldMatrix(&expectedBall, {0, 1 - 1.0f, 0}, {3, 0, 3}, {2, 2, 2});
+	BuildWorldMatrix(&expectedBall, {0, 1 - 1.0f, 0}, {5, 0, 5}, {2, 2, 2});
 	for (int i = 0; i < 4; ++i) {
 		for (int j = 0; j < 4; ++j) EXPECT_NEAR(ball.m[i][j], expectedBall.m[i][j], 1e-5f);
 	}
@@ -203,12 +250,13 @@ TEST_F(CTitle, DrawsBackdropThenBallThenPictures) {
 	};
 	const SPicture pictures[] = {
 	    {"title", 50, 50, 650, 250, 0, 0},
-	    {"Start, unselected", 400, 300, 550, 360, 150 / 1024.0f, 220 / 512.0f},
-	    {"Exit, selected", 400, 400, 550, 460, 0, 300 / 512.0f},
+	    {"Start, unselected", 400, 280, 600, 340, 200 / 1024.0f, 210 / 512.0f},
+	    {"Options, unselected", 400, 340, 600, 400, 200 / 1024.0f, 270 / 512.0f},
+	    {"Exit, selected", 400, 400, 600, 460, 0, 330 / 512.0f},
 	    {"version at half size", 10, 440, 266, 464, 0, 400 / 512.0f},
 	};
-	ASSERT_EQ(m_Device.m_Screens.size(), 4u);
-	for (int i = 0; i < 4; ++i) {
+	ASSERT_EQ(m_Device.m_Screens.size(), 5u);
+	for (int i = 0; i < 5; ++i) {
 		SCOPED_TRACE(pictures[i].m_pName);
 		const auto& quad = m_Device.m_Screens[i];
 		EXPECT_EQ(quad.m_pTexture, scene.m_pLogoTex);
@@ -237,7 +285,7 @@ TEST_F(CTitle, FadeIsDrawnOverThePictures) {
 	Step(scene, {KEY_SPACE});
 	Step(scene, {});
 	scene.Draw(&m_Device);
-	ASSERT_EQ(m_Device.m_Screens.size(), 5u);
+	ASSERT_EQ(m_Device.m_Screens.size(), 6u);
 	const auto& fade = m_Device.m_Screens.back();
 	EXPECT_EQ(fade.m_pTexture, scene.m_pBlackTex);
 	EXPECT_EQ(fade.m_Vertices[0].color >> 24, 6u);
@@ -274,7 +322,7 @@ TEST_F(CTitle, FailedLoadDrawsNothingAndStillRuns) {
 	EXPECT_TRUE(m_Device.m_Events.empty());
 	Step(scene, {});
 	EXPECT_EQ(Step(scene, {KEY_DOWN}), SCENE_TITLE);
-	EXPECT_EQ(scene.m_nState, CTitleScene::STATE_EXIT);
+	EXPECT_EQ(scene.GetSelected(), CTitleScene::ITEM_OPTIONS);
 }
 
 // A second of a quiet mono tone as a 16-bit WAVE file.

@@ -218,6 +218,11 @@ CLetterStyle MenuStyle(bool selected) {
 }
 
 const CColorF kClearTitle = HexColor(0x06203F);
+// Where the title menu's items lie in the title atlas: below the title, above the version line.
+constexpr int kTitleItemWidth = 200;
+constexpr int kTitleItemHeight = 60;
+constexpr int kTitleItemTop = 210;
+constexpr int kTitleItemRows = 3;
 
 CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 	CImage atlas;
@@ -234,18 +239,22 @@ CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 		canvas.CopyTo(atlas, 0, 0, kClearTitle);
 	}
 
-	// Start and Exit, each selected (left) and unselected (right). The text
+	// The title menu's items, each selected (left) and unselected (right, one item's width on), in
+	// slots of three rows a column pair; Data/Title.txt names each item's selected look. The text
 	// stands at the same place in both looks, so the selection does not jump.
-	const char* const items[2] = {"Start", "Exit"};
-	const int rows[2] = {220, 300};
+	const char* const items[] = {"Start", "Options", "Exit", "Continue"};
 	const float itemSize = serif.FitHeight("Start", 100.0f, 30.0f);
-	for (int item = 0; item < 2; ++item) {
+	int slot = 0;
+	for (const char* item : items) {
+		const int left = (slot / kTitleItemRows) * 2 * kTitleItemWidth;
+		const int top = kTitleItemTop + (slot % kTitleItemRows) * kTitleItemHeight;
+		++slot;
 		for (int look = 0; look < 2; ++look) {
 			const bool selected = look == 0;
-			CCanvas canvas(150, 60);
+			CCanvas canvas(kTitleItemWidth, kTitleItemHeight);
 			if (selected) PaintDrop(canvas, 12, 15, 18, 27, 5.0f);
-			PaintText(canvas, serif, items[item], itemSize, 40.0f, 30.0f, MenuStyle(selected), true);
-			canvas.CopyTo(atlas, look * 150, rows[item], kClearTitle);
+			PaintText(canvas, serif, item, itemSize, 40.0f, 30.0f, MenuStyle(selected), true);
+			canvas.CopyTo(atlas, left + look * kTitleItemWidth, top, kClearTitle);
 		}
 	}
 
@@ -263,6 +272,71 @@ CImage MakeTitleAtlas(const CFont& serif, const CFont& sans) {
 		const std::string version = "Version 1.0";
 		PaintText(canvas, sans, version, sans.FitHeight(version, 400.0f, 26.0f), 14.0f, 22.0f, style, true, 1.0f);
 		canvas.CopyTo(atlas, 0, 400, kClearTitle);
+	}
+	return atlas;
+}
+
+// A rounded rectangle filling a box but for `inset` pixels on every side.
+CMask RoundedRectMask(int width, int height, float inset, float radius) {
+	const float w = static_cast<float>(width), h = static_cast<float>(height);
+	return ShapeMask(width, height, [=](float x, float y) {
+		const float dx = std::max({inset + radius - x, 0.0f, x - (w - inset - radius)});
+		const float dy = std::max({inset + radius - y, 0.0f, y - (h - inset - radius)});
+		return dx * dx + dy * dy <= radius * radius;
+	});
+}
+
+// A panel of deep water behind the menus' rows: a soft shadow, a bright rim and a dark fill that lets a
+// little of the picture behind it through.
+void PaintPanel(CCanvas& canvas, int width, int height) {
+	const CMask outer = RoundedRectMask(width, height, 6.0f, 18.0f);
+	const CMask inner = RoundedRectMask(width, height, 9.0f, 15.0f);
+	canvas.Paint(BlurMask(outer, 4), 2, 3, HexColor(0x000814), 0.6f);
+	canvas.Paint(outer, 0, 0, [&](int, int y) {
+		return Mix(HexColor(0xBFEFFF), HexColor(0x2F88C8), static_cast<float>(y) / static_cast<float>(height));
+	});
+	CGradient fill;
+	fill.m_Stops = {{0.0f, HexColor(0x123F6E)}, {0.25f, HexColor(0x0A2A4E)}, {1.0f, HexColor(0x041428)}};
+	canvas.Paint(
+	    inner, 0, 0, [&](int, int y) { return fill.At(static_cast<float>(y) / static_cast<float>(height)); }, 0.9f);
+}
+
+// The menus' pieces (Texture/Menu.png): the options panel, the pause panel, the headings and the
+// marker of the chosen row. The game cuts them apart by the rectangles in OptionsScreen.cpp and
+// PauseMenu.cpp.
+CImage MakeMenuAtlas(const CFont& serif) {
+	const CColorF clear = HexColor(0x06203F);
+	CImage atlas;
+	atlas.Resize(1024, 512);
+	{
+		CCanvas canvas(480, 440);
+		PaintPanel(canvas, 480, 440);
+		PaintRippleOrnament(canvas, 240.0f, 68.0f, 200.0f);
+		canvas.CopyTo(atlas, 0, 0, clear);
+	}
+	{
+		CCanvas canvas(280, 220);
+		PaintPanel(canvas, 280, 220);
+		PaintRippleOrnament(canvas, 140.0f, 70.0f, 120.0f);
+		canvas.CopyTo(atlas, 500, 280, clear);
+	}
+	CLetterStyle heading = WaterTitleStyle();
+	heading.m_fOutline = 2.5f;
+	heading.m_fGlow = 6.0f;
+	heading.m_nShadowX = 2;
+	heading.m_nShadowY = 3;
+	heading.m_nShadowBlur = 4;
+	const char* const headings[] = {"Options", "Keys", "Paused"};
+	const float size = serif.FitHeight("Options", 220.0f, 40.0f);
+	for (int i = 0; i < 3; ++i) {
+		CCanvas canvas(300, 64);
+		PaintText(canvas, serif, headings[i], size, 150.0f, 32.0f, heading);
+		canvas.CopyTo(atlas, 500, i * 70, clear);
+	}
+	{
+		CCanvas canvas(32, 40);
+		PaintDrop(canvas, 7, 6, 18, 27, 4.0f);
+		canvas.CopyTo(atlas, 500, 220, clear);
 	}
 	return atlas;
 }
@@ -348,4 +422,5 @@ void GeneratePictures(const std::string& root) {
 	}
 	WritePng(JoinPath(root, "Texture/TitleLogo.png"), MakeTitleAtlas(serif, sans));
 	WritePng(JoinPath(root, "Texture/ResultLogo03.png"), MakeResultAtlas(serif));
+	WritePng(JoinPath(root, "Texture/Menu.png"), MakeMenuAtlas(serif));
 }

@@ -2,5 +2,6 @@
 
 #include <string>
 
-// The lettered pictures of the title and the results: Texture/TitleLogo.png and Texture/ResultLogo03.png.
+// The lettered pictures of the title, the results and the menus: Texture/TitleLogo.png,
+// Texture/ResultLogo03.png and Texture/Menu.png.
 void GeneratePictures(const std::string& root);
