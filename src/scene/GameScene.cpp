@@ -46,6 +46,8 @@ constexpr int kMusicDuckStep = 40;
 constexpr int kMusicReturnStep = 12;
 // Fading out to the next stage, the music goes down with the picture: this far at full black.
 constexpr int kMusicFadedOut = -3000;
+// How far the picture darkens behind the pause menu: the stage stays in sight.
+constexpr int kPausedDim = 150;
 
 std::string LowerExtension(const std::string& file) {
 	const size_t dot = file.rfind('.');
@@ -57,7 +59,8 @@ std::string LowerExtension(const std::string& file) {
 
 }  // namespace
 
-CGameScene::CGameScene(const CServices& services, int firstStage) : CSceneBase(services) {
+CGameScene::CGameScene(const CServices& services, int firstStage)
+    : CSceneBase(services), m_PauseMenu(services), m_Options(services) {
 	m_nLastStage = ReadLastStage(services.m_pConsole);
 	m_nStageNo = std::clamp(firstStage, 1, m_nLastStage);
 	m_bStageClear = m_bToTitle = m_bProceed = 0;
@@ -220,6 +223,15 @@ void CGameScene::HandleInput(const CFrameInput& input) {
 }
 
 int CGameScene::Update(const CFrameInput& input) {
+	if (m_nPause == PAUSE_NONE && m_nState == STATE_PLAY && WasPausePressed(input)) {
+		m_nPause = PAUSE_MENU;
+		m_PauseMenu.Open();
+		return SCENE_GAME;
+	}
+	if (m_nPause != PAUSE_NONE) {
+		StepPause(input);
+		return m_bToTitle ? SCENE_TITLE : SCENE_GAME;
+	}
 	HandleInput(input);
 	if (m_nState == STATE_FADE_IN) StepFadeIn();
 	else if (m_nState == STATE_PLAY) StepPlay(input);
@@ -227,6 +239,29 @@ int CGameScene::Update(const CFrameInput& input) {
 	MixMusic();
 	if (m_pStage) m_pStage->Update();
 	return m_bToTitle ? SCENE_TITLE : SCENE_GAME;
+}
+
+void CGameScene::StepPause(const CFrameInput& input) {
+	if (m_nPause == PAUSE_OPTIONS) {
+		if (m_Options.Update(input)) return;
+		m_nPause = PAUSE_MENU;
+		m_PauseMenu.Return();
+		return;
+	}
+	switch (m_PauseMenu.Update(input)) {
+		case CPauseMenu::CHOSE_RESUME:
+			m_nPause = PAUSE_NONE;
+			break;
+		case CPauseMenu::CHOSE_OPTIONS:
+			m_nPause = PAUSE_OPTIONS;
+			m_Options.Open();
+			break;
+		case CPauseMenu::CHOSE_TITLE:
+			m_bToTitle = 1;
+			break;
+		default:
+			break;
+	}
 }
 
 void CGameScene::StepFadeIn() {
@@ -360,6 +395,14 @@ void CGameScene::Draw(CDevice* device) {
 	sprites->DrawSprites();
 
 	if (!m_pSprite) return;
+	if (m_nPause != PAUSE_NONE) {
+		m_pSprite->Begin();
+		DrawScreenFade(m_Services.m_pWindow, m_pSprite, kPausedDim, m_pBlackTex);
+		if (m_nPause == PAUSE_OPTIONS) m_Options.Draw(m_pSprite);
+		else m_PauseMenu.Draw(m_pSprite);
+		m_pSprite->End();
+		return;
+	}
 	if (m_nState == STATE_FADE_IN) {
 		m_pSprite->Begin();
 		DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);

@@ -6,6 +6,8 @@
 
 #include "base/Math.h"
 #include "base/Rect.h"
+#include "scene/OptionsScreen.h"
+#include "scene/PauseMenu.h"
 #include "scene/SceneBase.h"
 
 class CPlayer;
@@ -40,6 +42,8 @@ public:
 	int Update(const CFrameInput& input) override;
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;
+	bool TakesEscape() const override { return m_nPause == PAUSE_OPTIONS; }
+	bool IsPaused() const { return m_nPause != PAUSE_NONE; }
 
 	CPlayer* m_pPlayer = nullptr;
 	StageBase* m_pStage = nullptr;
@@ -65,6 +69,14 @@ public:
 	// The music's volume against its level in the mix, in hundredths of a decibel: lowered a little
 	// while the player sprays, and far down on the clear picture under the fanfare.
 	int m_nMusicVolume = 0;
+	enum EPause : int {
+		PAUSE_NONE,
+		PAUSE_MENU,     // the pause menu takes the keys
+		PAUSE_OPTIONS,  // the options screen opened from it does
+	};
+	EPause m_nPause = PAUSE_NONE;
+	CPauseMenu m_PauseMenu;
+	COptionsScreen m_Options;
 
 private:
 	std::string m_DesignerLine;
@@ -79,4 +91,6 @@ private:
 	void StartClear();
 	void StepClear();
 	void MixMusic();
+	// One paused frame: the menus alone take the keys.
+	void StepPause(const CFrameInput& input);
 };

@@ -119,11 +119,16 @@ title_case() {
 	echo "ok: $name ends the game after frame $frame"
 	echo "$frame"
 }
+# Exit is two down from Start, below Options.
 dpad=$(title_case dpad "at 30 down PadDown
-at 32 up PadDown" "at 40 down PadA
+at 32 up PadDown
+at 34 down PadDown
+at 36 up PadDown" "at 40 down PadA
 at 42 up PadA" | tail -1)
 stick=$(title_case stick "at 30 stick left 0 1
-at 32 stick left 0 0" "at 40 down PadA
+at 32 stick left 0 0
+at 34 stick left 0 1
+at 36 stick left 0 0" "at 40 down PadA
 at 42 up PadA" | tail -1)
 back=$(title_case back "" "at 40 down PadBack
 at 42 up PadBack" | tail -1)

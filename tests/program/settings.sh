@@ -73,3 +73,102 @@ differ=$(compare -metric AE inverted_down.png plain_down.png null: 2>&1)
 [ "$same" = 0 ] || mg_fail "inverted down differs from plain up in $same pixels"
 [ "$differ" -gt 1000 ] || mg_fail "inverted down looks like plain down ($differ pixels differ)"
 echo "ok: inverted look turns the mouse's up and down round ($differ pixels apart from plain down)"
+
+# The volume is the player's: the mix of a stretch of play with water shooting is silent at Volume{ 0 } and
+# about half as loud (6 dB down) at Volume{ 50 } as at Volume{ 100 }.
+mixfile="$MG_SOURCE_DIR/tools/mix/mixfile.py"
+cat >spray.txt <<'EOF2'
+answer no
+at 20 down Space
+at 22 up Space
+at 261 down Q
+at 420 up Q
+at 440 end
+EOF2
+for volume in 100 50 0; do
+	settings "Volume{ $volume }"
+	mg_run_script --mix "$MG_WORK/spray$volume.wav" --draw-every 1000 spray.txt >"spray$volume.out" 2>"spray$volume.err" ||
+		mg_fail "runner: $(tail -3 "spray$volume.err")"
+done
+loud=$(python3 "$mixfile" spray100.wav rms 261 420) || mg_fail "cannot read the mix at full volume"
+half=$(python3 "$mixfile" spray50.wav rms 261 420) || mg_fail "cannot read the mix at half volume"
+peak=$(python3 "$mixfile" spray0.wav peak) || mg_fail "cannot read the mix at volume 0"
+python3 - "$loud" "$half" "$peak" <<'EOF2' || mg_fail "the volume: full $loud dB, half $half dB, silent's peak $peak"
+import sys
+loud, half, peak = (float(v) for v in sys.argv[1:4])
+print(f"spraying: {loud:.1f} dB at full volume, {half:.1f} dB at half, peak {peak} at 0")
+sys.exit(0 if loud > -40 and 4.5 < loud - half < 7.5 and peak == 0 else 1)
+EOF2
+echo "ok: Volume{ 0 } is silent and Volume{ 50 } is half as loud as Volume{ 100 }"
+
+# The options screen changed by keys writes the file: Options, the volume down two steps, the keys'
+# page, jump on E, back and out.
+rm -f "$XDG_CONFIG_HOME/morrowgate/Settings.txt"
+cat >options.txt <<'EOF2'
+answer no
+at 10 down Down
+at 11 up Down
+at 14 down Return
+at 15 up Return
+at 20 down Left
+at 21 up Left
+at 24 down Left
+at 25 up Left
+at 30 down Up
+at 31 up Up
+at 34 down Escape
+at 35 up Escape
+at 40 end
+EOF2
+mg_run_script options.txt >options.out 2>options.err || mg_fail "runner: $(tail -3 options.err)"
+grep -q '^Volume{ 80 }$' "$XDG_CONFIG_HOME/morrowgate/Settings.txt" ||
+	mg_fail "the options screen did not write the volume: $(cat "$XDG_CONFIG_HOME/morrowgate/Settings.txt" 2>&1)"
+[ -z "$(find "$XDG_CONFIG_HOME/morrowgate" -type f ! -name Settings.txt)" ] || mg_fail "a temporary file was left"
+echo "ok: the options screen changed by keys writes the settings file"
+
+# Pause stops the player: walking 30 updates, then paused for 50 frames with the walk key still held,
+# ends where 30 updates of walking end; after Resume the player walks on.
+rm -f "$XDG_CONFIG_HOME/morrowgate/Settings.txt"
+cat >walk.txt <<'EOF2'
+answer no
+at 20 down Space
+at 22 up Space
+at 270 down W
+at 300 up W
+at 302 down Z
+at 303 up Z
+at 304 console walk.console
+at 305 end
+EOF2
+cat >pause.txt <<'EOF2'
+answer no
+at 20 down Space
+at 22 up Space
+at 270 down W
+at 300 down P
+at 301 up P
+at 320 shot paused1.png
+at 340 shot paused2.png
+at 350 up W
+at 352 down Return
+at 353 up Return
+at 355 down Z
+at 356 up Z
+at 360 down W
+at 380 up W
+at 385 down Z
+at 386 up Z
+at 387 console pause.console
+at 388 end
+EOF2
+mg_run_script walk.txt >walk.out 2>walk.err || mg_fail "runner: $(tail -3 walk.err)"
+mg_run_script pause.txt >pause.out 2>pause.err || mg_fail "runner: $(tail -3 pause.err)"
+position() { grep -E "^frame $2: " "$1" | sed 's/^frame [0-9]*: //'; }
+walked=$(position walk.console 302)
+paused=$(position pause.console 355)
+resumed=$(position pause.console 385)
+[ -n "$walked" ] && [ "$walked" = "$paused" ] || mg_fail "pause did not stop the player: $walked without, $paused with"
+[ -n "$resumed" ] && [ "$resumed" != "$paused" ] || mg_fail "the player did not walk on after Resume ($resumed)"
+still=$(compare -metric AE paused1.png paused2.png null: 2>&1)
+[ "$still" = 0 ] || mg_fail "the paused picture changed in $still pixels: something moved"
+echo "ok: pause stops the player and the stage ($paused), Resume goes on ($resumed)"

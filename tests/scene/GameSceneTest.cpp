@@ -15,6 +15,7 @@
 #include "player/PlayerWorld.h"
 #include "scene/GameScene.h"
 #include "scene/StageBase.h"
+#include "support/HeldKeys.h"
 #include "support/RecordingDevice.h"
 #include "view/Camera.h"
 
@@ -581,6 +582,54 @@ TEST_F(GameScene, TheMusicStepsAsideWhileThePlayerSprays) {
 	for (const auto& call : volumes)
 		if (call.m_nID == music) last = call.m_nValue;
 	EXPECT_EQ(last, 0) << "the output was told each step";
+}
+
+}  // namespace
+
+namespace {
+
+// P (or Pause, a pad's Start) in play pauses: the player does not move whatever is held, the menu takes
+// the keys, and Resume, a second P or Back to title end it.
+TEST_F(GameScene, PauseHoldsThePlayerUntilTheMenuSaysOtherwise) {
+	struct SCase {
+		const char* m_pName;
+		std::vector<int> m_Presses;  // after the pause, each pressed for one update and let go the next
+		bool m_bPaused;
+		int m_nAnswer;
+	};
+	const SCase cases[] = {
+	    {"nothing chosen", {}, true, SCENE_GAME},
+	    {"Return on Resume", {KEY_RETURN}, false, SCENE_GAME},
+	    {"P again", {KEY_P}, false, SCENE_GAME},
+	    {"the Pause key", {KEY_PAUSE}, false, SCENE_GAME},
+	    {"Options opens the options over the pause", {KEY_DOWN, KEY_SPACE}, true, SCENE_GAME},
+	    {"the options take P as no key of theirs", {KEY_DOWN, KEY_SPACE, KEY_P}, true, SCENE_GAME},
+	    {"Back to title", {KEY_DOWN, KEY_S, KEY_RETURN}, true, SCENE_TITLE},
+	    {"Up from Back to title and Resume", {KEY_S, KEY_S, KEY_W, KEY_UP, KEY_SPACE}, false, SCENE_GAME},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		delete m_pScene;
+		m_pScene = nullptr;
+		m_Input = CFrameInput();
+		RunWhileState(CGameScene::STATE_FADE_IN);
+		ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
+		const CVector3 before = Scene()->m_pPlayer->m_vPos;
+		Scene()->Update(HeldKeys({KEY_P, KEY_W}));
+		EXPECT_TRUE(Scene()->IsPaused());
+		int answer = SCENE_GAME;
+		for (int i = 0; i < 20; ++i) answer = Scene()->Update(HeldKeys({KEY_W}));
+		for (int key : c.m_Presses) {
+			answer = Scene()->Update(HeldKeys({key}));
+			if (answer == SCENE_GAME) answer = Scene()->Update(CFrameInput());
+		}
+		EXPECT_EQ(Scene()->IsPaused(), c.m_bPaused);
+		EXPECT_EQ(answer, c.m_nAnswer);
+		EXPECT_EQ(Scene()->m_pPlayer->m_vPos, before) << "nothing moved while paused";
+		if (c.m_bPaused || c.m_nAnswer != SCENE_GAME) continue;
+		for (int i = 0; i < 10; ++i) Scene()->Update(HeldKeys({KEY_W}));
+		EXPECT_NE(Scene()->m_pPlayer->m_vPos, before) << "the player walks on after the pause";
+	}
 }
 
 }  // namespace
