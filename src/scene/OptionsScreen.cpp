@@ -104,6 +104,11 @@ COptionsScreen::COptionsScreen(const CServices& services) : m_Services(services)
 	    WithHint(ChoiceRow<EPictureSetting>("Picture", &S::m_nPicture,
 	                                        {{PICTURE_AUTO, "Auto"}, {PICTURE_FAST, "Fast"}, {PICTURE_SHARP, "Sharp"}}),
 	             kAtNextStart),
+	    // The language of the game's own messages (the question at start, the error boxes).
+	    WithHint(ChoiceRow<ELanguageSetting>(
+	                 "Language", &S::m_nLanguage,
+	                 {{LANGUAGE_AUTO, "System"}, {LANGUAGE_EN, "English"}, {LANGUAGE_JA, "Japanese"}}),
+	             kAtNextStart),
 	    PageRow(COptionRow::ROW_KEYS, "Keys"),
 	    PageRow(COptionRow::ROW_BACK, "Back"),
 	};

@@ -94,9 +94,15 @@ TEST_F(COptions, LeftAndRightChangeTheChosenRowWithinItsRange) {
 	    {"Left from auto picture is sharp",
 	     {D, D, D, D, D, D, D, L},
 	     [](const CSettings& s) { return s.m_nPicture == PICTURE_SHARP; }},
+	    {"language goes system, English, Japanese",
+	     {D, D, D, D, D, D, D, D, R, R},
+	     [](const CSettings& s) { return s.m_nLanguage == LANGUAGE_JA; }},
+	    {"Left from the system's language is Japanese",
+	     {D, D, D, D, D, D, D, D, L},
+	     [](const CSettings& s) { return s.m_nLanguage == LANGUAGE_JA; }},
 	    {"Up on the first row changes nothing", {U, U, L}, [](const CSettings& s) { return s.m_nVolume == 90; }},
 	    {"Left and Right on Keys and Back change nothing",
-	     {D, D, D, D, D, D, D, D, L, R, D, L, R},
+	     {D, D, D, D, D, D, D, D, D, L, R, D, L, R},
 	     [](const CSettings& s) { return s == CSettings(); }},
 	};
 	for (const SCase& c : cases) {
@@ -151,7 +157,7 @@ TEST_F(COptions, AKeyRowBindsTheNextKeyPressedAndAKeyBoundElsewhereSwaps) {
 		m_pFile->Edit() = CSettings();
 		COptionsScreen screen(m_Services);
 		Open(screen);
-		Press(screen, {D, D, D, D, D, D, D, D, RET});
+		Press(screen, {D, D, D, D, D, D, D, D, D, RET});
 		ASSERT_EQ(screen.GetPage(), COptionsScreen::PAGE_KEYS);
 		EXPECT_TRUE(Press(screen, c.m_Keys));
 		EXPECT_FALSE(screen.IsWaitingForKey());
@@ -169,7 +175,7 @@ TEST_F(COptions, EscapeLeavesTheKeysForTheSettingsAndTheSettingsForGoodSavingWha
 	EXPECT_FALSE(fs::exists(m_Dir / "morrowgate" / "Settings.txt")) << "nothing changed, nothing written";
 
 	Open(screen);
-	EXPECT_TRUE(Press(screen, {L, L, D, D, D, D, D, D, D, D, RET}));
+	EXPECT_TRUE(Press(screen, {L, L, D, D, D, D, D, D, D, D, D, RET}));
 	EXPECT_EQ(screen.GetPage(), COptionsScreen::PAGE_KEYS);
 	EXPECT_TRUE(Press(screen, {ESC}));
 	EXPECT_EQ(screen.GetPage(), COptionsScreen::PAGE_SETTINGS);
