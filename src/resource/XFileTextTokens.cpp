@@ -1,7 +1,39 @@
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "resource/XFileTokens.h"
+
+bool ReadGeneralNumberByCLibrary(const char* first, const char* last, double* out) {
+	// strtod needs the text to end; it also reads hexadecimal, which the
+	// general reader takes only as far as the 0 before the x.
+	std::string text(first, last);
+	const size_t digits = text[0] == '-' ? 1 : 0;
+	if (text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
+		text.resize(digits + 1);
+	char* end = nullptr;
+	errno = 0;
+	const double value = std::strtod(text.c_str(), &end);
+	if (end == text.c_str()) return false;
+	// Too large, or so small that it is gone, as from_chars tells them; the
+	// C library also calls a value it could only keep subnormal out of range.
+	const bool outOfRange = errno == ERANGE && (value == 0.0 || std::isinf(value));
+	*out = outOfRange ? HUGE_VAL : value;
+	return true;
+}
+
+bool ReadGeneralNumber(const char* first, const char* last, double* out) {
+#if defined(__cpp_lib_to_chars)
+	const auto result = std::from_chars(first, last, *out);
+	if (result.ec == std::errc::result_out_of_range) *out = HUGE_VAL;
+	return result.ec == std::errc() || result.ec == std::errc::result_out_of_range;
+#else
+	// A standard library without from_chars for doubles (the browser's).
+	return ReadGeneralNumberByCLibrary(first, last, out);
+#endif
+}
 
 // Names, strings, GUIDs, braces and the numbers that are not plain decimals,
 // between separators and comments.
@@ -48,9 +80,7 @@ SXToken CXTokenStream::NextText() {
 		}
 		if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
 			const char* begin = c == '+' ? first + 1 : first;
-			const auto result = std::from_chars(begin, last, token.m_fNumber);
-			if (result.ec == std::errc() || result.ec == std::errc::result_out_of_range) {
-				if (result.ec == std::errc::result_out_of_range) token.m_fNumber = HUGE_VAL;
+			if (begin < last && ReadGeneralNumber(begin, last, &token.m_fNumber)) {
 				token.m_nKind = TOKEN_NUMBER;
 				return token;
 			}

@@ -25,6 +25,14 @@ constexpr uint64_t kMaxExactMantissa = uint64_t(1) << 53;
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// A number in any spelling the general reader (std::from_chars) takes, read
+// from first as far as it goes: false when nothing there is a number; too
+// large or too small for a double reads as HUGE_VAL. The second gives the
+// same through the C library, for standard libraries without from_chars for
+// doubles.
+bool ReadGeneralNumber(const char* first, const char* last, double* out);
+bool ReadGeneralNumberByCLibrary(const char* first, const char* last, double* out);
+
 enum ECharClass : uint8_t {
 	CHAR_SKIPPED = 1,    // between tokens: whitespace, separators, template brackets
 	CHAR_DELIMITER = 2,  // ends a name or a number

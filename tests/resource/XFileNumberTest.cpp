@@ -4,10 +4,13 @@
 // reader gives, down to the last bit of the float.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "resource/XFile.h"
+#include "resource/XFileTokens.h"
 
 namespace {
 
@@ -104,6 +107,59 @@ TEST(XFileNumberTest, CountsAndIndicesInEverySpellingAreTakenOrRefusedAlike) {
 		const CVector3 expected[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 		EXPECT_EQ(corner.x, expected[c.m_nLastCorner].x) << c.m_Faces;
 		EXPECT_EQ(corner.y, expected[c.m_nLastCorner].y) << c.m_Faces;
+	}
+}
+
+// Where the standard library has no from_chars for doubles the C library reads
+// the numbers: it must take the same spellings as far and to the same bits.
+TEST(XFileNumberTest, TheCLibraryReadsEverySpellingAsTheGeneralReaderDoes) {
+	const char* const spellings[] = {
+	    "1.5",
+	    "-2.250000",
+	    "007",
+	    "1.",
+	    ".5",
+	    "-.5",
+	    "1.5e2",
+	    "2E-3",
+	    "1e",
+	    "1e+",
+	    "1.5#note",
+	    "4x",
+	    "0.1",
+	    "1e400",
+	    "-1e400",
+	    "1e-400",
+	    "1e-310",
+	    "inf",
+	    "-Infinity",
+	    "nan",
+	    "0x10",
+	    "-0x1p3",
+	    "0X",
+	    "-",
+	    ".",
+	    "-.",
+	    "e5",
+	    "x",
+	    "12345678901234567890",
+	    "0.30000000000000004441",
+	};
+	for (const char* spelling : spellings) {
+		const char* last = spelling + std::strlen(spelling);
+		double expected = 0.0;
+		const auto result = std::from_chars(spelling, last, expected);
+		const bool taken = result.ec == std::errc() || result.ec == std::errc::result_out_of_range;
+		if (result.ec == std::errc::result_out_of_range) expected = HUGE_VAL;
+		double got = 0.0;
+		ASSERT_EQ(ReadGeneralNumberByCLibrary(spelling, last, &got), taken) << spelling;
+		if (!taken) continue;
+		if (std::isnan(expected)) {
+			EXPECT_TRUE(std::isnan(got)) << spelling;
+		} else {
+			EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0)
+			    << spelling << " gave " << got << ", not " << expected;
+		}
 	}
 }
 
