@@ -124,6 +124,16 @@ TEST(InputScriptTest, DefaultsAreWindowedWithAFixedSeed) {
 	EXPECT_EQ(script.GetLastFrame(), 5);
 }
 
+TEST(InputScriptTest, SeedsTakeTheWholeUnsigned32BitRange) {
+	for (const uint32_t seed : {0u, 2147483647u, 2147483648u, 4294967295u}) {
+		CInputScript script;
+		std::string error;
+		ASSERT_TRUE(script.Parse("seed " + std::to_string(seed) + "\n", &error)) << seed << ": " << error;
+		EXPECT_EQ(script.m_nSeed, seed);
+	}
+	EXPECT_FALSE(CInputScript().Parse("seed 4294967296\n", nullptr));
+}
+
 TEST(InputScriptTest, MistakesNameTheirLine) {
 	const std::map<std::string, std::string> cases = {
 	    {"answer maybe\n", "line 1:"},

@@ -35,8 +35,8 @@ constexpr SCodeName kPadButtonNames[] = {
 };
 
 // Frames and mouse steps beyond these are typing mistakes, not playthroughs.
-constexpr long kMaxFrame = 100000000;
-constexpr long kMaxMouseStep = 100000;
+constexpr long long kMaxFrame = 100000000;
+constexpr long long kMaxMouseStep = 100000;
 
 bool SameLetters(const std::string& a, const char* b) {
 	size_t i = 0;
@@ -63,11 +63,11 @@ const char* NameOfCode(const SCodeName (&table)[N], int code) {
 	return nullptr;
 }
 
-bool ParseNumber(const std::string& text, long low, long high, long* out) {
+bool ParseNumber(const std::string& text, long long low, long long high, long long* out) {
 	if (text.empty()) return false;
 	errno = 0;
 	char* end = nullptr;
-	const long value = std::strtol(text.c_str(), &end, 10);
+	const long long value = std::strtoll(text.c_str(), &end, 10);
 	if (errno != 0 || *end != '\0' || value < low || value > high) return false;
 	*out = value;
 	return true;
@@ -175,7 +175,7 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 	}
 	if (action == "mouse") {
 		command->m_nAction = SCRIPT_MOUSE;
-		long dx = 0, dy = 0;
+		long long dx = 0, dy = 0;
 		if (args.size() != 2 || !ParseNumber(args[0], -kMaxMouseStep, kMaxMouseStep, &dx) ||
 		    !ParseNumber(args[1], -kMaxMouseStep, kMaxMouseStep, &dy))
 			return *reason = "\"mouse\" takes two whole numbers of pixels (dx dy)", false;
@@ -271,8 +271,8 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		}
 		if (keyword == "seed") {
 			words >> value;
-			long seed = 0;
-			if (!ParseNumber(value, 0, 4294967295L, &seed))
+			long long seed = 0;
+			if (!ParseNumber(value, 0, 4294967295LL, &seed))
 				return fail("\"seed\" takes a whole number from 0 to 4294967295");
 			if (words >> value) return fail("\"seed\" takes one number");
 			parsed.m_nSeed = static_cast<uint32_t>(seed);
@@ -288,7 +288,7 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		if (keyword != "at") return fail("unknown line \"" + keyword + "\" (expected answer, seed, stage or at)");
 
 		words >> value;
-		long frame = 0;
+		long long frame = 0;
 		if (!ParseNumber(value, 0, kMaxFrame, &frame)) return fail("\"at\" takes a frame number from 0");
 		if (latestLine && frame < latestFrame) {
 			return fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(latestFrame) +
