@@ -1,11 +1,10 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/Device.h"
+#include "platform/GLApi.h"
 #include "platform/GLSceneDraw.h"
 
 // Window pixels from (x0, y0) up to but not including (x1, y1), rows counted

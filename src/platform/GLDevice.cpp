@@ -1,7 +1,5 @@
 #include "platform/GLDevice.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "base/DrawBounds.h"
+#include "platform/GLApi.h"
 #include "platform/GLCommand.h"
 #include "platform/GLContext.h"
 #include "platform/GLFrameReuse.h"
@@ -185,8 +184,9 @@ void CGLDevice::MakeQuadBuffers() {
 	glEnableVertexAttribArray(2);
 	glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(CVertex), reinterpret_cast<void*>(offsetof(CVertex, u)));
 	glEnableVertexAttribArray(3);
-	// ARGB in a little-endian word is B, G, R, A in memory.
-	glVertexAttribPointer(3, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CVertex),
+	// ARGB in a little-endian word is B, G, R, A in memory: four bytes, put in
+	// order by the vertex shaders (OpenGL ES has no B, G, R, A attributes).
+	glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CVertex),
 	                      reinterpret_cast<void*>(offsetof(CVertex, color)));
 
 	glGenVertexArrays(1, &m_nScreenVao);
@@ -201,7 +201,7 @@ void CGLDevice::MakeQuadBuffers() {
 	glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CScreenVertex),
 	                      reinterpret_cast<void*>(offsetof(CScreenVertex, u)));
 	glEnableVertexAttribArray(2);
-	glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CScreenVertex),
+	glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CScreenVertex),
 	                      reinterpret_cast<void*>(offsetof(CScreenVertex, color)));
 	glBindVertexArray(0);
 }
@@ -433,7 +433,7 @@ const SMeshBuffers* CGLDevice::Upload(const CMeshGeometry& mesh) {
 	glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CMeshVertex, m_fU)));
 	if (mesh.m_bHasVertexColors) {
 		glEnableVertexAttribArray(3);
-		glVertexAttribPointer(3, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+		glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
 		                      reinterpret_cast<void*>(offsetof(CMeshVertex, m_nColor)));
 	}
 	glBindVertexArray(0);

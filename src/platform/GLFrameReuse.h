@@ -1,11 +1,10 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/GLApi.h"
 #include "platform/GLCommand.h"
 
 // A frame that begins as the frames before it did, or differs from the last

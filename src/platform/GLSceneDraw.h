@@ -1,11 +1,10 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <unordered_map>
 
 #include "platform/Device.h"
+#include "platform/GLApi.h"
 #include "platform/GLShaders.h"
 
 // How a draw of the 3D scene reaches the GPU: everything it needs, taken

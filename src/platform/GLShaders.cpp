@@ -35,7 +35,7 @@ void main() {
 	vNormal = uNormalMatrix * aNormal;
 	vec3 uv1 = vec3(aUV, 1.0);
 	vUV = uTexTransform ? vec2(dot(uv1, uTexRowU), dot(uv1, uTexRowV)) : aUV;
-	vColor = aColor;
+	vColor = aColor.bgra;  // the bytes of an ARGB word, lowest first
 	vec4 clip = uProj * (uView * world);
 	if (uDepthRemap) clip.z = 2.0 * clip.z - clip.w;
 	gl_Position = clip;
@@ -144,7 +144,7 @@ out vec2 vUV;
 out vec4 vColor;
 void main() {
 	vUV = aUV;
-	vColor = aColor;
+	vColor = aColor.bgra;  // the bytes of an ARGB word, lowest first
 	gl_Position = vec4(aPos.x / 320.0 - 1.0, 1.0 - aPos.y / 240.0, 0.0, 1.0);
 }
 )";

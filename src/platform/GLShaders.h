@@ -1,11 +1,10 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/GLApi.h"
 
 // The shaders of the drawing device, written once for both GLSL dialects:
 // only their first lines differ. A scene program is made for each kind of
