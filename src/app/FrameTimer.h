@@ -30,3 +30,33 @@ private:
 // period, and draws only when the pass had to wait. Answers whether it drew.
 bool RunFrame(CFrameTimer* timer, bool running, const std::function<void()>& update,
               const std::function<void()>& render);
+
+// The game's updates when the display paces the loop, as a browser's display
+// callback does: each display frame is told how many of the game's 60 Hz
+// updates are due, so that a second of play is 60 updates on a 30, 60 or
+// 144 Hz display alike. Time is counted exactly (a millisecond is 60 parts,
+// an update 1000), and half an update is in hand from the start, so that a
+// 60 Hz display whose frames come a few milliseconds early or late still
+// gets one update each. After a long gap (a hidden page, a long load) at
+// most kMaxCatchUp updates are due and the rest of the time is let go.
+class CDisplayPacer {
+public:
+	static constexpr int kMaxCatchUp = 4;
+
+	void Start(uint32_t now);
+	// The updates due at `now`, which are then counted as done.
+	int TakeDue(uint32_t now);
+
+private:
+	static constexpr uint64_t kPartsPerMs = 60;
+	static constexpr uint64_t kPartsPerUpdate = 1000;
+
+	uint32_t m_nLast = 0;
+	uint64_t m_nParts = kPartsPerUpdate / 2;
+};
+
+// One display frame: the updates that are due while running, then one draw,
+// unless the game ran and nothing was due (the display already shows that
+// picture). Answers whether it drew.
+bool RunDisplayFrame(CDisplayPacer* pacer, uint32_t now, bool running, const std::function<void()>& update,
+                     const std::function<void()>& render);
