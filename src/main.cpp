@@ -7,7 +7,6 @@ int main(int argc, char** argv) {
 	const EStartResult result = app.Start(argv[0], CStartOptions());
 	if (result == START_NO_WINDOW) return 1;
 	if (result != START_OK) return 0;
-	app.Run();
-	app.Shutdown();
+	app.Run([&app] { app.Shutdown(); });
 	return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "app/SceneManager.h"
 #include "data/TextReader.h"
@@ -10,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Locale.h"
+#include "platform/MainLoop.h"
 #include "platform/Sprite.h"
 #include "platform/UserFiles.h"
 #include "platform/WindowIcon.h"
@@ -153,8 +155,30 @@ void CApplication::RunPass(const CFrameInput* given) {
 	m_bLastPassDrawn = RunFrame(&m_FrameTimer, m_nRunning != 0, update, [manager] { manager->Render(); });
 }
 
-void CApplication::Run() {
-	while (Step()) {}
+void CApplication::Run(std::function<void()> finish) {
+	if (!IsLoopPacedByDisplay()) {
+		RunMainLoop([this] { return Step(); }, std::move(finish));
+		return;
+	}
+	m_DisplayPacer.Start(m_FrameTimer.GetClock()->GetTicks());
+	RunMainLoop([this] { return StepWithDisplay(); }, std::move(finish));
+}
+
+bool CApplication::StepWithDisplay() {
+	if (!PumpEvents()) return false;
+	CSceneManager* manager = m_pSceneManager.get();
+	// Each update takes what the player did since the one before; once the
+	// game has asked to end, the updates due after it are not run.
+	auto update = [this, manager] {
+		if (m_Window.IsQuitRequested()) return;
+		m_LastInput = m_Window.TakeFrameInput();
+		m_bLastPassUpdated = true;
+		manager->Update(m_LastInput);
+	};
+	m_bLastPassUpdated = false;
+	m_bLastPassDrawn = RunDisplayFrame(&m_DisplayPacer, m_FrameTimer.GetClock()->GetTicks(), m_nRunning != 0, update,
+	                                   [manager] { manager->Render(); });
+	return true;
 }
 
 void CApplication::Shutdown() {

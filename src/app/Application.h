@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,8 +76,11 @@ public:
 	bool PumpEvents();
 	void RunPass();
 	void RunPass(const CFrameInput& input);
-	// Runs the loop until the game ends.
-	void Run();
+	// Runs the loop until the game ends, then finish. On the desktop it
+	// returns after finish; where the display paces the loop (the browser)
+	// each display frame runs the updates that are due and one draw, and it
+	// never returns (platform/MainLoop.h).
+	void Run(std::function<void()> finish = nullptr);
 	// Scene manager and scene, then sound, sprite queue and caches, then
 	// device and camera, then the window.
 	void Shutdown();
@@ -100,6 +104,8 @@ private:
 	// The language of the messages: the settings' or the system's, or English where the message boxes could not
 	// letter it.
 	ELanguage ChooseLanguage() const;
+	// One display frame of a loop the display paces; false once the game has asked to end.
+	bool StepWithDisplay();
 
 	CConsole m_Console;
 	std::unique_ptr<CSettingsFile> m_pSettings;
@@ -117,6 +123,7 @@ private:
 	std::unique_ptr<CSceneManager> m_pSceneManager;
 	CSystemClock m_SystemClock;
 	CFrameTimer m_FrameTimer;
+	CDisplayPacer m_DisplayPacer;
 	bool m_bStarted = false;
 	bool m_bLastPassDrawn = false;
 	bool m_bLastPassUpdated = false;

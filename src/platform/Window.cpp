@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/PadInput.h"
+#include "platform/VideoSystem.h"
 
 namespace {
 
@@ -89,11 +90,6 @@ int KeyFromMouseButton(int button) {
 	}
 }
 
-bool IsSet(const char* name) {
-	const char* value = std::getenv(name);
-	return value && *value;
-}
-
 // The visual is chosen when the window is made, so the framebuffer the
 // device needs is asked for here.
 void RequestFramebuffer() {
@@ -104,13 +100,6 @@ void RequestFramebuffer() {
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// Gamepads are welcome but not needed: without the controller subsystem the
-// game plays with keyboard and mouse.
-bool InitPads() {
-	InitGamepadSystem();
-	return true;
-}
-
 }  // namespace
 
 int WindowKeyFromScancode(int scancode) { return KeyFromScancode(static_cast<SDL_Scancode>(scancode)); }
@@ -119,48 +108,10 @@ CWindow::CWindow() = default;
 
 CWindow::~CWindow() { Destroy(); }
 
-bool CWindow::InitVideo(std::string* error) {
-	// A driver named by the user (SDL_VIDEODRIVER) is theirs to choose.
-	if (IsSet("SDL_VIDEODRIVER")) {
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return InitPads();
-		if (error) *error = std::string("No display could be opened: ") + SDL_GetError();
-		return false;
-	}
-	if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-		if (error)
-			*error =
-			    "No display found: neither an X server (DISPLAY) nor a Wayland compositor (WAYLAND_DISPLAY) is "
-			    "available.";
-		return false;
-	}
-	// Only the displays the environment names: when they do not answer, SDL
-	// would fall back to drawing off screen, and the game would run unseen.
-	std::string drivers;
-	std::string named;
-	if (IsSet("DISPLAY")) {
-		drivers = "x11";
-		named = std::string("the X server DISPLAY=") + std::getenv("DISPLAY");
-	}
-	if (IsSet("WAYLAND_DISPLAY")) {
-		drivers += drivers.empty() ? "wayland" : ",wayland";
-		named += std::string(named.empty() ? "" : " nor ") +
-		         "the Wayland compositor WAYLAND_DISPLAY=" + std::getenv("WAYLAND_DISPLAY");
-	}
-	SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return InitPads();
-	if (error) *error = "No display could be opened: " + named + " answers.";
-	return false;
-}
-
-void CWindow::QuitVideo() {
-	QuitGamepadSystem();
-	SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
 bool CWindow::Create(const char* title, int clientWidth, int clientHeight, const CImage* icon) {
 	Destroy();
 	RequestFramebuffer();
-	const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+	const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SystemWindowFlags();
 	m_pWindow =
 	    SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, flags);
 	// Without OpenGL the window still opens, so the player sees the device's error box over it.
