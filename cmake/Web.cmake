@@ -6,9 +6,9 @@
 # Emscripten's GLES 3 headers, so there is no loader.
 #
 # Sets MG_WEB_PLATFORM_LIBRARIES (what the platform layer links) and
-# MG_WEB_ZLIB (what the resource layer links), and defines
-# mg_web_page(TARGET [PRELOAD FOLDER]), which makes an executable a page:
-# TARGET.html, .js and .wasm, with FOLDER packed as the page's file system root.
+# MG_WEB_ZLIB (what the resource layer links), and defines mg_web_content,
+# which packs the content root, and mg_web_page, which makes an executable a
+# page.
 #
 # Included by the game's CMakeLists.txt and by the browser smoke test's.
 
@@ -55,20 +55,43 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page around the canvas: the program's console lines go to the browser's console.
-set(MG_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../dist/web/shell.html)
+# The content root is packed once for both pages, into morrowgate.data and
+# the script that loads it, morrowgate-data.js, which each page (dist/web/,
+# page.js) runs before the program's own script. The target `content` makes
+# them.
+function(mg_web_content folder)
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${folder}/*)
+  set(outputs ${CMAKE_BINARY_DIR}/morrowgate.data ${CMAKE_BINARY_DIR}/morrowgate-data.js)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py morrowgate.data --preload ${folder}@/
+            --exclude *.stamp --js-output=morrowgate-data.js --no-node
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${content_files}
+    COMMENT "Packing the content root for the browser"
+    VERBATIM)
+  add_custom_target(content ALL DEPENDS ${outputs})
+  # What the pages' shells share.
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../dist/web/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
+endfunction()
 
+# mg_web_page(TARGET NAME PAGE SHELL FILE [CONTENT] [LINK_OPTIONS ...]): the
+# executable becomes the page PAGE.html (with PAGE.js and PAGE.wasm) around
+# the shell FILE; with CONTENT its shell loads the packed content root.
 function(mg_web_page target)
-  cmake_parse_arguments(PARSE_ARGV 1 page "" "PRELOAD" "")
-  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  cmake_parse_arguments(PARSE_ARGV 1 page "CONTENT" "NAME;SHELL" "LINK_OPTIONS")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${page_NAME} SUFFIX ".html")
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
     # This Emscripten's HTML minifier call is broken; the page is small anyway.
     -sMINIFY_HTML=0
-    "SHELL:--shell-file ${MG_WEB_SHELL}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MG_WEB_SHELL})
-  if(page_PRELOAD)
-    target_link_options(${target} PRIVATE "SHELL:--preload-file ${page_PRELOAD}@/" "SHELL:--exclude-file *.stamp")
+    "SHELL:--shell-file ${page_SHELL}"
+    ${page_LINK_OPTIONS})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_SHELL})
+  if(page_CONTENT)
+    # The content comes in a package of its own (mg_web_content).
+    target_link_options(${target} PRIVATE -sFORCE_FILESYSTEM=1)
+    add_dependencies(${target} content)
   endif()
 endfunction()

@@ -196,15 +196,7 @@ build_game() {
 	build_content
 	emcmake cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DMORROWGATE_WEB_PREFIXES="$web_prefixes" -DMORROWGATE_WEB_CONTENT="$build_dir/host/content"
-	# The game itself follows once its platform layer has browser rooms (a WebGL 2 context and
-	# shader dialect, a frame loop the browser drives): docs/web-port-notes.md lists what to
-	# change. Until then the configure above is checked here, and MORROWGATE_WEB_GAME=1
-	# tries the build to show what still stands in the way.
-	if [ -n "${MORROWGATE_WEB_GAME:-}" ]; then
-		cmake --build "$build_dir"
-	else
-		echo "web.sh: build-web/ is configured; the game's browser build is not there yet (docs/web-port-notes.md)"
-	fi
+	cmake --build "$build_dir"
 }
 
 serve() {
@@ -212,7 +204,7 @@ serve() {
 	[[ $port =~ ^[0-9]+$ ]] || { echo "web.sh: the port must be a number: $port" >&2; exit 2; }
 	[ -d "$build_dir" ] || { echo "web.sh: nothing to serve: build-web/ does not exist (run scripts/web.sh)" >&2; exit 1; }
 	local page
-	for page in morrowgate.html morrowgate-runner.html; do
+	for page in index.html runner.html; do
 		[ ! -f "$build_dir/$page" ] || echo "page: http://127.0.0.1:$port/$page"
 	done
 	exec node "$source_dir/scripts/web-serve.mjs" "$build_dir" "$port"
