@@ -5,10 +5,15 @@
 // Serves FOLDER on 127.0.0.1 at a free port (scripts/web-serve.mjs), opens
 // PAGE in Chromium (WebGL 2 on SwiftShader) and runs the steps in order:
 //   wait:REGEX   wait for a console line matching REGEX, after the line the last wait matched
+//                ("driver: saw ... at MS ms" tells when, counted from opening the page)
 //   press:KEY    press and release a key (a key name: Space, Escape, KeyF, ArrowLeft, ...)
+//   down:KEY     hold a key down; up:KEY lets it go
 //   shot:FILE    save the canvas as it shows now, as PNG
 //   sleep:MS     let the page run for MS milliseconds (for looking at a page; a test waits for lines)
-//   end          wait for the line "runner: end CODE" and exit with CODE
+//   frames:MS    count the page's display frames for MS milliseconds and say how far apart they
+//                came ("driver: frames N in MS ms, apart: mean A, median M, 95th P, longest L ms")
+//   end          wait for the line "runner: end CODE"; the driver exits with CODE after the steps
+//   save:FOLDER  copy every file the page's program wrote under /out into FOLDER
 // Every console line of the page goes to standard output (and to --log FILE),
 // with the driver's own lines ("driver: ...", among them each file the page
 // fetched and its size). A wait that times out, a page that throws or a
@@ -17,7 +22,7 @@
 //
 // puppeteer-core comes from MG_WEB_NODE_MODULES (scripts/web.sh --env).
 import { spawn } from 'node:child_process';
-import { appendFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -49,7 +54,7 @@ function parseArguments(argv) {
 			options.size = [Number(match[1]), Number(match[2])];
 		} else if (arg === 'end') options.steps.push({ kind: 'end' });
 		else {
-			const match = /^(wait|press|shot|sleep):(.+)$/.exec(arg);
+			const match = /^(wait|press|down|up|shot|sleep|frames|save):(.+)$/.exec(arg);
 			if (!match) usage(`not a step: ${arg}`);
 			options.steps.push({ kind: match[1], value: match[1] === 'wait' ? new RegExp(match[2]) : match[2] });
 		}
@@ -187,13 +192,21 @@ async function main() {
 	await page.goto(new URL(options.page, base).href, { waitUntil: 'load', timeout: options.timeout * 1000 });
 	say(`driver: loaded in ${Date.now() - started} ms`);
 
+	let endCode = null;
 	for (const step of options.steps) {
 		if (step.kind === 'wait') {
 			await waitFor(step.value, step.value);
+			say(`driver: saw ${step.value} at ${Date.now() - started} ms`);
 		} else if (step.kind === 'press') {
 			// Held for a few frames, so that a frame loop reading held keys sees it.
 			await page.keyboard.press(step.value, { delay: 100 });
 			say(`driver: pressed ${step.value}`);
+		} else if (step.kind === 'down') {
+			await page.keyboard.down(step.value);
+			say(`driver: holding ${step.value}`);
+		} else if (step.kind === 'up') {
+			await page.keyboard.up(step.value);
+			say(`driver: let go of ${step.value}`);
 		} else if (step.kind === 'shot') {
 			const canvas = await page.$('canvas');
 			if (!canvas) fail('the page has no canvas');
@@ -201,12 +214,72 @@ async function main() {
 			say(`driver: saved ${step.value}`);
 		} else if (step.kind === 'sleep') {
 			await new Promise((resolve) => setTimeout(resolve, Number(step.value)));
+		} else if (step.kind === 'frames') {
+			say(await countFrames(page, Number(step.value)));
 		} else if (step.kind === 'end') {
 			const match = await waitFor(kEndLine, kEndLine);
-			process.exit(Number(match[1]));
+			endCode = Number(match[1]);
+		} else if (step.kind === 'save') {
+			const saved = await saveOutput(page, step.value);
+			say(`driver: saved ${saved} files of the page into ${step.value}`);
 		}
 	}
-	process.exit(0);
+	process.exit(endCode ?? 0);
+}
+
+// The display frames the page gets over a while, and their spacing.
+async function countFrames(page, ms) {
+	const times = await page.evaluate(
+		(duration) =>
+			new Promise((resolve) => {
+				const stamps = [];
+				const frame = (now) => {
+					stamps.push(now);
+					if (now - stamps[0] < duration) requestAnimationFrame(frame);
+					else resolve(stamps);
+				};
+				requestAnimationFrame(frame);
+			}),
+		ms);
+	const apart = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+	if (!apart.length) return 'driver: frames 0';
+	const at = (q) => apart[Math.min(apart.length - 1, Math.floor(q * apart.length))];
+	const mean = apart.reduce((a, b) => a + b, 0) / apart.length;
+	const f = (v) => v.toFixed(1);
+	return `driver: frames ${apart.length} in ${f(times[times.length - 1] - times[0])} ms, apart: mean ${f(mean)}, ` +
+		`median ${f(at(0.5))}, 95th ${f(at(0.95))}, longest ${f(apart[apart.length - 1])} ms`;
+}
+
+// Every file under the page's /out (Module.FS), copied into the folder with the same relative paths.
+async function saveOutput(page, folder) {
+	const files = await page.evaluate(() => {
+		const FS = window.Module && window.Module.FS;
+		if (!FS) return null;
+		const found = [];
+		const base64 = (bytes) => {
+			let text = '';
+			for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+			return btoa(text);
+		};
+		const walk = (path) => {
+			for (const name of FS.readdir(path)) {
+				if (name === '.' || name === '..') continue;
+				const full = `${path}/${name}`;
+				if (FS.isDir(FS.stat(full).mode)) walk(full);
+				else found.push([full.slice('/out/'.length), base64(FS.readFile(full))]);
+			}
+		};
+		if (FS.analyzePath('/out').exists) walk('/out');
+		return found;
+	});
+	if (files === null) fail('the page has no file system to save from (Module.FS)');
+	for (const [name, bytes] of files) {
+		if (name.split('/').includes('..')) fail(`the page named a file outside the folder: ${name}`);
+		const target = join(folder, name);
+		mkdirSync(dirname(target), { recursive: true });
+		writeFileSync(target, Buffer.from(bytes, 'base64'));
+	}
+	return files.length;
 }
 
 main();
