@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/GLDevice.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/MainLoop.h"
 #include "platform/VirtualPad.h"
 #include "platform/Window.h"
 #include "resource/SoundManager.h"
@@ -317,162 +319,236 @@ bool HasOutput(const CInputScript& script) {
 	return false;
 }
 
-int Play(const char* argv0, const SRunOptions& run) {
-	std::ifstream in(run.m_Script, std::ios::binary);
+// A script played a frame at a time: Start reads it and starts the game,
+// each PlayFrame plays the next frame (its pad, keys and mouse, the update
+// and the draw, its sound into the mix, then its pictures, console files and
+// checks), and Finish ends the game. Every step answers the runner's exit
+// code, EXIT_DONE while all is well.
+class CScriptPlay {
+public:
+	CScriptPlay(const char* argv0, const SRunOptions& run) : m_pArgv0(argv0), m_Run(run) {}
+
+	int Start();
+	bool HasFramesLeft() const { return m_nFrame <= m_nLast; }
+	int PlayFrame();
+	int Finish();
+
+private:
+	int Stop(int code) {
+		m_App.GetConsole()->SetCapture(nullptr);
+		return code;
+	}
+
+	const char* m_pArgv0;
+	SRunOptions m_Run;
+	CInputScript m_Script;
+	std::string m_Console;
+	std::string m_MixPath;
+	CAlwaysWaitClock m_Clock;
+	CMixFile m_Mix;
+	std::vector<float> m_Mixed;
+	CApplication m_App;
+	CDevice* m_pDevice = nullptr;
+	CSoundManager* m_pSound = nullptr;
+	int m_nFrame = 0;
+	int m_nLast = -1;
+	// The keys the script holds carry over from frame to frame; presses and motion do not.
+	CFrameInput m_Input;
+	CVirtualPad m_Pad;
+	CLiveReload m_Reload{true};
+};
+
+int CScriptPlay::Start() {
+	std::ifstream in(m_Run.m_Script, std::ios::binary);
 	if (!in) {
-		Say("cannot read the script " + run.m_Script);
+		Say("cannot read the script " + m_Run.m_Script);
 		return EXIT_BAD_SCRIPT;
 	}
 	std::stringstream text;
 	text << in.rdbuf();
-	CInputScript script;
 	std::string error;
-	if (!script.Parse(text.str(), &error)) {
-		Say(run.m_Script + ": " + error);
+	if (!m_Script.Parse(text.str(), &error)) {
+		Say(m_Run.m_Script + ": " + error);
 		return EXIT_BAD_SCRIPT;
 	}
 	// Before the game moves into its content folder.
-	const std::filesystem::path outDir = std::filesystem::absolute(run.m_OutDir.empty() ? "." : run.m_OutDir);
-	if (HasOutput(script) && IsContentRoot(outDir)) {
+	const std::filesystem::path outDir = std::filesystem::absolute(m_Run.m_OutDir.empty() ? "." : m_Run.m_OutDir);
+	if (HasOutput(m_Script) && IsContentRoot(outDir)) {
 		Say(outDir.lexically_normal().string() +
 		    " is a content root (it holds Data/): its pictures and console files would land among the game's "
 		    "files; give another folder with --out DIR");
 		return EXIT_BAD_SCRIPT;
 	}
-	script.ResolveOutputPaths(outDir.string());
-	const std::string mixPath = run.m_Mix.empty() ? std::string() : std::filesystem::absolute(run.m_Mix).string();
-	script.ResolveInputPaths(std::filesystem::current_path().string());
-	const std::string stage = run.m_Stage.empty() ? script.m_Stage : run.m_Stage;
+	m_Script.ResolveOutputPaths(outDir.string());
+	m_MixPath = m_Run.m_Mix.empty() ? std::string() : std::filesystem::absolute(m_Run.m_Mix).string();
+	m_Script.ResolveInputPaths(std::filesystem::current_path().string());
+	const std::string stage = m_Run.m_Stage.empty() ? m_Script.m_Stage : m_Run.m_Stage;
 	int firstStage = 0;
 	if (!stage.empty()) {
-		firstStage = StartStage(argv0, stage, &error);
+		firstStage = StartStage(m_pArgv0, stage, &error);
 		if (!firstStage) {
 			Say(error);
 			return EXIT_BAD_SCRIPT;
 		}
 	}
 
-	std::string console;
-
-	CAlwaysWaitClock clock;
 	CStartOptions options;
-	options.m_nFullscreen = script.m_nAnswer;
+	options.m_nFullscreen = m_Script.m_nAnswer;
 	options.m_bFixedSeed = true;
-	options.m_nSeed = script.m_nSeed;
+	options.m_nSeed = m_Script.m_nSeed;
 	options.m_bLiveInput = false;
 	options.m_bFollowFocus = false;
-	options.m_pClock = run.m_bPaced ? nullptr : &clock;
+	options.m_pClock = m_Run.m_bPaced ? nullptr : &m_Clock;
 	options.m_nFirstStage = firstStage;
-	options.m_nCaptureRate = mixPath.empty() ? 0 : kMixRate;
+	options.m_nCaptureRate = m_MixPath.empty() ? 0 : kMixRate;
 
-	CMixFile mix;
-	if (!mixPath.empty()) {
-		MakeParentFolder(mixPath);
-		if (!mix.Open(mixPath, kMixRate)) {
-			Say("cannot write the mix " + mixPath);
+	if (!m_MixPath.empty()) {
+		MakeParentFolder(m_MixPath);
+		if (!m_Mix.Open(m_MixPath, kMixRate)) {
+			Say("cannot write the mix " + m_MixPath);
 			return EXIT_NO_OUTPUT;
 		}
 	}
 
-	CApplication app;
-	app.GetConsole()->SetCapture(&console);
-	const EStartResult result = app.Start(argv0, options);
+	m_App.GetConsole()->SetCapture(&m_Console);
+	const EStartResult result = m_App.Start(m_pArgv0, options);
 	if (result != START_OK) return StartFailure(result);
-	CSoundManager* sound = app.GetSoundManager();
-	if (mix.IsOpen() && !sound->IsInitialised()) {
+	m_pSound = m_App.GetSoundManager();
+	if (m_Mix.IsOpen() && !m_pSound->IsInitialised()) {
 		Say("no sound output to mix into could be made");
 		return EXIT_NO_START;
 	}
-	std::vector<float> mixed;
-	CDevice* device = app.GetServices().m_pDevice;
-	CConsole* gameConsole = app.GetConsole();
+	m_pDevice = m_App.GetServices().m_pDevice;
+	m_nLast = m_Script.GetLastFrame();
+	return EXIT_DONE;
+}
 
-	const int last = script.GetLastFrame();
-	// The keys the script holds carry over from frame to frame; presses and motion do not.
-	CFrameInput input;
-	CVirtualPad pad;
-	CLiveReload reload(true);
-	for (int frame = 0; frame <= last; ++frame) {
-		const std::vector<const CScriptCommand*> commands = script.GetCommands(frame);
-		if (!CopyFiles(commands, &error)) {
-			Say(error);
-			gameConsole->SetCapture(nullptr);
-			return EXIT_NO_OUTPUT;
-		}
-		// A copy before this frame is seen by its update, as a designer's save would be by the next look.
-		if (run.m_bWatch) reload.Step(app, frame);
-		if (!MovePad(commands, &pad)) {
-			Say("no virtual gamepad could be plugged in at frame " + std::to_string(frame));
-			gameConsole->SetCapture(nullptr);
-			return EXIT_NO_START;
-		}
-		if (!app.PumpEvents()) {
-			Say("the game ended by itself after frame " + std::to_string(frame - 1) +
-			    ", before the script's end (frame " + std::to_string(last) + ")");
-			gameConsole->SetCapture(nullptr);
-			return EXIT_GAME_ENDED;
-		}
-		input.BeginNextFrame();
-		for (const CScriptCommand* command : commands) {
-			if (command->m_nAction == SCRIPT_DOWN) input.SetDown(command->m_nKey, true);
-			if (command->m_nAction == SCRIPT_UP) input.SetDown(command->m_nKey, false);
-			if (command->m_nAction == SCRIPT_MOUSE) {
-				input.m_nCursorDx += command->m_nDx;
-				input.m_nCursorDy += command->m_nDy;
-			}
-		}
-		const bool undrawn = (run.m_nSkipDrawEvery > 0 && frame % run.m_nSkipDrawEvery == run.m_nSkipDrawEvery - 1) ||
-		                     (run.m_nDrawEvery > 0 && frame % run.m_nDrawEvery != 0);
-		if (undrawn && !HasShot(commands)) clock.MakeNextPassLate();
-		// The pad's keys are held only while the pad holds them, so they join a copy.
-		CFrameInput frameInput = input;
-		app.GetWindow()->AddPadInput(&frameInput);
-		// Only a frame with a shot is read back: reading waits for the drawing, which the game itself never does.
-		device->SetFrameCapture(HasShot(commands));
-		app.RunPass(frameInput);
-		if (mix.IsOpen()) {
-			// A pass is one period of the loop, whether or not it was drawn.
-			const int frames = CMixFile::FramesOfPass(static_cast<uint64_t>(frame), kMixRate, kPassMs);
-			mixed.resize(2 * static_cast<size_t>(frames));
-			sound->RenderMix(mixed.data(), frames);
-			if (!mix.Write(mixed)) {
-				Say("cannot write the mix " + mixPath);
-				return EXIT_NO_OUTPUT;
-			}
-		}
-		for (const CScriptCommand* command : commands) {
-			if (command->m_nAction == SCRIPT_SHOT) {
-				CImage image;
-				MakeParentFolder(command->m_Path);
-				if (!device->ReadFrame(&image) || !SaveImagePNG(command->m_Path, image)) {
-					Say("cannot write the screenshot " + command->m_Path);
-					return EXIT_NO_OUTPUT;
-				}
-			}
-			// After the frame's update and draw: where the gameplay sequence stands.
-			if (command->m_nAction == SCRIPT_RANDOM)
-				gameConsole->Printf("random %d\n", app.GetServices().m_pRandom->Next());
-			if (command->m_nAction == SCRIPT_SCENE)
-				gameConsole->Printf("scene %d\n", app.GetSceneManager()->GetSceneId());
-			if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, console)) {
-				Say("cannot write the console output " + command->m_Path);
-				return EXIT_NO_OUTPUT;
-			}
-			if (command->m_nAction == SCRIPT_EXPECT && console.find(command->m_Path) == std::string::npos) {
-				Say(run.m_Script + ": line " + std::to_string(command->m_nLine) + ": the console has not printed \"" +
-				    command->m_Path + "\" by frame " + std::to_string(frame));
-				gameConsole->SetCapture(nullptr);
-				return EXIT_NOT_SEEN;
-			}
+int CScriptPlay::PlayFrame() {
+	const int frame = m_nFrame++;
+	CConsole* gameConsole = m_App.GetConsole();
+	const std::vector<const CScriptCommand*> commands = m_Script.GetCommands(frame);
+	std::string error;
+	if (!CopyFiles(commands, &error)) {
+		Say(error);
+		return Stop(EXIT_NO_OUTPUT);
+	}
+	// A copy before this frame is seen by its update, as a designer's save would be by the next look.
+	if (m_Run.m_bWatch) m_Reload.Step(m_App, frame);
+	if (!MovePad(commands, &m_Pad)) {
+		Say("no virtual gamepad could be plugged in at frame " + std::to_string(frame));
+		return Stop(EXIT_NO_START);
+	}
+	if (!m_App.PumpEvents()) {
+		Say("the game ended by itself after frame " + std::to_string(frame - 1) + ", before the script's end (frame " +
+		    std::to_string(m_nLast) + ")");
+		return Stop(EXIT_GAME_ENDED);
+	}
+	m_Input.BeginNextFrame();
+	for (const CScriptCommand* command : commands) {
+		if (command->m_nAction == SCRIPT_DOWN) m_Input.SetDown(command->m_nKey, true);
+		if (command->m_nAction == SCRIPT_UP) m_Input.SetDown(command->m_nKey, false);
+		if (command->m_nAction == SCRIPT_MOUSE) {
+			m_Input.m_nCursorDx += command->m_nDx;
+			m_Input.m_nCursorDy += command->m_nDy;
 		}
 	}
-	gameConsole->SetCapture(nullptr);
-	app.Shutdown();
-	if (mix.IsOpen() && !mix.Close()) {
-		Say("cannot write the mix " + mixPath);
+	const bool undrawn = (m_Run.m_nSkipDrawEvery > 0 && frame % m_Run.m_nSkipDrawEvery == m_Run.m_nSkipDrawEvery - 1) ||
+	                     (m_Run.m_nDrawEvery > 0 && frame % m_Run.m_nDrawEvery != 0);
+	if (undrawn && !HasShot(commands)) m_Clock.MakeNextPassLate();
+	// The pad's keys are held only while the pad holds them, so they join a copy.
+	CFrameInput frameInput = m_Input;
+	m_App.GetWindow()->AddPadInput(&frameInput);
+	// Only a frame with a shot is read back: reading waits for the drawing, which the game itself never does.
+	m_pDevice->SetFrameCapture(HasShot(commands));
+	m_App.RunPass(frameInput);
+	if (m_Mix.IsOpen()) {
+		// A pass is one period of the loop, whether or not it was drawn.
+		const int frames = CMixFile::FramesOfPass(static_cast<uint64_t>(frame), kMixRate, kPassMs);
+		m_Mixed.resize(2 * static_cast<size_t>(frames));
+		m_pSound->RenderMix(m_Mixed.data(), frames);
+		if (!m_Mix.Write(m_Mixed)) {
+			Say("cannot write the mix " + m_MixPath);
+			return EXIT_NO_OUTPUT;
+		}
+	}
+	for (const CScriptCommand* command : commands) {
+		if (command->m_nAction == SCRIPT_SHOT) {
+			CImage image;
+			MakeParentFolder(command->m_Path);
+			if (!m_pDevice->ReadFrame(&image) || !SaveImagePNG(command->m_Path, image)) {
+				Say("cannot write the screenshot " + command->m_Path);
+				return EXIT_NO_OUTPUT;
+			}
+		}
+		// After the frame's update and draw: where the gameplay sequence stands.
+		if (command->m_nAction == SCRIPT_RANDOM)
+			gameConsole->Printf("random %d\n", m_App.GetServices().m_pRandom->Next());
+		if (command->m_nAction == SCRIPT_SCENE)
+			gameConsole->Printf("scene %d\n", m_App.GetSceneManager()->GetSceneId());
+		if (command->m_nAction == SCRIPT_CONSOLE && !WriteTextFile(command->m_Path, m_Console)) {
+			Say("cannot write the console output " + command->m_Path);
+			return EXIT_NO_OUTPUT;
+		}
+		if (command->m_nAction == SCRIPT_EXPECT && m_Console.find(command->m_Path) == std::string::npos) {
+			Say(m_Run.m_Script + ": line " + std::to_string(command->m_nLine) + ": the console has not printed \"" +
+			    command->m_Path + "\" by frame " + std::to_string(frame));
+			return Stop(EXIT_NOT_SEEN);
+		}
+	}
+	return EXIT_DONE;
+}
+int CScriptPlay::Finish() {
+	Stop(EXIT_DONE);
+	m_App.Shutdown();
+	if (m_Mix.IsOpen() && !m_Mix.Close()) {
+		Say("cannot write the mix " + m_MixPath);
 		return EXIT_NO_OUTPUT;
 	}
 	return EXIT_DONE;
+}
+
+// Where the display runs the loop (the browser), a pass plays the frames
+// that fit in this much of the display frame, at least one.
+constexpr uint32_t kFramesBudgetMs = 12;
+
+// Where nothing receives the runner's exit code (a page in the browser), its
+// last line says it.
+int Ended(int code) {
+	if (IsLoopPacedByDisplay()) {
+		std::printf("runner: end %d\n", code);
+		std::fflush(stdout);
+	}
+	return code;
+}
+
+// Plays the script through the main loop and answers the exit code. Where
+// the display runs the loop (the browser) it returns only when the game could
+// not start; the rest of the run's end is told by Ended.
+int Play(const char* argv0, const SRunOptions& run) {
+	struct SRun {
+		SRun(const char* argv0, const SRunOptions& run) : m_Play(argv0, run) {}
+		CScriptPlay m_Play;
+		int m_nCode = EXIT_DONE;
+	};
+	auto state = std::make_shared<SRun>(argv0, run);
+	state->m_nCode = state->m_Play.Start();
+	if (state->m_nCode != EXIT_DONE) return state->m_nCode;
+	const bool paced = IsLoopPacedByDisplay();
+	auto pass = [state, paced] {
+		const uint32_t start = GetTicks();
+		do {
+			if (!state->m_Play.HasFramesLeft()) return false;
+			state->m_nCode = state->m_Play.PlayFrame();
+			if (state->m_nCode != EXIT_DONE) return false;
+		} while (paced && GetTicks() - start < kFramesBudgetMs);
+		return true;
+	};
+	RunMainLoop(pass, [state] {
+		// A run stopped early leaves the game as it was; the application lets it go.
+		if (state->m_nCode == EXIT_DONE) state->m_nCode = state->m_Play.Finish();
+		Ended(state->m_nCode);
+	});
+	return state->m_nCode;
 }
 
 // Plays by hand until the game ends, writing what was played as a script when asked.
@@ -565,9 +641,7 @@ bool ParseEvery(const char* text, int* out) {
 	return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
 	if (argc == 3 && std::strcmp(argv[1], "--baseline") == 0) {
 		const double seconds = std::atof(argv[2]);
 		if (seconds <= 0.0) return PrintUsage();
@@ -616,3 +690,7 @@ int main(int argc, char** argv) {
 	if (!run.m_Record.empty() || answerGiven || (run.m_nSkipDrawEvery && run.m_nDrawEvery)) return PrintUsage();
 	return Play(argv[0], run);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Ended(RunCommandLine(argc, argv)); }
