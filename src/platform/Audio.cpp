@@ -1,10 +1,8 @@
 #include "platform/Audio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
+
+#include "platform/ALApi.h"
 
 namespace {
 // The game's coordinates are left-handed, OpenAL's right-handed: z flips.
