@@ -153,6 +153,8 @@ void CApplication::RunPass(const CFrameInput* given) {
 	};
 	m_bLastPassUpdated = false;
 	m_bLastPassDrawn = RunFrame(&m_FrameTimer, m_nRunning != 0, update, [manager] { manager->Render(); });
+	// A sound device that went away is looked for again, whether or not the game is running.
+	if (m_pSoundManager) m_pSoundManager->Poll(GetTicks());
 }
 
 void CApplication::Run(std::function<void()> finish) {

@@ -121,6 +121,25 @@ void CAudio::Close() {
 	m_bCapture = false;
 }
 
+bool CAudio::IsConnected() const {
+	if (!m_pDevice) return false;
+	ALCdevice* device = static_cast<ALCdevice*>(m_pDevice);
+	if (!alcIsExtensionPresent(device, "ALC_EXT_disconnect")) return true;
+	ALCint connected = ALC_TRUE;
+	alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+	return connected != ALC_FALSE;
+}
+
+bool CAudio::Reopen() {
+	if (m_bCapture) return false;
+	ALCdevice* device = alcOpenDevice(nullptr);
+	if (!device) return false;
+	Close();
+	if (MakeContext(device)) return true;
+	alcCloseDevice(device);
+	return false;
+}
+
 const char* CAudio::GetDeviceName() const {
 	if (!m_pDevice) return "";
 	const ALCchar* name = alcGetString(static_cast<ALCdevice*>(m_pDevice), ALC_DEVICE_SPECIFIER);

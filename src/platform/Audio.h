@@ -33,6 +33,12 @@ public:
 	bool IsLimiterOn() const;
 	// Deletes every source and buffer left and closes the output.
 	void Close();
+	// Whether the output still reaches its device: false once the device went away (a headset pulled out,
+	// the sound server restarted), where the library can tell.
+	bool IsConnected() const;
+	// Closes the output, with every source and buffer, and opens the default one in its place; false,
+	// with the old output left as it was, when no output can be opened now.
+	bool Reopen();
 	bool IsOpen() const { return m_pDevice != nullptr; }
 	// The name of the output in use (empty when closed).
 	const char* GetDeviceName() const;

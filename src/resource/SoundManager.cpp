@@ -16,6 +16,9 @@ float GainOf(int volume) {
 	return std::pow(10.0f, static_cast<float>(volume) / 2000.0f);
 }
 
+// How long the game waits between tries of the default output once its device went away.
+constexpr uint32_t kReopenWaitMs = 2000;
+
 float GainOfPercent(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
 }  // namespace
 
@@ -67,15 +70,21 @@ int CSoundManager::LoadSound(std::string name) {
 		    m_Audio.CreateBuffer(format.m_nChannels, bits, format.m_nSamplesPerSec, samples.data(), samples.size());
 		if (!master.m_nBuffer) return -1;
 		master.m_nFrequency = format.m_nSamplesPerSec;
-		found = m_Masters.emplace(name, master).first;
+		master.m_nChannels = format.m_nChannels;
+		master.m_nBits = bits;
+		master.m_Samples = std::move(samples);
+		found = m_Masters.emplace(name, std::move(master)).first;
 	}
 	SSound sound;
 	sound.m_nSource = m_Audio.CreateSource(found->second.m_nBuffer);
 	if (!sound.m_nSource) return -1;
 	sound.m_nBaseFrequency = found->second.m_nFrequency;
+	sound.m_Master = name;
 	const auto level = m_Levels.find(SoundLevelKey(name));
 	if (level != m_Levels.end()) {
 		sound.m_fLevel = GainOf(level->second.m_nLevel);
+		sound.m_bOwnRolloff = true;
+		sound.m_fRolloff = level->second.m_fRolloff;
 		m_Audio.SetSourceRolloff(sound.m_nSource, level->second.m_fRolloff);
 	}
 	ApplyGain(sound);
@@ -122,8 +131,9 @@ void CSoundManager::MarkMusic(int id) {
 int CSoundManager::Play(int id, int mode, CVector3 position) {
 	if (!m_bInitialised) return -1;
 	if (id == -1) return -2;
-	const SSound* sound = Find(id);
+	SSound* sound = Find(id);
 	if (!sound) return -3;
+	sound->m_bLooping = mode == SOUND_LOOP || mode == SOUND_CONTINUE_LOOP;
 	int status = 1;
 	if (position != CVector3(0.0f, 0.0f, 0.0f)) {
 		SetSoundPosition(id, position);
@@ -153,8 +163,10 @@ int CSoundManager::Play(int id, int mode, CVector3 position) {
 }
 
 void CSoundManager::SetSoundPosition(int id, CVector3 position) {
-	const SSound* sound = Find(id);
+	SSound* sound = Find(id);
 	if (!sound) return;
+	sound->m_bPositioned = true;
+	sound->m_vPosition = position;
 	m_Audio.SetPosition(sound->m_nSource, position);
 }
 
@@ -166,13 +178,18 @@ void CSoundManager::SetVolume(int id, int volume) {
 }
 
 void CSoundManager::Stop(int id) {
-	const SSound* sound = Find(id);
+	SSound* sound = Find(id);
 	if (!sound) return;
+	sound->m_bLooping = false;
 	m_Audio.Stop(sound->m_nSource);
 }
 
 void CSoundManager::SetListener(CVector3 position, CVector3 front, CVector3 top) {
 	if (!m_bInitialised) return;
+	m_bListenerSet = true;
+	m_vListener = position;
+	m_vListenerFront = front;
+	m_vListenerTop = top;
 	m_Audio.SetListener(position, front, top);
 }
 
@@ -200,6 +217,45 @@ void CSoundManager::ReleaseAll() {
 	m_Masters.clear();
 	m_Forgotten.clear();
 	m_nLoadedCount = 0;
+}
+
+void CSoundManager::Poll(uint32_t nowMs) {
+	if (!m_bInitialised || m_Audio.IsCapture()) return;
+	if (!m_bLost) {
+		if (IsOutputConnected()) return;
+		m_bLost = true;
+		m_nNextReopen = nowMs + kReopenWaitMs;
+		if (m_pConsole) m_pConsole->Note("sound: the output device went away; the game plays on silently\n");
+		return;
+	}
+	if (static_cast<int32_t>(nowMs - m_nNextReopen) < 0) return;
+	m_nNextReopen = nowMs + kReopenWaitMs;
+	if (!ReopenOutput()) return;
+	m_bLost = false;
+	Rebuild();
+	if (m_pConsole) m_pConsole->Note("sound: playing again on %s\n", m_Audio.GetDeviceName());
+}
+
+void CSoundManager::Rebuild() {
+	m_Audio.SetRolloffFactor(kSoundRolloff);
+	m_Audio.SetListenerGain(m_fPlayerVolume);
+	if (m_bListenerSet) m_Audio.SetListener(m_vListener, m_vListenerFront, m_vListenerTop);
+	for (auto& entry : m_Masters) {
+		SMaster& master = entry.second;
+		master.m_nBuffer = m_Audio.CreateBuffer(master.m_nChannels, master.m_nBits, master.m_nFrequency,
+		                                        master.m_Samples.data(), master.m_Samples.size());
+	}
+	for (SSound& sound : m_Sounds) {
+		if (!sound.m_nSource) continue;
+		const auto master = m_Masters.find(sound.m_Master);
+		sound.m_nSource = master != m_Masters.end() ? m_Audio.CreateSource(master->second.m_nBuffer) : 0;
+		// A sound the new output cannot hold is gone, as if released.
+		if (!sound.m_nSource) continue;
+		if (sound.m_bOwnRolloff) m_Audio.SetSourceRolloff(sound.m_nSource, sound.m_fRolloff);
+		if (sound.m_bPositioned) m_Audio.SetPosition(sound.m_nSource, sound.m_vPosition);
+		ApplyGain(sound);
+		if (sound.m_bLooping) m_Audio.Play(sound.m_nSource, true);
+	}
 }
 
 void CSoundManager::Shutdown() {

@@ -26,7 +26,7 @@ class CSoundManager {
 public:
 	// The console takes a line for every sound loaded.
 	explicit CSoundManager(CConsole* console) : m_pConsole(console) {}
-	~CSoundManager();
+	virtual ~CSoundManager();
 	CSoundManager(const CSoundManager&) = delete;
 	CSoundManager& operator=(const CSoundManager&) = delete;
 
@@ -64,15 +64,30 @@ public:
 	void ReleaseAll();
 	void Shutdown();
 
+	// Watches the output, once a frame: when its device went away the game plays on silently, says so once
+	// and tries the default output again every few seconds (nowMs: a millisecond clock); once one opens,
+	// every sound is made again under its identifier, and what was looping plays again from its start.
+	void Poll(uint32_t nowMs);
+	bool IsOutputLost() const { return m_bLost; }
+
 	// What the output holds for an identifier; false when it has no sound.
 	bool GetSoundState(int id, CAudio::SSourceState* out) const;
 	// How many different files were read since the last ReleaseAll.
 	size_t GetFileCount() const { return m_Masters.size(); }
 
+protected:
+	// The output's device as the manager sees it; a test stands in for a device that goes and comes back.
+	virtual bool IsOutputConnected() const { return m_Audio.IsConnected(); }
+	virtual bool ReopenOutput() { return m_Audio.Reopen(); }
+
 private:
+	// A file's samples, kept to be made again on another output.
 	struct SMaster {
 		uint32_t m_nBuffer = 0;
 		uint32_t m_nFrequency = 0;
+		int m_nChannels = 0;
+		int m_nBits = 0;
+		std::vector<uint8_t> m_Samples;
 	};
 	struct SSound {
 		uint32_t m_nSource = 0;  // 0 once released
@@ -80,11 +95,19 @@ private:
 		float m_fLevel = 1.0f;   // the file's level from the table, as a gain
 		float m_fVolume = 1.0f;  // the last SetVolume, as a gain
 		bool m_bMusic = false;
+		std::string m_Master;  // the file, as m_Masters knows it
+		bool m_bOwnRolloff = false;
+		float m_fRolloff = 0.0f;
+		bool m_bLooping = false;  // set looping by the game and not stopped since
+		bool m_bPositioned = false;
+		CVector3 m_vPosition;
 	};
 	const SSound* Find(int id) const;
 	SSound* Find(int id);
 	// Sets the output's gain from everything that makes the sound louder or quieter.
 	void ApplyGain(const SSound& sound);
+	// Makes every buffer and source again on a new output.
+	void Rebuild();
 
 	CConsole* m_pConsole;
 	CAudio m_Audio;
@@ -99,4 +122,8 @@ private:
 	float m_fPlayerEffects = 1.0f;
 	int m_nLoadedCount = 0;
 	bool m_bInitialised = false;
+	bool m_bLost = false;
+	uint32_t m_nNextReopen = 0;
+	bool m_bListenerSet = false;
+	CVector3 m_vListener, m_vListenerFront, m_vListenerTop;
 };
