@@ -5,6 +5,7 @@
 #include "data/SettingsFile.h"
 #include "platform/Input.h"
 #include "platform/Sprite.h"
+#include "platform/Window.h"
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "view/Camera.h"
@@ -65,6 +66,22 @@ COptionRow WithHint(COptionRow row, const std::string& hint) {
 	return row;
 }
 
+COptionRow WithApply(COptionRow row, std::function<void(const CSettings&, const CServices&)> apply) {
+	row.m_Apply = std::move(apply);
+	return row;
+}
+
+void ApplyVolumes(const CSettings& settings, const CServices& services) {
+	if (services.m_pSound)
+		services.m_pSound->SetPlayerVolumes(settings.m_nVolume, settings.m_nMusic, settings.m_nEffects);
+}
+
+// Always and Never go into or out of full screen now; asking leaves the window as it is until the next start.
+void ApplyFullScreen(const CSettings& settings, const CServices& services) {
+	if (!services.m_pWindow || settings.m_nFullScreen == FULLSCREEN_ASK) return;
+	services.m_pWindow->SetFullscreen(settings.m_nFullScreen == FULLSCREEN_YES);
+}
+
 void DrawPiece(CSprite* sprite, const CTexture* texture, const CRect& look, float x, float y) {
 	const CVector3 corner;
 	sprite->SetTransform(MatrixTranslation(x, y, 0.0f));
@@ -90,17 +107,20 @@ COptionsScreen::COptionsScreen(const CServices& services) : m_Services(services)
 	using S = CSettings;
 	// The rows in the order the screen shows them; a new setting is one more line here.
 	m_Settings = {
-	    NumberRow("Volume", &S::m_nVolume, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, "", COptionRow::SAMPLE_EFFECT),
-	    NumberRow("Music", &S::m_nMusic, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, ""),
-	    NumberRow("Effects", &S::m_nEffects, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, "",
-	              COptionRow::SAMPLE_EFFECT),
+	    WithApply(NumberRow("Volume", &S::m_nVolume, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, "",
+	                        COptionRow::SAMPLE_EFFECT),
+	              ApplyVolumes),
+	    WithApply(NumberRow("Music", &S::m_nMusic, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, ""), ApplyVolumes),
+	    WithApply(NumberRow("Effects", &S::m_nEffects, S::kVolumeMin, S::kVolumeMax, S::kVolumeStep, "",
+	                        COptionRow::SAMPLE_EFFECT),
+	              ApplyVolumes),
 	    NumberRow("Mouse speed", &S::m_nMouseSpeed, S::kSpeedMin, S::kSpeedMax, S::kSpeedStep, " %"),
 	    NumberRow("Pad look speed", &S::m_nPadLookSpeed, S::kSpeedMin, S::kSpeedMax, S::kSpeedStep, " %"),
 	    ChoiceRow<bool>("Invert look", &S::m_bInvertLook, {{false, "Off"}, {true, "On"}}),
-	    WithHint(ChoiceRow<EFullscreenAnswer>(
-	                 "Full screen", &S::m_nFullScreen,
-	                 {{FULLSCREEN_ASK, "Ask at start"}, {FULLSCREEN_YES, "Always"}, {FULLSCREEN_NO, "Never"}}),
-	             kAtNextStart),
+	    WithApply(ChoiceRow<EFullscreenAnswer>(
+	                  "Full screen", &S::m_nFullScreen,
+	                  {{FULLSCREEN_ASK, "Ask at start"}, {FULLSCREEN_YES, "Always"}, {FULLSCREEN_NO, "Never"}}),
+	              ApplyFullScreen),
 	    WithHint(ChoiceRow<EPictureSetting>("Picture", &S::m_nPicture,
 	                                        {{PICTURE_AUTO, "Auto"}, {PICTURE_FAST, "Fast"}, {PICTURE_SHARP, "Sharp"}}),
 	             kAtNextStart),
@@ -164,17 +184,11 @@ bool COptionsScreen::Update(const CFrameInput& input) {
 void COptionsScreen::Change(const COptionRow& row, int step) {
 	if (row.m_nKind != COptionRow::ROW_SETTING || !row.m_Change) return;
 	row.m_Change(Edit(), step);
-	ApplyVolumes();
+	if (row.m_Apply) row.m_Apply(GetSettings(), m_Services);
 	if (row.m_nSample == COptionRow::SAMPLE_EFFECT && m_Services.m_pSound) {
 		const CVector3 at = m_Services.m_pCamera ? m_Services.m_pCamera->m_vTarget : CVector3();
 		m_Services.m_pSound->Play(m_nSampleID, SOUND_ONCE, at);
 	}
-}
-
-void COptionsScreen::ApplyVolumes() {
-	if (!m_Services.m_pSound) return;
-	const CSettings& settings = GetSettings();
-	m_Services.m_pSound->SetPlayerVolumes(settings.m_nVolume, settings.m_nMusic, settings.m_nEffects);
 }
 
 void COptionsScreen::Confirm(const COptionRow& row) {

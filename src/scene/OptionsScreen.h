@@ -36,6 +36,8 @@ struct COptionRow {
 	ESample m_nSample = SAMPLE_NONE;
 	// A line under the panel while the row is chosen (empty: none).
 	std::string m_Hint;
+	// Puts the row's new value into effect at once (none: the game reads it where it uses it).
+	std::function<void(const CSettings&, const CServices&)> m_Apply;
 	EAction m_nAction = ACTION_FORWARD;  // of a key row
 };
 
@@ -98,7 +100,6 @@ private:
 	void Confirm(const COptionRow& row);
 	void Leave();
 	void ReadKey(const CFrameInput& input);
-	void ApplyVolumes();
 
 	CServices m_Services;
 	std::vector<COptionRow> m_Settings;

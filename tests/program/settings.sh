@@ -172,3 +172,20 @@ resumed=$(position pause.console 385)
 still=$(compare -metric AE paused1.png paused2.png null: 2>&1)
 [ "$still" = 0 ] || mg_fail "the paused picture changed in $still pixels: something moved"
 echo "ok: pause stops the player and the stage ($paused), Resume goes on ($resumed)"
+
+# Full screen applies at once: Always on the options screen takes the window into full screen (the
+# runner's picture is then the whole screen), Never brings it back to its 640 x 480 window.
+rm -f "$XDG_CONFIG_HOME/morrowgate/Settings.txt"
+{
+	printf 'answer no\nat 10 down Down\nat 11 up Down\nat 14 down Return\nat 15 up Return\n'
+	for frame in 20 22 24 26 28 30; do printf 'at %d down Down\nat %d up Down\n' "$frame" $((frame + 1)); done
+	printf 'at 40 down Right\nat 41 up Right\nat 80 shot always.png\n'
+	printf 'at 90 down Right\nat 91 up Right\nat 130 shot never.png\nat 131 end\n'
+} >fullscreen.txt
+mg_run_script fullscreen.txt >fullscreen.out 2>fullscreen.err || mg_fail "runner: $(tail -3 fullscreen.err)"
+always=$(identify -format '%wx%h' always.png)
+never=$(identify -format '%wx%h' never.png)
+[ "$always" != 640x480 ] || mg_fail "Always on the options screen left the window as it was"
+[ "$never" = 640x480 ] || mg_fail "Never on the options screen did not bring the window back ($never)"
+grep -q '^FullScreen{ no }$' "$XDG_CONFIG_HOME/morrowgate/Settings.txt" || mg_fail "the answer was not kept"
+echo "ok: full screen applies at once from the options screen ($always, then $never)"
