@@ -124,6 +124,7 @@ CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load, CBlockR
 	place.m_vPos.x += PlaceJitter(random);
 	place.m_vPos.z += PlaceJitter(random);
 	PlaceObject(this, place);
+	m_bBlocksView = 0;
 
 	m_pSoundName.assign(1, block.Sound());
 	m_fProximityRange = kSoundRange;

@@ -47,6 +47,7 @@ CObject* CGoal::LoadBlock(const CServices& services, CLoadContext& load, CBlockR
 		                    "raises no flag (the value after its sound is 0, or there is no flag to link to): touching "
 		                    "it clears nothing");
 	m_bVisible = 0;
+	m_bBlocksView = 0;
 	block.Skip();
 
 	block.SubBlock();

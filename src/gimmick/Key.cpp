@@ -45,6 +45,7 @@ CObject* CKey::LoadBlock(const CServices& services, CLoadContext& load, CBlockRe
 	m_pMesh = meshes->GetMesh(block.Mesh());
 	const CPlacement zone = ReadPlacement(block);
 	PlaceObject(this, zone);
+	m_bBlocksView = 0;
 	const CVector3 position = zone.m_vPos;
 	m_pSoundName.assign(1, block.Sound());
 	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_ONCE, position, "ItemGetSoundLoadMiss"));

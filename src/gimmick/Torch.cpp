@@ -37,6 +37,7 @@ CObject* CTorch::LoadBlock(const CServices& services, CLoadContext& load, CBlock
 	BuildWorldMatrix(&m_matWorld, flame, CVector3(), CVector3(1.0f, 1.0f, 1.0f));
 	// The flame is hit where it burns, at its own size.
 	m_fBoundSize = BoundSizeFor(m_pMesh, CVector3(1.0f, 1.0f, 1.0f));
+	m_bBlocksView = 0;
 	m_nAnimFrame = StartFlameFrame(services.m_pRandom);
 
 	return this;

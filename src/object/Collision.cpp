@@ -1,5 +1,9 @@
 #include "object/Collision.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "object/Placement.h"
 #include "resource/MeshIntersect.h"
 #include "resource/MeshManager.h"
 
@@ -61,6 +65,39 @@ float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVect
 		if (faceOut) *faceOut = -1;
 		if (normalOut) *normalOut = CVector3(0.0f, 0.0f, 0.0f);
 		if (indexOut) *indexOut = -1;
+	}
+	return best;
+}
+
+float RayNearestViewHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, float length,
+                        int* indexOut, CVector3* normalOut) {
+	float best = 0.0f;
+	if (normalOut) *normalOut = CVector3(0.0f, 0.0f, 0.0f);
+	if (indexOut) *indexOut = -1;
+	const size_t count = list ? list->size() : 0;
+	for (size_t i = 0; i < count; ++i) {
+		const CObject* object = (*list)[i];
+		if (!object || !object->m_bBlocksView) continue;
+		const CVector3 centre = PositionOf(object->m_matWorld) - *origin;
+		if (object->m_fBoundSize != 0.0f) {
+			const float along = std::clamp(Vec3Dot(centre, *direction), 0.0f, length);
+			if (Vec3LengthSq(centre - *direction * along) > object->m_fBoundSize * object->m_fBoundSize) continue;
+		}
+		// A segment wholly inside the room a mesh leaves free round its origin (a sky) meets none of it.
+		if (object->m_pMesh && object->m_pMesh->m_fInnerRadius > 0.0f) {
+			const CMatrix& m = object->m_matWorld;
+			const float scale = std::sqrt(std::fmin(
+			    std::fmin(m._11 * m._11 + m._12 * m._12 + m._13 * m._13, m._21 * m._21 + m._22 * m._22 + m._23 * m._23),
+			    m._31 * m._31 + m._32 * m._32 + m._33 * m._33));
+			const float inner = object->m_pMesh->m_fInnerRadius * scale;
+			if (Vec3Length(centre) < inner && Vec3Length(centre - *direction * length) < inner) continue;
+		}
+		CVector3 normal;
+		const float t = RayHitObject(object, origin, direction, nullptr, &normal, BOUND_CHECK_OFF);
+		if (t == 0.0f || t > length || (best != 0.0f && t >= best)) continue;
+		best = t;
+		if (indexOut) *indexOut = static_cast<int>(i);
+		if (normalOut) *normalOut = normal;
 	}
 	return best;
 }

@@ -20,4 +20,9 @@ float RayNearestDistance(const CObjectList* list, const CVector3* origin, const 
 // -1, -1 and (0, 0, 0) when nothing was hit.
 float RayNearestHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, int* indexOut,
                     int* faceOut, CVector3* normalOut, ERayBoundCheck boundCheck = BOUND_CHECK_ON);
+// The nearest hit within `length` along a unit direction, of the objects the camera cannot look through
+// (m_bBlocksView), however far from them the ray starts: only an object whose bound the segment misses is
+// skipped. Writes the hit's list index and world normal, or -1 and (0, 0, 0) when nothing was hit.
+float RayNearestViewHit(const CObjectList* list, const CVector3* origin, const CVector3* direction, float length,
+                        int* indexOut, CVector3* normalOut);
 void NotifyHit(const CObjectList* list, int index, int kind, CVector3 point, CVector3 direction);

@@ -56,6 +56,8 @@ public:
 	float m_fBoundSize = 0.0f;  // 0: never skipped by the ray bound check
 	int m_bCollide = 1;
 	int m_bVisible = 1;
+	// 0: the camera looks through it, as through a zone that is not drawn or a flame.
+	int m_bBlocksView = 1;
 
 protected:
 	// What the object keeps of the services for after loading; plain scenery keeps nothing.

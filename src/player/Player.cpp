@@ -1,5 +1,6 @@
 #include "player/Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "view/Camera.h"
+#include "view/Graphics.h"
 
 namespace {
 
@@ -27,10 +29,24 @@ constexpr float kAimPitchLimit = 30.0f;
 constexpr float kCameraLagLimit = 10.0f;
 constexpr float kCameraCatchUp = 0.8f;
 constexpr int kCursorMargin = 10;
+// The eye stays this far behind its target when nothing is in the way.
+constexpr float kCameraDistance = 3.0f;
+// The room the eye keeps from any surface: more than the reach of the near plane's corners round it.
+constexpr float kCameraRoom = 0.25f;
+// How far the eye comes in towards the target at a time while something is too near it.
+constexpr float kCameraStepIn = 0.1f;
+// A face met from behind nearer than this bounds something the eye is in (walls, posts and floors are no
+// thicker); farther off it is the back of a sheet the eye looks past.
+constexpr float kInsideReach = 1.5f;
 // A full push of the look stick, when Player.txt does not say: half as fast
 // again as the arrow keys, a half turn in a second.
 constexpr float kDefaultPadLookSpeed = 3.0f;
 constexpr float kFootRay = 0.8f;
+// Rays round the body's middle that keep it off the walls after a step.
+constexpr int kClearanceRays = 12;
+// Pushes out of an overlap before the step is given up.
+constexpr int kWallPushes = 3;
+constexpr float kTwoPi = 6.28318531f;
 constexpr float kStandSlack = 0.05f;
 constexpr float kFastFall = 0.1f;
 constexpr float kFarAway = 256.0f;
@@ -59,6 +75,36 @@ CVector3 ReadVectorAt(CTextReader& reader, const char* keyword) {
 }
 
 CMatrix YawMatrix(float yawDegrees) { return MatrixRotationYawPitchRoll(yawDegrees * kDegToRad, 0.0f, 0.0f); }
+
+// Whether the eye may stand here, looking along the camera's axes: inside nothing (a face met from behind
+// close by), no surface nearer than its room on the side it looks to (what stands right behind it is never
+// drawn), and nothing between it and the near plane's corners, so that the frame cuts no thin post open. It
+// looks along the world's axes and the level diagonals, so that a post's corner between two of them is seen.
+bool RoomForTheEye(const CObjectList* objects, const CVector3& eye, const CVector3 axes[3]) {
+	constexpr float kD = 0.70710678f;
+	constexpr float kBehind = -0.3f;
+	const CVector3& forward = axes[2];
+	const CVector3 probes[] = {{1, 0, 0},  {-1, 0, 0},  {0, 0, 1},    {0, 0, -1},   {0, 1, 0},
+	                           {0, -1, 0}, {kD, 0, kD}, {kD, 0, -kD}, {-kD, 0, kD}, {-kD, 0, -kD}};
+	for (const CVector3& probe : probes) {
+		CVector3 normal;
+		const float t = RayNearestViewHit(objects, &eye, &probe, kInsideReach, nullptr, &normal);
+		if (t == 0.0f) continue;
+		if (Vec3Dot(normal, probe) > 0.0f) return false;
+		if (t < kCameraRoom && Vec3Dot(probe, forward) > kBehind) return false;
+	}
+	// The near plane's corners, with a margin: 45 degrees high, 4:3 wide.
+	const float reach = 2.0f * kNearPlane, high = reach * 0.41421356f, wide = high * 4.0f / 3.0f;
+	for (const float sx : {-1.0f, 1.0f}) {
+		for (const float sy : {-1.0f, 1.0f}) {
+			const CVector3 corner = forward * reach + axes[0] * (sx * wide) + axes[1] * (sy * high);
+			const float length = Vec3Length(corner);
+			const CVector3 dir = corner / length;
+			if (RayNearestViewHit(objects, &eye, &dir, length, nullptr, nullptr) != 0.0f) return false;
+		}
+	}
+	return true;
+}
 
 }  // namespace
 
@@ -266,6 +312,7 @@ void CPlayer::Move(const CFrameInput& input) {
 	} else {
 		const CObjectList* objects = m_pObjects;
 		const CVector3 dir = Vec3Normalize(Vec3TransformNormal(walk, YawMatrix(m_vCamAngle.y)));
+		const CVector3 before = m_vPos;
 
 		int index1 = -1, index2 = -1, face = -1;
 		CVector3 normal1, normal2;
@@ -283,7 +330,7 @@ void CPlayer::Move(const CFrameInput& input) {
 			// A flat face seen edge-on has no wall plane to keep the radius from.
 			if (std::fabs(c) > 1e-6f) {
 				const float q = std::fabs(m_vSize.z / c);
-				if (d < q) m_vPos += n * ((q - d) * c);
+				if (d < q) m_vPos += n * RoomToPush(n, (q - d) * c);
 			}
 		}
 
@@ -292,6 +339,7 @@ void CPlayer::Move(const CFrameInput& input) {
 			m_vPos += dir * m_fMovePower;
 			m_nBob += m_nBobStep;
 		}
+		KeepOutOfWalls(before);
 	}
 
 	if (!keys.IsDown(input, ACTION_JUMP)) {
@@ -304,6 +352,56 @@ void CPlayer::Move(const CFrameInput& input) {
 		m_bOnGround = 0;
 	}
 	m_bJumpLatch = 1;
+}
+
+// The push away from the surface walked into goes along that surface's normal, which need not point into
+// open ground: a barrel's round side beside a wall turns it towards the wall. It goes only as far as there
+// is room for the body that way.
+float CPlayer::RoomToPush(const CVector3& direction, float distance) const {
+	if (distance <= 0.0f) return distance;
+	const float room = RayNearestDistance(m_pObjects, &m_vPos, &direction);
+	if (room == 0.0f) return distance;
+	return std::clamp(room - m_vSize.z, 0.0f, distance);
+}
+
+float CPlayer::WallOverlap(const CVector3& at, CVector3* away) const {
+	// At the body's middle only: what the feet alone meet is a step low enough to walk up.
+	float worst = 0.0f;
+	for (int i = 0; i < kClearanceRays; ++i) {
+		const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kClearanceRays);
+		const CVector3 dir(std::sin(angle), 0.0f, std::cos(angle));
+		int index = -1, face = -1;
+		CVector3 normal;
+		const float t = RayNearestHit(m_pObjects, &at, &dir, &index, &face, &normal);
+		if (t == 0.0f || t >= m_vSize.z) continue;
+		normal.y = 0.0f;
+		if (Vec3LengthSq(normal) < 1e-8f) continue;
+		normal = Vec3Normalize(normal);
+		const float facing = -Vec3Dot(dir, normal);
+		// A face met from behind is the far side of something the ray started in, not a wall to keep off.
+		if (facing <= 0.0f) continue;
+		// What a walking step may leave (a step that starts beyond the radius is taken in full).
+		const float overlap = m_vSize.z - m_fMovePower - t * facing;
+		if (overlap > worst) {
+			worst = overlap;
+			*away = normal;
+		}
+	}
+	return worst;
+}
+
+void CPlayer::KeepOutOfWalls(const CVector3& before) {
+	constexpr float kSlack = 1e-3f;
+	CVector3 away;
+	float overlap = WallOverlap(m_vPos, &away);
+	for (int i = 0; i < kWallPushes && overlap > kSlack; ++i) {
+		m_vPos += away * RoomToPush(away, overlap);
+		overlap = WallOverlap(m_vPos, &away);
+	}
+	if (overlap <= kSlack) return;
+	// No room between the surfaces round the body: the step is not taken, unless it started no better.
+	CVector3 ignored;
+	if (overlap >= WallOverlap(before, &ignored) - kSlack) m_vPos = before;
 }
 
 void CPlayer::Look(const CFrameInput& input) {
@@ -440,11 +538,45 @@ void CPlayer::UpdateCamera() {
 		target += shift;
 	}
 
+	// Nothing stands between the body and the target: a lintel or a low roof above the body brings the
+	// target down in front of it.
+	const CVector3 reach = target - m_vPos;
+	const float reachLength = Vec3Length(reach);
+	if (reachLength > 1e-4f) {
+		const CVector3 towards = reach / reachLength;
+		const float h = RayNearestViewHit(objects, &m_vPos, &towards, reachLength + kCameraRoom, nullptr, nullptr);
+		if (h != 0.0f && h < reachLength + kCameraRoom) {
+			target = m_vPos + towards * std::max(0.0f, h - kCameraRoom);
+			m_pCamera->m_vTarget = target;
+		}
+	}
+
 	CVector3 forward;
 	GetCameraAxis(&forward, m_pCamera, "xy", 'z');
 	const CVector3 back = -forward;
-	const float b = RayNearestDistance(objects, &target, &back);
-	m_pCamera->m_fDistance = (b != 0.0f && b < 3.0f) ? -b : -3.0f;
+	const float b = RayNearestViewHit(objects, &target, &back, kCameraDistance + kCameraRoom, nullptr, nullptr);
+	float distance = kCameraDistance;
+	if (b != 0.0f && b < kCameraDistance + kCameraRoom) distance = std::max(0.0f, b - kCameraRoom);
+	CVector3 up;
+	GetCameraAxis(&up, m_pCamera, "xy", 'y');
+	const CVector3 axes[3] = {right, up, forward};
+	// The eye keeps its room from what stands beside, above and below it too, and is never inside anything:
+	// it comes in towards the target until it is clear; where even the target is not (under a lintel), the
+	// target comes in towards the body.
+	while (distance > 0.0f && !RoomForTheEye(objects, target + back * distance, axes))
+		distance = std::max(0.0f, distance - kCameraStepIn);
+	if (distance == 0.0f) {
+		const CVector3 reachBack = target - m_vPos;
+		const float length = Vec3Length(reachBack);
+		float along = length;
+		while (along > 0.0f && !RoomForTheEye(objects, m_vPos + reachBack * (along / length), axes))
+			along = std::max(0.0f, along - kCameraStepIn);
+		if (length > 1e-4f && along < length) {
+			target = m_vPos + reachBack * (along / length);
+			m_pCamera->m_vTarget = target;
+		}
+	}
+	m_pCamera->m_fDistance = -distance;
 }
 
 void CPlayer::UpdateWater(const CFrameInput& input) {

@@ -109,6 +109,14 @@ public:
 
 private:
 	void LoadSoundTable(CTextReader& reader);
+	// How far the body may be pushed along `direction` (unit, level) before it meets what stands that way,
+	// up to `distance`.
+	float RoomToPush(const CVector3& direction, float distance) const;
+	// How far the body at `at` stands inside a surface round it, past what one walking step may leave;
+	// *away: the surface's level normal.
+	float WallOverlap(const CVector3& at, CVector3* away) const;
+	// After a step: out of any wall the step or its push left the body in, or back to `before`.
+	void KeepOutOfWalls(const CVector3& before);
 	void FireDrop();
 	void FadeShotSounds();
 	void UpdateDrops();

@@ -1,5 +1,8 @@
 #include "resource/MeshManager.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Console.h"
 #include "resource/TextureManager.h"
 #include "resource/XFile.h"
@@ -14,12 +17,18 @@ void ComputeFaceNormals(CMeshData* record) {
 	const CMeshGeometry& geometry = *record->m_pXMesh;
 	const uint32_t faceCount = geometry.GetNumFaces();
 	record->m_pFaceNormals.resize(faceCount);
+	float inner = faceCount > 0 ? std::numeric_limits<float>::max() : 0.0f;
 	for (uint32_t f = 0; f < faceCount; ++f) {
 		const CVector3& v0 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 0]].m_vPos;
 		const CVector3& v1 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 1]].m_vPos;
 		const CVector3& v2 = geometry.m_Vertices[geometry.m_Indices[f * 3 + 2]].m_vPos;
-		record->m_pFaceNormals[f] = Vec3Normalize(Vec3Cross(v1 - v0, v2 - v0));
+		const CVector3 cross = Vec3Cross(v1 - v0, v2 - v0);
+		record->m_pFaceNormals[f] = Vec3Normalize(cross);
+		// A face with no area is never hit, wherever it lies.
+		const float length = Vec3Length(cross);
+		if (length > 1e-12f) inner = std::fmin(inner, std::fabs(Vec3Dot(cross, v0)) / length);
 	}
+	record->m_fInnerRadius = inner;
 }
 
 void LoadRecord(CMeshData* record, CTextureManager* textures, CConsole* console) {

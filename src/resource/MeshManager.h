@@ -21,6 +21,9 @@ struct CMeshData {
 	std::vector<CMaterial> m_pMaterials;        // ambient equals diffuse
 	std::vector<const CTexture*> m_ppTextures;  // one per material, may be null; owned by the texture cache
 	std::vector<CVector3> m_pFaceNormals;       // unit face normals in local space, in face order
+	// No face comes nearer the mesh's origin than this (the least distance to a face's plane): a sky's
+	// dome keeps its whole inside free.
+	float m_fInnerRadius = 0.0f;
 };
 
 // Loads each mesh file once; the records live as long as the cache. Loading

@@ -41,4 +41,4 @@ void CGraphics::Release() {
 	m_pCamera = nullptr;
 }
 
-CMatrix MakeFrameProjection() { return MatrixPerspectiveFovLH(0.7853982f, 1.3333334f, 1.0f, 1000.0f); }
+CMatrix MakeFrameProjection() { return MatrixPerspectiveFovLH(0.7853982f, 1.3333334f, kNearPlane, 1000.0f); }

@@ -49,5 +49,8 @@ private:
 	ELanguage m_nLanguage = LANGUAGE_ENGLISH;
 };
 
-// The fixed projection of every frame: 45 degrees vertically, 4:3, depth 1 to 1000.
+// The nearest depth a frame shows. Small, so that a camera that has come in close to a wall in front of the
+// player still shows the wall rather than cutting it away and showing what lies behind it.
+constexpr float kNearPlane = 0.1f;
+// The fixed projection of every frame: 45 degrees vertically, 4:3, depth kNearPlane to 1000.
 CMatrix MakeFrameProjection();

@@ -263,11 +263,12 @@ TEST_F(SceneRenderTest, ProjectionIsTheFixedFourByThreeOne) {
 	CSceneManager manager(&m_Services, &m_Graphics, Factory());
 	manager.Render();
 	const CMatrix& p = m_Device.GetTransform(TS_PROJECTION);
-	// 45 degrees vertically: cot(22.5) = 2.41421; 4:3 narrows x; depth 1 to 1000.
+	// 45 degrees vertically: cot(22.5) = 2.41421; 4:3 narrows x; depth 0.1 to 1000 (a camera come in close to a
+	// wall still shows the wall).
 	EXPECT_NEAR(p._22, 2.414214f, 1e-5f);
 	EXPECT_NEAR(p._11, 2.414214f / (4.0f / 3.0f), 1e-5f);
-	EXPECT_NEAR(p._33, 1000.0f / 999.0f, 1e-5f);
-	EXPECT_NEAR(p._43, -1000.0f / 999.0f, 1e-5f);
+	EXPECT_NEAR(p._33, 1000.0f / 999.9f, 1e-5f);
+	EXPECT_NEAR(p._43, -100.0f / 999.9f, 1e-5f);
 	EXPECT_EQ(p._34, 1.0f);
 	EXPECT_EQ(p._44, 0.0f);
 	EXPECT_TRUE(m_Graphics.m_matProjection == p);

@@ -223,6 +223,43 @@ TEST_F(CCollision, ObjectFlattenedToNothingIsNeverHit) {
 	}
 }
 
+// The camera's rays: a cube 5 ahead, whose bound the ray starts outside of, a see-through cube right in front,
+// and a cube 100 wide round everything, the way a sky surrounds a stage.
+TEST_F(CCollision, ViewRaysMeetWhatTheyPassWithinTheirLengthAndLookThroughWhatDoesNotBlockTheView) {
+	Add(m_pCube, {0, 0, 5});
+	CObject* clear = Add(m_pCube, {0, 0, 1.5f});
+	clear->m_bBlocksView = 0;
+	Add(m_pCube, {0, 0, 0}, {0, 0, 0}, {100, 100, 100});
+	EXPECT_NEAR(m_pCube->m_fInnerRadius, 0.5f, 1e-6f);
+	struct SCase {
+		const char* m_pName;
+		CVector3 m_vDirection;
+		float m_fLength;
+		float m_fExpected;
+		int m_nIndex;
+	};
+	const SCase cases[] = {
+	    {"the far cube, past the see-through one", {0, 0, 1}, 6.0f, 4.5f, 0},
+	    {"the far cube beyond the length", {0, 0, 1}, 4.0f, 0.0f, -1},
+	    {"the surrounding cube beyond a short ray", {0, 1, 0}, 3.0f, 0.0f, -1},
+	    {"the surrounding cube within a long one", {0, 1, 0}, 60.0f, 50.0f, 2},
+	};
+	const CVector3 origin(0, 0, 0);
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		int index = 7;
+		CVector3 normal(1, 1, 1);
+		EXPECT_NEAR(RayNearestViewHit(&m_List, &origin, &c.m_vDirection, c.m_fLength, &index, &normal), c.m_fExpected,
+		            1e-4f);
+		EXPECT_EQ(index, c.m_nIndex);
+		if (c.m_nIndex < 0) {
+			EXPECT_TRUE(normal == CVector3(0, 0, 0));
+		}
+	}
+	EXPECT_NEAR(RayNearestDistance(&m_List, &origin, &cases[0].m_vDirection), 1.0f, 1e-4f)
+	    << "the body still meets what the camera looks through";
+}
+
 class CHitRecorder : public CObject {
 public:
 	void ReceiveHit(int kind, CVector3 point, CVector3 direction) override {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "object/Collision.h"
 #include "platform/Console.h"
@@ -454,9 +458,10 @@ TEST_F(PlayerMove, CameraKeepsClearOfWallsBehindAndBeside) {
 	AddBox(&m_Stage, CVector3(-5, 0, -3), CVector3(5, 10, -2));
 	AddBox(&m_Stage, CVector3(1, 0, -1), CVector3(2, 10, 1));
 	m_Player.UpdateCamera();
-	// The side wall 1 unit to the right pulls the target in by the shortfall of 1.5.
+	// The side wall 1 unit to the right pulls the target in by the shortfall of 1.5; the eye stops its room
+	// of 0.25 short of the wall 2 units behind.
 	EXPECT_NEAR(camera.m_vTarget.x, 0.25f, 1e-5f);
-	EXPECT_NEAR(camera.m_fDistance, -2.0f, 1e-5f);
+	EXPECT_NEAR(camera.m_fDistance, -1.75f, 1e-5f);
 }
 
 TEST_F(PlayerMove, OneFrameWalksShootsFromTheFrameBeforeThenMovesTheBodyCameraAndListener) {
@@ -528,6 +533,107 @@ TEST_F(PlayerMove, JumpStartsWhilePressedAgainstALedge) {
 	EXPECT_GT(highest, 2.0f);
 	EXPECT_GT(m_Player.m_vPos.z, 2.0f);
 	EXPECT_NEAR(m_Player.m_vPos.y, 1.5f, 0.051f);  // standing on the ledge
+}
+
+}  // namespace
+
+namespace {
+
+// A round post of `sides` faces, radius 1 and height 1, standing on y = 0 about its own axis; faces wound
+// clockwise seen from outside, as the cube's.
+std::string PostMeshText(int sides) {
+	std::vector<CVector3> v;
+	for (int i = 0; i < sides; ++i) {
+		const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+		v.push_back(CVector3(std::cos(a), 0.0f, std::sin(a)));
+		v.push_back(CVector3(std::cos(a), 1.0f, std::sin(a)));
+	}
+	v.push_back(CVector3(0.0f, 0.0f, 0.0f));
+	v.push_back(CVector3(0.0f, 1.0f, 0.0f));
+	const int bottom = 2 * sides, top = bottom + 1;
+	std::vector<std::array<int, 3>> faces;
+	auto add = [&](int a, int b, int c, const CVector3& outward) {
+		if (Vec3Dot(Vec3Cross(v[b] - v[a], v[c] - v[a]), outward) < 0.0f) std::swap(b, c);
+		faces.push_back({a, b, c});
+	};
+	for (int i = 0; i < sides; ++i) {
+		const int j = (i + 1) % sides;
+		const CVector3 out = (v[2 * i] + v[2 * j]) * 0.5f;
+		add(2 * i, 2 * j, 2 * j + 1, out);
+		add(2 * i, 2 * j + 1, 2 * i + 1, out);
+		add(bottom, 2 * i, 2 * j, CVector3(0, -1, 0));
+		add(top, 2 * j + 1, 2 * i + 1, CVector3(0, 1, 0));
+	}
+	std::string text = "xof 0303txt 0032\nMesh {\n" + std::to_string(v.size()) + ";\n";
+	for (size_t i = 0; i < v.size(); ++i)
+		text += std::to_string(v[i].x) + ";" + std::to_string(v[i].y) + ";" + std::to_string(v[i].z) + ";" +
+		        (i + 1 < v.size() ? ",\n" : ";\n");
+	text += std::to_string(faces.size()) + ";\n";
+	for (size_t i = 0; i < faces.size(); ++i)
+		text += "3;" + std::to_string(faces[i][0]) + "," + std::to_string(faces[i][1]) + "," +
+		        std::to_string(faces[i][2]) + ";" + (i + 1 < faces.size() ? ",\n" : ";\n");
+	return text + "}\n";
+}
+
+// How near the body's middle comes to a surface round it.
+float Clearance(const CObjectList* objects, const CVector3& at) {
+	float nearest = 1e9f;
+	for (int i = 0; i < 72; ++i) {
+		const float a = 6.2831853f * static_cast<float>(i) / 72.0f;
+		const CVector3 dir(std::cos(a), 0.0f, std::sin(a));
+		const float t = RayNearestDistance(objects, &at, &dir);
+		if (t != 0.0f) nearest = std::fmin(nearest, t);
+	}
+	return nearest;
+}
+
+// A barrel stands in the corner of two walls with a gap narrower than the body between it and each wall.
+// Sliding along a wall into that gap, the walking rays meet the barrel's round side, whose normal points
+// into the other wall: the push off the barrel must not carry the body into the wall. Whatever way the
+// player walks and turns, no step leaves the body deeper in a surface than one step's overlap (the walking
+// rays let a step that starts beyond the radius end inside it).
+TEST_F(PlayerMove, ABarrelBesideAWallNeverPushesTheBodyIntoTheWall) {
+	m_Root.Write("Xfile/Post.x", PostMeshText(16));
+	CObject* barrel = new CObject();
+	barrel->m_pMesh = m_World.m_Meshes.GetMesh("Xfile/Post.x");
+	ASSERT_NE(barrel->m_pMesh, nullptr);
+	// Radius 0.58 and 1.4 high at (-1.3, -1.3); the walls' faces at x = -2 and z = -2: gaps of 0.12.
+	BuildWorldMatrix(&barrel->m_matWorld, CVector3(-1.3f, 0.0f, -1.3f), CVector3(), CVector3(0.58f, 1.4f, 0.58f));
+	barrel->m_fBoundSize = 4.0f;
+	AddToObjectList(m_Stage.GetObjects(), barrel);
+	AddBox(&m_Stage, CVector3(-3, 0, -3), CVector3(-2, 4, 10));
+	AddBox(&m_Stage, CVector3(-3, 0, -3), CVector3(10, 4, -2));
+	m_Player.m_vSize = CVector3(0.0f, 0.5f, 0.4f);
+	m_Player.m_fMovePower = 0.1f;
+	const float allowed = 0.4f - 0.1f - 1e-3f;
+	struct SCase {
+		const char* m_pName;
+		CVector3 m_vStart;
+		float m_fYaw;   // degrees, 0 along +z
+		float m_fTurn;  // degrees a frame
+	};
+	const SCase cases[] = {
+	    {"south along the west wall into the gap", {-1.6f, 0.5f, 2.0f}, 185.0f, 0.0f},
+	    {"west along the south wall into the gap", {2.0f, 0.5f, -1.6f}, 265.0f, 0.0f},
+	    {"into the wall, turning into the corner", {0.0f, 0.5f, 0.0f}, 339.0f, -1.0f},
+	    {"straight at the corner past the barrel", {0.0f, 0.5f, 1.0f}, 225.0f, 0.0f},
+	    {"round the barrel, turning right", {-0.2f, 0.5f, -0.3f}, 270.0f, 1.5f},
+	};
+	m_Input.SetDown(KEY_W, true);
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		m_Player.m_vPos = c.m_vStart;
+		m_Player.m_vAim = CVector3(0.0f, c.m_fYaw, 0.0f);
+		float nearest = 1e9f;
+		for (int frame = 0; frame < 150; ++frame) {
+			m_Player.m_vAim.y += c.m_fTurn;
+			m_Player.m_vCamAngle = m_Player.m_vAim;
+			Frame();
+			nearest = std::fmin(nearest, Clearance(m_Stage.GetObjects(), m_Player.m_vPos));
+		}
+		EXPECT_GE(nearest, allowed);
+		EXPECT_NEAR(m_Player.m_vPos.y, 0.5f, 0.05f) << "it never climbs onto the barrel";
+	}
 }
 
 }  // namespace
