@@ -334,6 +334,9 @@ void GenerateDoorContent(const std::string& root) {
 	DoorWall(root, "S2DoorWall.x", sand, kDoubleOpeningWidth, kDoubleOpeningHeight);
 	DoorWall(root, "S1KeyDoorWall.x", stone, kKeyOpeningWidth, kKeyOpeningHeight);
 	DoorWall(root, "S2KeyDoorWall.x", sand, kKeyOpeningWidth, kKeyOpeningHeight);
+	const CLook marble = MarbleLook();
+	DoorWall(root, "S3DoorWall.x", marble, kDoubleOpeningWidth, kDoubleOpeningHeight);
+	DoorWall(root, "S3KeyDoorWall.x", marble, kKeyOpeningWidth, kKeyOpeningHeight);
 
 	TorchBody(root);
 	TorchFlame(root);

@@ -27,6 +27,18 @@ CLook SandLook() {
 	return look;
 }
 
+CLook MarbleLook() {
+	CLook look;
+	look.m_Prefix = "S3";
+	look.m_Wall = SurfaceMaterial(kWhite, kGlow, "marble.png");
+	look.m_Cap = SurfaceMaterial(kWhite, kGlow, "verdigris.png");
+	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "marbletile.png");
+	look.m_Deck = SurfaceMaterial({0.92f, 0.95f, 0.92f, 1.0f}, kGlow, "marbletile.png");
+	look.m_Step = SurfaceMaterial({0.95f, 0.97f, 0.95f, 1.0f}, kGlow, "marble.png");
+	look.m_fWallHeight = 5.0f;
+	return look;
+}
+
 CXMaterial IronMaterial() { return SurfaceMaterial(kIron, 0.3f); }
 
 CXMaterial WaterMaterial(float alpha, float glow) {

@@ -4,7 +4,7 @@
 
 #include "kit/MeshBuilder.h"
 
-// What the labyrinth's pieces share, whichever family builds them: the grid they stand on, the two
+// What the labyrinth's pieces share, whichever family builds them: the grid they stand on, the
 // stages' looks and the surfaces several families build with.
 
 constexpr float kCell = 5.0f;  // the grid: 4-unit corridors between 1-unit walls
@@ -17,7 +17,7 @@ constexpr CColorF kIron = {0.22f, 0.22f, 0.24f, 1.0f};
 
 // The materials that give a stage its look.
 struct CLook {
-	std::string m_Prefix;  // "S1", "S2"
+	std::string m_Prefix;  // "S1", "S2", "S3"
 	CXMaterial m_Wall;
 	CXMaterial m_Cap;
 	CXMaterial m_Floor;
@@ -26,8 +26,9 @@ struct CLook {
 	float m_fWallHeight = 4.0f;
 	float m_fFloorTile = 4.0f;
 };
-CLook StoneLook();  // the grey stone labyrinth
-CLook SandLook();   // the sandstone courts
+CLook StoneLook();   // the grey stone labyrinth
+CLook SandLook();    // the sandstone courts
+CLook MarbleLook();  // the marble water gardens
 
 // Wrought iron, untextured.
 CXMaterial IronMaterial();

@@ -467,14 +467,20 @@ void GenerateMeshes(const std::string& root) {
 
 	const CLook stone = StoneLook();
 	const CLook sand = SandLook();
+	const CLook marble = MarbleLook();
 	StageKit(root, stone, 25.0f, 40.0f);
 	StageKit(root, sand, 25.0f, 35.0f);
+	StageKit(root, marble, 15.0f, 40.0f);
 	PillarMesh(root, stone.m_Wall, stone.m_Cap, "S1Pillar.x", 4.6f, 0.45f);
 	PierMesh(root, sand, "S2Pier.x", 4.0f);
 	PergolaMesh(root, sand, "S2Pergola.x");
 	PlatformMesh(root, sand, "S2Terrace.x", 4.0f, 3.0f, 1.5f);
 	GoalDaisMesh(root, stone.m_Step, "S1GoalDais.x");
 	GoalDaisMesh(root, SurfaceMaterial(kWhite, kGlow, "sandbrick.png"), "S2GoalDais.x");
+	GoalDaisMesh(root, marble.m_Wall, "S3GoalDais.x");
+	PillarMesh(root, marble.m_Wall, marble.m_Cap, "S3Pillar.x", 4.6f, 0.45f);
+	LampMesh(root, marble.m_Cap, {0.7f, 1.0f, 0.85f, 1.0f}, "S3Lamp.x");
+	ShrubMesh(root, marble.m_Wall, "S3Shrub.x");
 	LampMesh(root, stone.m_Wall, {0.55f, 0.85f, 1.0f, 1.0f}, "Lamp.x");
 	LampMesh(root, sand.m_Wall, {1.0f, 0.78f, 0.45f, 1.0f}, "S2Lamp.x");
 	CrateMesh(root, "Crate.x", 1.2f);
@@ -486,4 +492,5 @@ void GenerateMeshes(const std::string& root) {
 	SkyMesh(root, "SkyDusk.x", "skydusk.png");
 	SkyMesh(root, "SkyDay.x", "skyday.png");
 	SkyMesh(root, "SkyWarm.x", "skywarm.png");
+	SkyMesh(root, "SkyMist.x", "skymist.png");
 }

@@ -173,6 +173,84 @@ CImage MakeMossyStone() {
 	return image;
 }
 
+// Pale green-veined marble in large ashlar blocks: the veins wander through each block along its own
+// slant, so neighbouring blocks do not line up.
+CImage MakeMarbleBlocks() {
+	CMasonry m;
+	m.m_nSeed = 1301;
+	m.m_nRows = 3;
+	m.m_nBlocksPerRow = 2;
+	m.m_fJitter = 70.0f;
+	m.m_fMortar = 3.0f;
+	m.m_fBevel = 9.0f;
+	m.m_fRough = 1.5f;
+	m.m_Stone = {0.80f, 0.84f, 0.80f, 1.0f};
+	m.m_Mortar = {0.36f, 0.44f, 0.40f, 1.0f};
+	m.m_fTintRange = 0.12f;
+	m.m_fWarmRange = 0.03f;
+	m.m_fGrain = 0.08f;
+	CImage image = PaintMasonry(m, 512);
+	for (int y = 0; y < 512; ++y) {
+		for (int x = 0; x < 512; ++x) {
+			const float fx = static_cast<float>(x) / 512.0f;
+			const float fy = static_cast<float>(y) / 512.0f;
+			const float warp = TileFbm(1302u, fx * 4.0f, fy * 4.0f, 4, 5);
+			const float vein = std::fabs(std::sin((fx * 3.0f + fy * 2.0f + warp * 2.6f) * 2.0f * kPi));
+			const float thin = 1.0f - SmoothStep(0.0f, 0.06f, vein);
+			const float cloud = SmoothStep(0.0f, 0.35f, vein);
+			uint8_t* p = image.At(x, y);
+			const CColorF base = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+			CColorF c = Mix(base, Scale(base, 0.9f), 1.0f - cloud);
+			c = Mix(c, {0.22f, 0.42f, 0.36f, 1.0f}, thin * 0.7f);
+			PutPixel(image, x, y, c);
+		}
+	}
+	return image;
+}
+
+// The floor: a chequer of cream marble and dark green serpentine squares, set diagonally, with thin
+// brass lines between them.
+CImage MakeMarbleTiles() {
+	const float s = 512.0f;
+	return PaintImage(512, 512, [&](int px, int py) {
+		const float x = (static_cast<float>(px) + 0.5f) / s;
+		const float y = (static_cast<float>(py) + 0.5f) / s;
+		// Four squares along each side, turned 45 degrees: (u, v) runs along the diagonals.
+		const float u = (x + y) * 4.0f, v = (x - y) * 4.0f;
+		const float fu = u - std::floor(u), fv = v - std::floor(v);
+		const bool dark = ((static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1) != 0;
+		const float edge = std::fmin(std::fmin(fu, 1.0f - fu), std::fmin(fv, 1.0f - fv));
+		const float warp = TileFbm(1311u, x * 6.0f, y * 6.0f, 6, 4);
+		const float vein = std::fabs(std::sin((x * 4.0f - y * 2.0f + warp * 3.0f) * 2.0f * kPi));
+		const float grain = TileFbm(1312u, x * 48.0f, y * 48.0f, 48, 3);
+		const CColorF cream = {0.86f, 0.84f, 0.76f, 1.0f};
+		const CColorF serpentine = {0.20f, 0.40f, 0.34f, 1.0f};
+		CColorF c = dark ? serpentine : cream;
+		c = Scale(c, 0.9f + 0.2f * grain);
+		c = Mix(c, dark ? CColorF{0.55f, 0.72f, 0.62f, 1.0f} : CColorF{0.58f, 0.62f, 0.56f, 1.0f},
+		        (1.0f - SmoothStep(0.0f, 0.05f, vein)) * 0.6f);
+		c = Scale(c, 0.85f + 0.15f * SmoothStep(0.0f, 0.06f, edge));
+		const CColorF brass = Scale({0.72f, 0.58f, 0.30f, 1.0f}, 0.85f + 0.3f * grain);
+		return Mix(brass, c, SmoothStep(0.008f, 0.016f, edge));
+	});
+}
+
+// Copper gone green: verdigris in blotches over warm metal, streaked downwards by rain.
+CImage MakeVerdigris() {
+	const float s = 512.0f;
+	return PaintImage(512, 512, [&](int px, int py) {
+		const float x = (static_cast<float>(px) + 0.5f) / s;
+		const float y = (static_cast<float>(py) + 0.5f) / s;
+		const float patina = TileFbm(1321u, x * 6.0f, y * 6.0f, 6, 5);
+		const float streak = TileFbm(1322u, x * 48.0f, y * 3.0f, 48, 3, 3);
+		const float speck = TileFbm(1323u, x * 96.0f, y * 96.0f, 96, 2);
+		const CColorF copper = {0.62f, 0.38f, 0.22f, 1.0f};
+		const CColorF green = {0.32f, 0.66f, 0.56f, 1.0f};
+		const float amount = Clamp01(SmoothStep(0.35f, 0.6f, patina) * 0.8f + (streak - 0.5f) * 0.6f + 0.35f);
+		return Scale(Mix(copper, green, amount), 0.85f + 0.3f * speck);
+	});
+}
+
 CImage MakeFlagstones() {
 	const float s = 512.0f;
 	return PaintImage(512, 512, [&](int px, int py) {
@@ -361,10 +439,22 @@ CImage MakeSplashFrames() {
 CImage MakeSky(int kind) {
 	CImage image;
 	image.Resize(512, 256);
-	const CColorF zenith[3] = {{0.04f, 0.06f, 0.18f, 1.0f}, {0.22f, 0.42f, 0.78f, 1.0f}, {0.28f, 0.46f, 0.80f, 1.0f}};
-	const CColorF middle[3] = {{0.20f, 0.24f, 0.48f, 1.0f}, {0.52f, 0.68f, 0.90f, 1.0f}, {0.62f, 0.70f, 0.85f, 1.0f}};
-	const CColorF horizon[3] = {{0.92f, 0.58f, 0.42f, 1.0f}, {0.82f, 0.88f, 0.95f, 1.0f}, {0.98f, 0.84f, 0.62f, 1.0f}};
-	const CColorF cloudColor[3] = {{0.55f, 0.40f, 0.52f, 1.0f}, {0.97f, 0.98f, 1.0f, 1.0f}, {1.0f, 0.93f, 0.82f, 1.0f}};
+	const CColorF zenith[4] = {{0.04f, 0.06f, 0.18f, 1.0f},
+	                           {0.22f, 0.42f, 0.78f, 1.0f},
+	                           {0.28f, 0.46f, 0.80f, 1.0f},
+	                           {0.10f, 0.36f, 0.42f, 1.0f}};
+	const CColorF middle[4] = {{0.20f, 0.24f, 0.48f, 1.0f},
+	                           {0.52f, 0.68f, 0.90f, 1.0f},
+	                           {0.62f, 0.70f, 0.85f, 1.0f},
+	                           {0.46f, 0.72f, 0.68f, 1.0f}};
+	const CColorF horizon[4] = {{0.92f, 0.58f, 0.42f, 1.0f},
+	                            {0.82f, 0.88f, 0.95f, 1.0f},
+	                            {0.98f, 0.84f, 0.62f, 1.0f},
+	                            {0.98f, 0.90f, 0.66f, 1.0f}};
+	const CColorF cloudColor[4] = {{0.55f, 0.40f, 0.52f, 1.0f},
+	                               {0.97f, 0.98f, 1.0f, 1.0f},
+	                               {1.0f, 0.93f, 0.82f, 1.0f},
+	                               {0.94f, 1.0f, 0.92f, 1.0f}};
 	for (int py = 0; py < 256; ++py) {
 		// Row 0 is the zenith; the horizon lies at 0.9 of the height (the dome reaches a little below it).
 		const float h = static_cast<float>(py) / 255.0f / 0.9f;
@@ -377,6 +467,13 @@ CImage MakeSky(int kind) {
 			const float cover =
 			    SmoothStep(0.5f, 0.75f, cloud) * SmoothStep(0.15f, 0.75f, h) * (kind == 0 ? 0.45f : 0.7f);
 			c = Mix(c, cloudColor[kind], cover);
+			// The misty morning: a pale sun low in the east, haze around it.
+			if (kind == 3) {
+				const float du = WrapDistance(u, 0.25f, 1.0f) * 4.0f, dh = (h - 0.78f) * 1.1f;
+				const float d = std::sqrt(du * du + dh * dh);
+				c = Mix(c, {1.0f, 0.97f, 0.84f, 1.0f}, (1.0f - SmoothStep(0.02f, 0.05f, d)) * 0.9f);
+				c = Mix(c, {0.99f, 0.93f, 0.74f, 1.0f}, (1.0f - SmoothStep(0.05f, 0.45f, d)) * 0.45f);
+			}
 			if (kind == 0 && h < 0.7f) {
 				const float star = HashUnit(1201u, px, py);
 				if (star > 0.996f)
@@ -401,6 +498,10 @@ void GenerateMaterialTextures(const std::string& root) {
 	WritePng(JoinPath(root, "Xfile/sandbrick.png"), MakeSandBricks());
 	WritePng(JoinPath(root, "Xfile/sandtile.png"), MakeSandTiles());
 	WritePng(JoinPath(root, "Xfile/mossstone.png"), MakeMossyStone());
+	WritePng(JoinPath(root, "Xfile/skymist.png"), MakeSky(3));
+	WritePng(JoinPath(root, "Xfile/marble.png"), MakeMarbleBlocks());
+	WritePng(JoinPath(root, "Xfile/marbletile.png"), MakeMarbleTiles());
+	WritePng(JoinPath(root, "Xfile/verdigris.png"), MakeVerdigris());
 }
 
 void GenerateTextures(const std::string& root) {

@@ -20,7 +20,11 @@ CImage MakeWaterSurface();  // pale water with caustic lines, 2 x 2
 CImage MakeSandBricks();    // warm sandstone running bond, 2 x 2
 CImage MakeSandTiles();     // terracotta and sand floor tiles, 4 x 4
 CImage MakeMossyStone();    // weathered green-grey ruin blocks, 2 x 2
+CImage MakeMarbleBlocks();  // green-veined pale marble ashlar, 2 x 2
+CImage MakeMarbleTiles();   // cream and serpentine chequer set diagonally, 4 x 4
+CImage MakeVerdigris();     // green-patinated copper for caps and fittings, 2 x 2
 CImage MakeSplashFrames();  // four 128 x 128 splash frames on a 256 x 256 sheet
 // A sky band, 512 x 256, from the zenith (top row) to below the horizon (bottom);
-// it wraps left to right. Kinds: 0 dusk with stars, 1 cool day, 2 warm afternoon.
+// it wraps left to right. Kinds: 0 dusk with stars, 1 cool day, 2 warm afternoon,
+// 3 misty green morning with a pale sun low in the east.
 CImage MakeSky(int kind);

@@ -11,6 +11,7 @@
 #include "Sounds.h"
 #include "Stage1Content.h"
 #include "Stage2Content.h"
+#include "Stage3Content.h"
 #include "Textures.h"
 #include "WaterContent.h"
 #include "kit/Writers.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 	GenerateWaterContent(root);
 	GenerateStage1Content(root);
 	GenerateStage2Content(root);
+	GenerateStage3Content(root);
 	// A file left unwritten must fail the build, or the game would be built without it.
 	if (CountWriteFailures() > 0) {
 		std::fprintf(stderr, "contentgen: %d files could not be written below %s\n", CountWriteFailures(),
