@@ -88,10 +88,12 @@ def run_case(index, damaged, kind):
     if scenes != ["2", "1"]:
         problems.append(f"scenes {scenes}, not the game and then the title")
     name = pathlib.PurePosixPath(damaged).name.lower()
-    # The sound manager's load trace ("3<tab>Sound/Shot.wav") and the line naming each stage file as it starts
-    # ("Data/Stage1.txt: stage 1 of 2, 150 objects") are the game's own record of every load, not lines about
-    # damage.
-    record = re.compile(r"\d+\t|Data/Stage\d+\.txt: stage \d+ of \d+, \d+ objects$")
+    # The sound manager's load trace ("3<tab>Sound/Shot.wav"), the line naming each stage file as it starts
+    # ("Data/Stage1.txt: stage 1 of 2, 150 objects") and the stage count's account of a stage file it leaves
+    # out ("Data/Game.txt: Data/Stage3.txt is not played: ...") are the game's own record of every load, not
+    # lines about damage.
+    record = re.compile(r"\d+\t|Data/Stage\d+\.txt: stage \d+ of \d+, \d+ objects$|"
+                        r"Data/Game\.txt: Data/Stage\d+\.txt is not played: ")
     about = [line for line in out.splitlines() if name in line.lower() and not record.match(line)]
     if len(about) > 1:
         problems.append(f"{len(about)} lines about the file: {about[:4]}")

@@ -39,6 +39,9 @@ CGoal{ SubGimmick{ CTreasureBox } Xfile/GoalZone.x 0,0,4 0,0,0 1,1,1 Sound/GoalF
 EOF2
 mg_stage_root yard yard1.txt
 cp yard2.txt yard/Data/Stage2.txt
+# The yard is a game of two stages.
+sed -i 's/^LastStage{ [0-9]* }$/LastStage{ 2 }/' yard/Data/Game.txt
+grep -q '^LastStage{ 2 }$' yard/Data/Game.txt || mg_fail "the yard's Data/Game.txt names no last stage"
 for stage in Stage1 Stage2; do
 	(cd yard && "$MG_BUILD_DIR/morrowgate-stagecheck" Data/$stage.txt >../check-$stage.txt) || mg_fail "the yard's $stage is not clean: $(cat check-$stage.txt)"
 done

@@ -9,10 +9,13 @@ def dark_wood(r, g, b):
 
 shots = Shots(["s1-fire-burning", "s1-fire-out", "s1-door-closed", "s1-door-open", "s1-key-lying",
                "s1-key-floating", "s1-keydoor-closed", "s1-keydoor-open", "s2-fire-burning", "s2-fire-out",
-               "s2-gate-up", "s2-lever-mover", "s2-pool-low", "s2-pool-raised", "game-clear", "title"])
+               "s2-gate-up", "s2-lever-mover", "s2-pool-low", "s2-pool-raised", "s3-fire-burning", "s3-fire-out",
+               "s3-gate-closed", "s3-gate-open", "s3-lift-down", "s3-lift-up", "s3-key-lying", "s3-key-floating",
+               "s3-keydoor-closed", "s3-keydoor-open", "s3-door-closed", "s3-door-open", "s3-pool-low",
+               "s3-pool-raised", "game-clear", "title"])
 middle = (120, 60, 520, 400)
 
-for stage in ("s1", "s2"):
+for stage in ("s1", "s2", "s3"):
     before, after = (shots.count(f"{stage}-fire-{n}", middle, flame) for n in ("burning", "out"))
     # Sandstone floor tiles share some of the flame's orange: the flame itself is most of it.
     expect(before > 2000 and after < before // 5, f"{stage}: the fire is out ({before} -> {after} flame pixels)")
@@ -33,5 +36,19 @@ expect(high > 5000 and low < 2500, f"s2: the lever's portcullis is up ({high} ti
 d = shots.differ("s2-pool-low", "s2-pool-raised", (100, 150, 540, 420))
 expect(d > 15000, f"s2: the pool is filled and its raft raised ({d} pixels changed)")
 
-expect_game_clear_then_title(shots, "s2-lever-mover")
+# Stage 3: the button under the fire swings the pivot gate open, the wheel raises the lift, the key taken on
+# the tower opens its door, and the lever reached from the raised raft opens the double door.
+d = shots.differ("s3-gate-closed", "s3-gate-open", middle)
+expect(d > 30000, f"s3: the pivot gate swung open ({d} pixels of the gateway changed)")
+d = shots.differ("s3-lift-down", "s3-lift-up", middle)
+expect(d > 30000, f"s3: the wheel raised the lift ({d} pixels changed)")
+lying, floating = (shots.count(f"s3-key-{n}", held, brass) for n in ("lying", "floating"))
+expect(lying < 20 and floating > 150, f"s3: the key taken on the tower floats ({lying} -> {floating} brass pixels)")
+for door in ("keydoor", "door"):
+    d = shots.differ(f"s3-{door}-closed", f"s3-{door}-open", middle)
+    expect(d > 40000, f"s3: the {door} stands open ({d} pixels changed)")
+d = shots.differ("s3-pool-low", "s3-pool-raised", (100, 150, 540, 420))
+expect(d > 15000, f"s3: the pool is filled and its raft raised ({d} pixels changed)")
+
+expect_game_clear_then_title(shots, "s3-door-open")
 finish()

@@ -23,7 +23,7 @@ first=$(grep -m1 '^frame ' title.console)
 	mg_fail "the step after start is not on the first frame of play ($MG_TITLE_TO_PLAY): ${first:-no position line}"
 first=$(grep -m1 '^frame ' stage.console)
 [ "${first%%:*}" = "frame 86" ] || mg_fail "the step after start Stage2 is not on the first frame of play (86): ${first:-none}"
-grep -q '^Data/Stage2.txt: stage 2 of 2' stage.err || mg_fail "start Stage2 did not load stage 2: $(cat stage.err)"
+grep -q '^Data/Stage2.txt: stage 2 of [0-9]' stage.err || mg_fail "start Stage2 did not load stage 2: $(cat stage.err)"
 
 # An expect step takes no frame of its own: it stands on the last frame of the step before.
 printf 'start\nwalk 1\nexpect Player\nend\n' >expect.route

@@ -17,7 +17,7 @@ root=${MG_CONTENT_DIR:-$MG_BUILD_DIR/content}
 [ -d "$root/Data" ] || mg_fail "no content root at $root"
 
 unexpected=0
-for stage in Data/Stage1.txt Data/Stage2.txt Data/Title.txt; do
+for stage in Data/Stage1.txt Data/Stage2.txt Data/Stage3.txt Data/Title.txt; do
 	name=$(basename "$stage" .txt)
 	"$checker" --root "$root" --map "$MG_WORK/$name.png" "$stage" >"$MG_WORK/$name.report"
 	rc=$?

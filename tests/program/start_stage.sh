@@ -8,7 +8,7 @@ mg_start_x
 cd "$MG_WORK"
 play=$((MG_TITLE_TO_PLAY + 2))
 
-for stage in Stage1 Stage2; do
+for stage in Stage1 Stage2 Stage3; do
 	cat >"direct-$stage.txt" <<EOF2
 answer no
 at 40 shot direct-$stage-fading.png
@@ -18,7 +18,7 @@ at 89 end
 EOF2
 	mg_run_script --stage "$stage" "direct-$stage.txt" >"direct-$stage.out" 2>"direct-$stage.err" ||
 		mg_fail "--stage $stage: $(tail -3 "direct-$stage.err")"
-	grep -q "^Data/$stage.txt: stage ${stage#Stage} of 2, [0-9]* objects$" "direct-$stage.err" ||
+	grep -q "^Data/$stage.txt: stage ${stage#Stage} of 3, [0-9]* objects$" "direct-$stage.err" ||
 		mg_fail "--stage $stage: no line naming the stage file loaded: $(cat "direct-$stage.err")"
 
 	# The same stage entered from the title, standing in for stage 1.
@@ -41,17 +41,21 @@ mg_run_script line.txt >/dev/null 2>line.err || mg_fail "a script's stage line: 
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 same1=$(rmse direct-Stage1.png title-Stage1.png)
 same2=$(rmse direct-Stage2.png title-Stage2.png)
+same3=$(rmse direct-Stage3.png title-Stage3.png)
 line2=$(rmse line-Stage2.png title-Stage2.png)
 other=$(rmse direct-Stage2.png title-Stage1.png)
+other3=$(rmse direct-Stage3.png title-Stage1.png)
 fading=$(rmse direct-Stage2-fading.png title-Stage1.png)
-echo "first frames of play against the title's way in (RMSE): stage 1 $same1, stage 2 $same2, stage line $line2;" \
-	"stage 2 against stage 1 $other"
-python3 - "$same1" "$same2" "$line2" "$other" <<'EOF2' || mg_fail "the first frames do not show the stage started in"
+echo "first frames of play against the title's way in (RMSE): stage 1 $same1, stage 2 $same2, stage 3 $same3," \
+	"stage line $line2; stage 2 against stage 1 $other, stage 3 against stage 1 $other3"
+python3 - "$same1" "$same2" "$same3" "$line2" "$other" "$other3" <<'EOF2' ||
 import sys
-same1, same2, line2, other = (float(v) for v in sys.argv[1:])
-ok = same1 < 0.02 and same2 < 0.02 and line2 < 0.02 and other > 5 * max(same1, same2, 0.01)
+same1, same2, same3, line2, other, other3 = (float(v) for v in sys.argv[1:])
+same = max(same1, same2, same3, 0.01)
+ok = max(same1, same2, same3, line2) < 0.02 and min(other, other3) > 5 * same
 sys.exit(0 if ok else 1)
 EOF2
+	mg_fail "the first frames do not show the stage started in"
 # Mid fade the stage already shows, darkened: neither black nor stage 1.
 mean=$(convert direct-Stage2-fading.png -colorspace gray -format '%[fx:mean]' info:)
 python3 -c "import sys; sys.exit(0 if 0.02 < $mean < 0.5 else 1)" || mg_fail "the fade-in is not under way at frame 40 (mean $mean)"
@@ -63,9 +67,9 @@ grep -q '"Nowhere" is not a stage name' bad.err || mg_fail "--stage Nowhere not 
 mg_run_script --stage Stage7 direct-Stage1.txt 2>bad.err
 [ "$?" = 2 ] || mg_fail "--stage Stage7 was taken"
 grep -q 'Data/Stage7.txt is not in the content root' bad.err || mg_fail "--stage Stage7 not explained: $(cat bad.err)"
-cp "root-Stage2/Data/Stage1.txt" "root-Stage2/Data/Stage3.txt"
-(cd root-Stage2 && mg_run_script --out .. --stage Stage3 ../direct-Stage1.txt 2>../bad.err)
-[ "$?" = 2 ] || mg_fail "--stage Stage3 was taken though the game plays 2 stages"
-grep -q 'Data/Game.txt plays 2 stages: LastStage{ 3 } there plays Stage3' bad.err ||
-	mg_fail "--stage Stage3 not explained: $(cat bad.err)"
+cp "root-Stage2/Data/Stage1.txt" "root-Stage2/Data/Stage4.txt"
+(cd root-Stage2 && mg_run_script --out .. --stage Stage4 ../direct-Stage1.txt 2>../bad.err)
+[ "$?" = 2 ] || mg_fail "--stage Stage4 was taken though the game plays 3 stages"
+grep -q 'Data/Game.txt plays 3 stages: LastStage{ 4 } there plays Stage4' bad.err ||
+	mg_fail "--stage Stage4 not explained: $(cat bad.err)"
 exit 0

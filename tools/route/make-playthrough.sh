@@ -7,6 +7,6 @@ export MG_BUILD_DIR=${1:-$source_dir/build}
 source "$source_dir/tests/program/lib.sh"
 routes="$source_dir/tests/program/routes"
 mg_route_script "$MG_WORK/playthrough.txt" "$routes/stage1.route" "$routes/between-stages.route" \
-	"$routes/stage2.route" "$routes/game-clear.route" || exit 1
+	"$routes/stage2.route" "$routes/between-stages.route" "$routes/stage3.route" "$routes/game-clear.route" || exit 1
 cp "$MG_WORK/playthrough.txt" "$source_dir/tests/program/playthrough.txt"
 echo "wrote tests/program/playthrough.txt"
