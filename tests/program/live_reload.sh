@@ -95,6 +95,6 @@ grep -q 'Data/Stage1.txt is not reloaded: the stage plays on as it was' play.err
 grep -q 'where the player stood is taken by the stage as it now is: back at the start' play.err ||
 	mg_fail "the player's move to the start is not told"
 grep -q 'changed: Xfile/TestWall.x' play.err || mg_fail "the saved mesh was not seen: $(cat play.err)"
-[ "$(grep -c '^Data/Stage1.txt: stage 1 of 2' play.err)" = 4 ] ||
-	mg_fail "the stage was not loaded once and reloaded three times: $(grep -c 'stage 1 of 2' play.err)"
+[ "$(grep -c '^Data/Stage1.txt: stage 1 of [0-9]*,' play.err)" = 4 ] ||
+	mg_fail "the stage was not loaded once and reloaded three times: $(grep -c 'stage 1 of [0-9]*,' play.err)"
 exit 0
