@@ -59,6 +59,15 @@ enum EClearFlags : uint32_t {
 	CLEAR_ZBUFFER = 2,
 };
 
+// How the frame reaches a window larger than it: drawn at its own 640 x 480
+// and scaled (fast), or drawn at the size it is shown (sharp). Auto leaves
+// the choice to the device, by what draws its pixels.
+enum EPictureMode : uint32_t {
+	PICTURE_AUTO,
+	PICTURE_FAST,
+	PICTURE_SHARP,
+};
+
 // The drawing device. It keeps the fixed-function state the game sets (render
 // states, transforms, material, texture, lights); each back end draws with the
 // state current at the moment of the draw call. Defaults after construction:
@@ -117,6 +126,13 @@ public:
 	// default: reading the frame back costs time every frame).
 	virtual void SetFrameCapture(bool capture) { (void)capture; }
 
+	// The picture mode from the next frame on, which is then shown whole.
+	virtual void SetPictureMode(EPictureMode mode) { m_ePictureMode = mode; }
+	// The mode asked for, and the one in use (fast or sharp; what was asked
+	// on a device that does not choose).
+	EPictureMode GetAskedPictureMode() const { return m_ePictureMode; }
+	virtual EPictureMode GetPictureMode() const { return m_ePictureMode; }
+
 	// The token this device marks its uploads in CTexture and CMeshGeometry with, and whether a kept token
 	// is this device's.
 	CDeviceToken GetToken() const { return m_pToken; }
@@ -139,4 +155,5 @@ protected:
 	const CTexture* m_pTexture = nullptr;
 	std::vector<SLightSlot> m_Lights;
 	std::shared_ptr<const int> m_pToken = std::make_shared<const int>(0);
+	EPictureMode m_ePictureMode = PICTURE_AUTO;
 };
