@@ -7,8 +7,9 @@
 #include "platform/GLApi.h"
 #include "platform/GLSceneDraw.h"
 
-// Window pixels from (x0, y0) up to but not including (x1, y1), rows counted
-// up from the bottom as OpenGL counts them.
+// Pixels from (x0, y0) up to but not including (x1, y1) as a framebuffer
+// counts them: in the window rows run up from the bottom, in the frame's own
+// buffers (which store the picture top row first) down from the top.
 struct SPixelRect {
 	int m_nX0 = 0, m_nY0 = 0, m_nX1 = 0, m_nY1 = 0;
 
@@ -44,7 +45,7 @@ struct SCommand {
 	CVertex m_Quad[4] = {};
 	GLuint m_nScreenTexture = 0;
 	CScreenVertex m_Screen[4] = {};
-	SPixelRect m_Rect;  // the window pixels it may touch (worked out from the rest)
+	SPixelRect m_Rect;  // the frame pixels it may touch (worked out from the rest)
 
 	// Whether it draws the opaque meshes waiting before it first: everything
 	// but an opaque mesh, which waits with them.

@@ -47,6 +47,10 @@ public:
 	int GetVersion() const override { return epoxy_gl_version(); }
 	bool HasExtension(const char* name) const override { return epoxy_has_gl_extension(name); }
 	EShaderDialect GetShaderDialect() const override { return SHADER_DESKTOP; }
+	std::string GetRendererName() const override {
+		const GLubyte* name = glGetString(GL_RENDERER);
+		return name ? reinterpret_cast<const char*>(name) : "";
+	}
 
 private:
 	CWindow* m_pWindow;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/GLDevice.h"
 #include "platform/GLShaders.h"
 
@@ -27,6 +29,8 @@ public:
 	virtual bool HasExtension(const char* name) const = 0;
 	// The shading language the context compiles.
 	virtual EShaderDialect GetShaderDialect() const = 0;
+	// What draws the pixels, as the driver names it (the picture mode is chosen by it).
+	virtual std::string GetRendererName() const = 0;
 };
 
 // Creates the context of an OpenGL window and makes it current: an

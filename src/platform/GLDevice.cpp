@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "platform/GLCommand.h"
 #include "platform/GLContext.h"
 #include "platform/GLFrameReuse.h"
+#include "platform/GLFrameTarget.h"
 #include "platform/GLSceneDraw.h"
 #include "platform/GLShaders.h"
+#include "platform/PictureMode.h"
 #include "platform/Window.h"
 
 namespace {
@@ -41,13 +45,17 @@ struct SMeshBuffers {
 
 // The device on OpenGL 3.3 core (or ES 3). Each thing the game asks for
 // becomes a command with everything that decides its pixels; the frame reuse
-// decides whether it is drawn now, later or not at all.
+// decides whether it is drawn now, later or not at all. Frames are drawn into
+// the frame target and shown from there in the window's 4:3 rectangle.
 class CGLDevice : public CDevice, private CGLCanvas {
 public:
 	CGLDevice(CWindow* window, std::unique_ptr<CGLContext> context, const SGLDeviceOptions& options)
 	    : m_pWindow(window),
 	      m_pContext(std::move(context)),
-	      m_Reuse(this, options.m_bReuseStillPictures, options.m_pReusedCommands) {}
+	      m_bSayPictureMode(options.m_bSayPictureMode),
+	      m_Reuse(this, options.m_bReuseStillPictures, options.m_pReusedCommands) {
+		m_ePictureMode = options.m_ePictureMode;
+	}
 	~CGLDevice() override;
 
 	bool Init(const SGLDeviceOptions& options);
@@ -59,19 +67,23 @@ public:
 	void DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) override;
 	bool ReadFrame(CImage* out) override;
 	void SetFrameCapture(bool capture) override { m_bCapture = capture; }
+	EPictureMode GetPictureMode() const override { return m_eModeInUse; }
 
 private:
 	// What the frame reuse draws with.
 	void Execute(const SCommand& command) override;
 	void FlushOpaque() override;
 	void ClipTo(const SPixelRect* rect) override;
-	void GetDrawableSize(int* width, int* height) const override {
-		*width = m_nDrawableWidth;
-		*height = m_nDrawableHeight;
-	}
+	const SFrameBuffers& GetFrameBuffers() const override { return m_Target.GetBuffers(); }
+	EShaderDialect GetDialect() const override { return m_Target.GetDialect(); }
 
 	void MakeQuadBuffers();
-	void UpdateViewport();
+	// At the first thing a frame asks for: the window's size and the picture
+	// mode decide the frame's size, and the frame target is made to it.
+	void BeginFrame();
+	void UseFrameTarget();
+	void ShowFrame(bool inPart, const SPixelRect& part);
+	void ClearBars();
 	void ApplyScissor(int x, int y, int width, int height);
 	SPixelRect ViewRect() const;
 	SPixelRect FrameRect(const SBounds& bounds, const CMatrix& worldViewProj) const;
@@ -87,6 +99,10 @@ private:
 
 	CWindow* m_pWindow;
 	std::unique_ptr<CGLContext> m_pContext;
+	bool m_bSayPictureMode;
+	std::string m_Renderer;
+	std::string m_PictureReason;
+	CGLFrameTarget m_Target;
 	CGLScenePrograms m_Programs;
 	GLuint m_nScreenProgram = 0;
 	GLuint m_nQuadVao = 0;
@@ -102,10 +118,20 @@ private:
 	// depth test spares the shading of what they hide; anything else that
 	// draws, clears or presents draws them first.
 	std::vector<SSceneDraw> m_OpaqueQueue;
-	int m_nDrawableWidth = kFrameWidth;
-	int m_nDrawableHeight = kFrameHeight;
-	int m_nViewX = 0, m_nViewY = 0, m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
-	bool m_bClipped = false;  // every draw is clipped to m_Clip as well
+	// The window's buffer, and the 4:3 rectangle of it the frame is shown in.
+	int m_nDrawableWidth = 0;
+	int m_nDrawableHeight = 0;
+	SPixelRect m_WindowView;
+	// The frame's own size, that of the frame target.
+	int m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
+	EPictureMode m_eModeInUse = PICTURE_SHARP;
+	EPictureMode m_eModeAskedBefore = PICTURE_AUTO;
+	bool m_bModeChosen = false;
+	bool m_bFrameBegun = false;
+	bool m_bShowWhole = true;          // the next frame is shown whole, bars and all
+	bool m_bResized = false;           // the window's size changed since the last frame shown
+	bool m_bWindowHoldsFrame = false;  // the window's back buffer holds the last frame shown, bars and all
+	bool m_bClipped = false;           // every draw is clipped to m_Clip as well
 	SPixelRect m_Clip;
 	bool m_bCapture = false;
 	CImage m_LastFrame;
@@ -129,16 +155,21 @@ CGLDevice::~CGLDevice() {
 	m_Programs.Release();
 	glDeleteProgram(m_nScreenProgram);
 	m_Reuse.Release();
+	m_Target.Release();
 }
 
 bool CGLDevice::Init(const SGLDeviceOptions& options) {
 	GLint maxVarying = 0;
 	glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &maxVarying);
-	// Our projections put depth in 0..1 as the game's matrices were made for.
+	// Our projections put depth in 0..1 as the game's matrices were made for;
+	// the upper-left origin stores the picture top row first in the frame's
+	// buffers, as a window's buffer is stored.
 	const bool clipControl = options.m_bAllowClipControl &&
 	                         (m_pContext->GetVersion() >= 45 || m_pContext->HasExtension("GL_ARB_clip_control"));
-	if (clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
 	const EShaderDialect dialect = m_pContext->GetShaderDialect();
+	m_Renderer = m_pContext->GetRendererName();
+	if (!m_Target.Init(dialect, clipControl)) return false;
 	m_Programs.Init(dialect, std::max(kLeastVaryingFloats, static_cast<int>(maxVarying)), !clipControl);
 	m_nScreenProgram = LinkProgram(ScreenVertexSource(dialect), ScreenFragmentSource(dialect));
 	if (!m_nScreenProgram) return false;
@@ -152,6 +183,8 @@ bool CGLDevice::Init(const SGLDeviceOptions& options) {
 	const uint32_t points = lit | static_cast<uint32_t>(kMaxSceneLights) << kLightCountShift;
 	if (!m_Programs.Get(0) || !m_Programs.Get(fullest) || !m_Programs.Get(points)) return false;
 	m_nScreenTextureUniform = glGetUniformLocation(m_nScreenProgram, "uTexture");
+	m_Programs.Use(m_nScreenProgram);
+	glUniform1i(glGetUniformLocation(m_nScreenProgram, "uRemapClip"), clipControl ? 0 : 1);
 
 	MakeQuadBuffers();
 	const uint8_t white[4] = {255, 255, 255, 255};
@@ -166,8 +199,10 @@ bool CGLDevice::Init(const SGLDeviceOptions& options) {
 	glDepthFunc(GL_LEQUAL);
 	glDepthRange(0.0, 1.0);
 	glEnable(GL_SCISSOR_TEST);
-	UpdateViewport();
-	return true;
+	// The frame needs buffers of its own before anything is drawn.
+	BeginFrame();
+	m_bFrameBegun = false;
+	return m_Target.GetBuffers().m_nFramebuffer != 0;
 }
 
 // The buffers that scene quads and 2D quads are streamed through.
@@ -206,32 +241,65 @@ void CGLDevice::MakeQuadBuffers() {
 	glBindVertexArray(0);
 }
 
-// The frame keeps its 4:3 shape inside any drawable, centred, with black bars.
-void CGLDevice::UpdateViewport() {
-	m_pContext->GetDrawableSize(&m_nDrawableWidth, &m_nDrawableHeight);
-	m_nDrawableWidth = std::max(1, m_nDrawableWidth);
-	m_nDrawableHeight = std::max(1, m_nDrawableHeight);
-	const double scale = std::min(static_cast<double>(m_nDrawableWidth) / kFrameWidth,
-	                              static_cast<double>(m_nDrawableHeight) / kFrameHeight);
-	m_nViewWidth = std::clamp(static_cast<int>(std::lround(kFrameWidth * scale)), 1, m_nDrawableWidth);
-	m_nViewHeight = std::clamp(static_cast<int>(std::lround(kFrameHeight * scale)), 1, m_nDrawableHeight);
-	m_nViewX = (m_nDrawableWidth - m_nViewWidth) / 2;
-	m_nViewY = (m_nDrawableHeight - m_nViewHeight) / 2;
-	glViewport(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
-	glScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
+void CGLDevice::BeginFrame() {
+	if (m_bFrameBegun) return;
+	m_bFrameBegun = true;
+	int width = 0, height = 0;
+	m_pContext->GetDrawableSize(&width, &height);
+	width = std::max(1, width);
+	height = std::max(1, height);
+	if (width != m_nDrawableWidth || height != m_nDrawableHeight) {
+		m_nDrawableWidth = width;
+		m_nDrawableHeight = height;
+		m_bShowWhole = true;
+		m_bResized = true;
+	}
+	// The frame keeps its 4:3 shape inside any window, centred, with black bars.
+	const double scale = std::min(static_cast<double>(width) / kFrameWidth, static_cast<double>(height) / kFrameHeight);
+	const int viewWidth = std::clamp(static_cast<int>(std::lround(kFrameWidth * scale)), 1, width);
+	const int viewHeight = std::clamp(static_cast<int>(std::lround(kFrameHeight * scale)), 1, height);
+	const int viewX = (width - viewWidth) / 2, viewY = (height - viewHeight) / 2;
+	m_WindowView = SPixelRect{viewX, viewY, viewX + viewWidth, viewY + viewHeight};
+
+	if (!m_bModeChosen || GetAskedPictureMode() != m_eModeAskedBefore) {
+		const SPictureChoice choice = ChoosePictureMode(GetAskedPictureMode(), m_Renderer);
+		m_PictureReason = choice.m_Reason;
+		m_bModeChosen = true;
+		m_eModeAskedBefore = GetAskedPictureMode();
+		if (choice.m_eMode != m_eModeInUse) m_bShowWhole = true;
+		m_eModeInUse = choice.m_eMode;
+	}
+	const bool fast = m_eModeInUse == PICTURE_FAST;
+	const int frameWidth = fast ? kFrameWidth : viewWidth, frameHeight = fast ? kFrameHeight : viewHeight;
+	if (frameWidth != m_Target.GetWidth() || frameHeight != m_Target.GetHeight()) {
+		// A target that cannot be made at the new size leaves the old one, scaled.
+		if (m_Target.Resize(frameWidth, frameHeight)) m_Reuse.Forget();
+		m_bShowWhole = true;
+	}
+	m_nViewWidth = m_Target.GetWidth();
+	m_nViewHeight = m_Target.GetHeight();
+	UseFrameTarget();
+}
+
+// Everything is drawn into the frame target, through the whole of it.
+void CGLDevice::UseFrameTarget() {
+	glBindFramebuffer(GL_FRAMEBUFFER, m_Target.GetBuffers().m_nFramebuffer);
+	glViewport(0, 0, m_nViewWidth, m_nViewHeight);
+	glEnable(GL_SCISSOR_TEST);
+	ApplyScissor(0, 0, m_nViewWidth, m_nViewHeight);
 }
 
 void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
+	BeginFrame();
 	FlushOpaque();
-	UpdateViewport();
 	SCommand command;
 	command.m_eKind = SCommand::CLEAR;
-	const int viewport[6] = {m_nDrawableWidth, m_nDrawableHeight, m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight};
+	const int viewport[6] = {m_nViewWidth, m_nViewHeight, 0, 0, m_nViewWidth, m_nViewHeight};
 	std::copy(viewport, viewport + 6, command.m_Viewport);
 	command.m_nClearFlags = flags;
 	command.m_nClearColor = argb;
 	command.m_fClearZ = z;
-	command.m_Rect = SPixelRect{0, 0, m_nDrawableWidth, m_nDrawableHeight};
+	command.m_Rect = ViewRect();
 	m_Reuse.Submit(std::move(command));
 }
 
@@ -248,13 +316,6 @@ void CGLDevice::Execute(const SCommand& command) {
 			if (!mask) return;
 			glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 			glDepthMask(GL_TRUE);
-			if (command.m_nClearFlags & CLEAR_TARGET) {
-				// The bars outside the frame stay black whatever the game clears to.
-				ApplyScissor(0, 0, v[0], v[1]);
-				glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-				glClear(GL_COLOR_BUFFER_BIT);
-				ApplyScissor(v[2], v[3], v[4], v[5]);
-			}
 			float c[4];
 			ColorOf(command.m_nClearColor, c);
 			glClearColor(c[0], c[1], c[2], c[3]);
@@ -302,7 +363,7 @@ void CGLDevice::Execute(const SCommand& command) {
 void CGLDevice::ClipTo(const SPixelRect* rect) {
 	m_bClipped = rect != nullptr;
 	if (rect) m_Clip = *rect;
-	ApplyScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
+	ApplyScissor(0, 0, m_nViewWidth, m_nViewHeight);
 }
 
 // Clips to the rectangle, and to the frame reuse's while it asks for that.
@@ -312,9 +373,7 @@ void CGLDevice::ApplyScissor(int x, int y, int width, int height) {
 	glScissor(r.m_nX0, r.m_nY0, r.m_nX1 - r.m_nX0, r.m_nY1 - r.m_nY0);
 }
 
-SPixelRect CGLDevice::ViewRect() const {
-	return SPixelRect{m_nViewX, m_nViewY, m_nViewX + m_nViewWidth, m_nViewY + m_nViewHeight};
-}
+SPixelRect CGLDevice::ViewRect() const { return SPixelRect{0, 0, m_nViewWidth, m_nViewHeight}; }
 
 // The pixels of the view the bounds may cover, with a pixel to spare each
 // side; the whole view where that cannot be told.
@@ -326,11 +385,13 @@ SPixelRect CGLDevice::FrameRect(const SBounds& bounds, const CMatrix& worldViewP
 		const double p = origin + (std::clamp(static_cast<double>(value), -2.0, 2.0) + 1.0) * 0.5 * size;
 		return static_cast<int>(std::floor(p));
 	};
-	const SPixelRect r{at(ndc[0], m_nViewX, m_nViewWidth) - 1, at(ndc[1], m_nViewY, m_nViewHeight) - 1,
-	                   at(ndc[2], m_nViewX, m_nViewWidth) + 2, at(ndc[3], m_nViewY, m_nViewHeight) + 2};
+	// The frame's rows run down from the top, against the projection's y.
+	const SPixelRect r{at(ndc[0], 0, m_nViewWidth) - 1, at(-ndc[3], 0, m_nViewHeight) - 1,
+	                   at(ndc[2], 0, m_nViewWidth) + 2, at(-ndc[1], 0, m_nViewHeight) + 2};
 	return r.Within(ViewRect());
 }
 
+// What the player sees: the window's back buffer once the frame is in it.
 void CGLDevice::CaptureBackBuffer() {
 	// Right after a resize the buffer may still have either size: read only
 	// what both have, as some drivers fault reading past the buffer.
@@ -339,6 +400,7 @@ void CGLDevice::CaptureBackBuffer() {
 	const int w = std::max(1, std::min(m_nDrawableWidth, currentWidth));
 	const int h = std::max(1, std::min(m_nDrawableHeight, currentHeight));
 	std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 	glReadBuffer(GL_BACK);
 	glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
 	m_LastFrame.Resize(w, h);
@@ -351,17 +413,72 @@ void CGLDevice::CaptureBackBuffer() {
 }
 
 bool CGLDevice::Present() {
-	// Only the part drawn again goes to the window, unless the window needs all of it.
-	const bool exposed = m_pWindow->TakeExposed();
+	BeginFrame();
+	// Said once, for the mode the first frame is shown in.
+	if (m_bSayPictureMode) std::fprintf(stderr, "morrowgate: %s\n", m_PictureReason.c_str());
+	m_bSayPictureMode = false;
 	SPixelRect part;
-	const bool partial = m_Reuse.EndFrame(m_pContext->CanShowPart() && !exposed, &part);
-	if (m_bCapture) CaptureBackBuffer();
-	if (!partial) {
-		m_pContext->Swap();
-	} else if (!part.Empty()) {
-		m_pContext->ShowPart(part.m_nX0, part.m_nY0, part.m_nX1 - part.m_nX0, part.m_nY1 - part.m_nY0);
-	}
+	const bool drawnInPart = m_Reuse.EndFrame(&part);
+	// A window uncovered, resized or shown for the first time shows all of it again.
+	const bool exposed = m_pWindow->TakeExposed();
+	ShowFrame(drawnInPart && !exposed && !m_bShowWhole, part);
+	m_bShowWhole = false;
+	m_bResized = false;
+	m_bFrameBegun = false;
 	return true;
+}
+
+// Puts the frame in the window: only what the part of it drawn again reaches,
+// where the system can show a part of the back buffer and the back buffer
+// still holds the rest, else all of it with the bars.
+void CGLDevice::ShowFrame(bool inPart, const SPixelRect& part) {
+	// A viewport set on the window's framebuffer makes software drivers ask
+	// the window's size again: after a resize the buffer is then the new size.
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glViewport(0, 0, m_nDrawableWidth, m_nDrawableHeight);
+	m_Programs.Use(m_Target.GetShowProgram());
+	const bool canShowPart = m_pContext->CanShowPart();
+	if (inPart && canShowPart && m_bWindowHoldsFrame) {
+		const SPixelRect reached = WindowPartOf(part, m_nViewWidth, m_nViewHeight, m_WindowView);
+		if (!reached.Empty()) m_Target.Show(m_WindowView, reached);
+		if (m_bCapture) CaptureBackBuffer();
+		if (!reached.Empty()) {
+			m_pContext->ShowPart(reached.m_nX0, reached.m_nY0, reached.m_nX1 - reached.m_nX0,
+			                     reached.m_nY1 - reached.m_nY0);
+		}
+	} else {
+		ClearBars();
+		m_Target.Show(m_WindowView, m_WindowView);
+		if (m_bCapture) CaptureBackBuffer();
+		// A frame drawn in part is likely followed by more: showing it without
+		// a swap keeps the back buffer for them. Just after a resize only a
+		// swap is sure to show the buffer at the window's new size.
+		if (inPart && canShowPart && !m_bResized) {
+			m_pContext->ShowPart(0, 0, m_nDrawableWidth, m_nDrawableHeight);
+			m_bWindowHoldsFrame = true;
+		} else {
+			m_pContext->Swap();
+			m_bWindowHoldsFrame = false;
+		}
+	}
+	UseFrameTarget();
+}
+
+// The window outside the frame's rectangle is black.
+void CGLDevice::ClearBars() {
+	const SPixelRect& v = m_WindowView;
+	const int w = m_nDrawableWidth, h = m_nDrawableHeight;
+	const SPixelRect bars[4] = {
+	    {0, 0, v.m_nX0, h}, {v.m_nX1, 0, w, h}, {v.m_nX0, 0, v.m_nX1, v.m_nY0}, {v.m_nX0, v.m_nY1, v.m_nX1, h}};
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glEnable(GL_SCISSOR_TEST);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	for (const SPixelRect& bar : bars) {
+		if (bar.Empty()) continue;
+		glScissor(bar.m_nX0, bar.m_nY0, bar.m_nX1 - bar.m_nX0, bar.m_nY1 - bar.m_nY0);
+		glClear(GL_COLOR_BUFFER_BIT);
+	}
 }
 
 bool CGLDevice::ReadFrame(CImage* out) {
@@ -530,6 +647,7 @@ bool CGLDevice::OutsideView(const SBounds& localBounds) const {
 }
 
 void CGLDevice::DrawQuadFan(const CVertex vertices[4]) {
+	BeginFrame();
 	SBounds bounds;
 	for (int i = 0; i < 4; ++i) bounds.Add(CVector3(vertices[i].x, vertices[i].y, vertices[i].z));
 	if (OutsideView(bounds)) return;
@@ -552,6 +670,7 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 	const uint64_t first = static_cast<uint64_t>(s.m_nFaceStart) * 3;
 	const uint64_t count = static_cast<uint64_t>(s.m_nFaceCount) * 3;
 	if (count == 0 || first + count > mesh.m_Indices.size()) return;
+	BeginFrame();
 	const SMeshBuffers* buffers = Upload(mesh);
 	if (OutsideView(buffers->m_Bounds)) return;
 	// Without vertex colours the colour attribute reads white: the material
@@ -581,16 +700,17 @@ void CGLDevice::DrawSubset(const CMeshGeometry& mesh, uint32_t subset) {
 }
 
 void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vertices[4]) {
+	BeginFrame();
 	SCommand command;
 	command.m_eKind = SCommand::SCREEN;
 	command.m_nScreenTexture = TextureName(texture, nullptr);
 	std::copy(vertices, vertices + 4, command.m_Screen);
-	// Frame pixels run down from the top; the window's rows run up.
+	// In frame pixels of 640 x 480, rows down from the top as the frame's buffers run.
 	const double sx = static_cast<double>(m_nViewWidth) / kFrameWidth,
 	             sy = static_cast<double>(m_nViewHeight) / kFrameHeight;
 	double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
 	for (int i = 0; i < 4; ++i) {
-		const double x = m_nViewX + vertices[i].x * sx, y = m_nViewY + m_nViewHeight - vertices[i].y * sy;
+		const double x = vertices[i].x * sx, y = vertices[i].y * sy;
 		x0 = std::min(x0, x);
 		x1 = std::max(x1, x);
 		y0 = std::min(y0, y);

@@ -29,5 +29,10 @@ struct SGLDeviceOptions {
 	bool m_bPartialPresent = true;
 	// When set, counts the commands that a kept picture stood in for.
 	uint64_t* m_pReusedCommands = nullptr;
+	// The picture mode it starts in (CDevice::SetPictureMode changes it).
+	EPictureMode m_ePictureMode = PICTURE_AUTO;
+	// Off: the line on standard error saying which mode the first frame is
+	// shown in, and why, is left out.
+	bool m_bSayPictureMode = true;
 };
 CDevice* CreateGLDevice(CWindow* window, EDeviceError* error, const SGLDeviceOptions& options);

@@ -119,12 +119,18 @@ CGLFrameReuse::CGLFrameReuse(CGLCanvas* canvas, bool enabled, uint64_t* reusedCo
     : m_pCanvas(canvas), m_pReusedCommands(reusedCommands), m_ePhase(enabled ? FRAME_DRAWING : REUSE_OFF) {}
 
 void CGLFrameReuse::Release() {
-	for (SKeptPicture* picture : {&m_Still, &m_Final}) {
-		glDeleteFramebuffers(1, &picture->m_nFramebuffer);
-		glDeleteRenderbuffers(1, &picture->m_nColour);
-		glDeleteRenderbuffers(1, &picture->m_nDepth);
-		*picture = SKeptPicture();
-	}
+	DeleteFrameBuffers(&m_Still.m_Buffers);
+	m_Still = SKeptPicture();
+}
+
+void CGLFrameReuse::Forget() {
+	m_Still.m_bValid = false;
+	m_Still.m_Signature.Clear();
+	m_bLastInBuffers = false;
+	m_LastSignature.Clear();
+	m_Plan.Clear();
+	m_nPlanMatched = 0;
+	StartFrame();
 }
 
 void CGLFrameReuse::Submit(SCommand&& command) {
@@ -180,7 +186,7 @@ void CGLFrameReuse::KeepPictureIfDue(size_t index) {
 	KeepPicture();
 }
 
-bool CGLFrameReuse::EndFrame(bool canShowPart, SPixelRect* part) {
+bool CGLFrameReuse::EndFrame(SPixelRect* part) {
 	SPixelRect changed;
 	const bool changedLittle = m_ePhase != REUSE_OFF && ChangedRect(m_LastSignature, m_Frame, &changed);
 	const bool changedOnly = m_ePhase == FRAME_HOLDING_WHOLE && DrawHeldFrame(changedLittle, changed);
@@ -195,9 +201,8 @@ bool CGLFrameReuse::EndFrame(bool canShowPart, SPixelRect* part) {
 	}
 	if (!changedOnly) KeepPictureIfDue(m_Frame.Size());
 	m_pCanvas->FlushOpaque();
-	// Only the part drawn again goes to the window, where it can.
-	const bool partial = changedOnly && canShowPart;
-	KeepLastPicture(changedOnly, partial, changedLittle, changed);
+	// The frame's buffers keep this frame's picture for the next one.
+	m_bLastInBuffers = m_ePhase != REUSE_OFF && (changedOnly || changedLittle);
 	PlanStill();
 	std::swap(m_Frame, m_LastSignature);
 	m_Frame.Clear();
@@ -205,7 +210,7 @@ bool CGLFrameReuse::EndFrame(bool canShowPart, SPixelRect* part) {
 	m_nShown = 0;
 	StartFrame();
 	*part = changed;
-	return partial;
+	return changedOnly;
 }
 
 // The frame held whole: drawn only where it differs from the last frame's
@@ -216,8 +221,7 @@ bool CGLFrameReuse::DrawHeldFrame(bool changedLittle, const SPixelRect& changed)
 	all.swap(m_HeldAll);
 	// A frame that reaches the end of the plan is drawn whole once, to keep its picture.
 	const bool keepDue = m_Plan.Size() > 0 && m_nPlanMatched >= m_Plan.Size();
-	const bool inBack = m_eLast == LAST_IN_BACK_BUFFER || m_eLast == LAST_KEPT_AND_IN_BACK_BUFFER;
-	const bool changedOnly = !keepDue && changedLittle && (inBack || ShowPicture(m_Final, GL_COLOR_BUFFER_BIT));
+	const bool changedOnly = !keepDue && changedLittle && m_bLastInBuffers;
 	if (changedOnly) {
 		m_ePhase = FRAME_DRAWING;
 		if (!changed.Empty()) ExecuteChanged(all, changed);
@@ -241,30 +245,13 @@ void CGLFrameReuse::ExecuteChanged(const std::vector<SCommand>& commands, const 
 	const bool begins = m_Still.m_bValid && kept > 0 && kept <= commands.size() &&
 	                    (kept == commands.size() || commands[kept].Flushes()) &&
 	                    m_Frame.BeginsWith(m_Still.m_Signature);
-	if (begins && ShowPicture(m_Still, m_Still.m_nCopyMask, &rect)) {
+	if (begins && ShowPicture(m_Still, &rect)) {
 		first = kept;
 		m_nShown = kept;
 	}
 	for (size_t k = first; k < commands.size(); ++k) m_pCanvas->Execute(commands[k]);
 	m_pCanvas->FlushOpaque();
 	m_pCanvas->ClipTo(nullptr);
-}
-
-// The final picture is kept while frames change in a small part of it: a
-// swap leaves the back buffer's content undefined.
-void CGLFrameReuse::KeepLastPicture(bool changedOnly, bool partial, bool changedLittle, const SPixelRect& changed) {
-	const bool kept = m_eLast == LAST_KEPT || m_eLast == LAST_KEPT_AND_IN_BACK_BUFFER;
-	if (partial) {
-		// Not swapped: the back buffer holds the whole frame, and the kept
-		// picture is this frame's where nothing changed.
-		m_eLast = kept && changed.Empty() ? LAST_KEPT_AND_IN_BACK_BUFFER : LAST_IN_BACK_BUFFER;
-	} else if (changedOnly) {
-		const bool ok = (changed.Empty() && kept) || CopyToPicture(&m_Final, false, kept ? &changed : nullptr);
-		m_eLast = ok ? LAST_KEPT : LAST_LOST;
-	} else {
-		m_eLast = changedLittle && CopyToPicture(&m_Final, false, nullptr) ? LAST_KEPT : LAST_LOST;
-	}
-	if (m_eLast == LAST_LOST || m_eLast == LAST_IN_BACK_BUFFER) m_Final.m_bValid = false;
 }
 
 // At the end of a frame: the first commands that every recent frame shared
@@ -290,103 +277,34 @@ void CGLFrameReuse::PlanStill() {
 
 void CGLFrameReuse::StartFrame() {
 	if (m_ePhase == REUSE_OFF) return;
-	if (m_eLast != LAST_LOST) {
+	if (m_bLastInBuffers) {
 		m_ePhase = FRAME_HOLDING_WHOLE;
 	} else {
 		m_ePhase = m_Still.m_bValid ? FRAME_HOLDING_KEPT : FRAME_DRAWING;
 	}
 }
 
-// A framebuffer whose buffers copy to and from the window's unchanged; false
-// where the window's buffers are of a kind it cannot match.
-bool CGLFrameReuse::MakeTarget(SKeptPicture* picture) {
-	DrainErrors();
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-	GLint samples = 0;
-	glGetIntegerv(GL_SAMPLES, &samples);
-	GLint colourBits = 0, depthType = GL_NONE, depthBits = 0, depthKind = 0, stencilType = GL_NONE, stencilBits = 0;
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE,
-	                                      &colourBits);
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
-	if (depthType != GL_NONE) {
-		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
-		                                      &depthBits);
-		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-		                                      &depthKind);
-	}
-	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-	                                      &stencilType);
-	if (stencilType != GL_NONE) {
-		glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-		                                      &stencilBits);
-	}
-	if (glGetError() != GL_NO_ERROR || samples > 0 || colourBits <= 0 || colourBits > 8) return false;
-	const bool floatDepth = depthKind == GL_FLOAT;
-	GLenum depthFormat = 0;
-	if (depthBits == 0 && stencilBits == 0) depthFormat = 0;
-	else if (depthBits == 24 && stencilBits == 8) depthFormat = GL_DEPTH24_STENCIL8;
-	else if (depthBits == 24 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT24;
-	else if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
-	else if (depthBits == 32 && !floatDepth && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32;
-	else if (depthBits == 32 && floatDepth && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32F;
-	else if (depthBits == 32 && floatDepth && stencilBits == 8) depthFormat = GL_DEPTH32F_STENCIL8;
-	else return false;
-	picture->m_nDepthFormat = depthFormat;
-	picture->m_nCopyMask = GL_COLOR_BUFFER_BIT;
-	if (depthBits) picture->m_nCopyMask |= GL_DEPTH_BUFFER_BIT;
-	if (stencilBits) picture->m_nCopyMask |= GL_STENCIL_BUFFER_BIT;
-	glGenFramebuffers(1, &picture->m_nFramebuffer);
-	glGenRenderbuffers(1, &picture->m_nColour);
-	if (depthFormat) glGenRenderbuffers(1, &picture->m_nDepth);
-	return true;
-}
-
-// Copies the window's colour so far, and its depth if asked, into the
-// picture (all of it, or the rectangle); false when that cannot be done,
-// which stops all keeping.
-bool CGLFrameReuse::CopyToPicture(SKeptPicture* picture, bool withDepth, const SPixelRect* rect) {
+// Copies the colour and depth of the frame's buffers so far into the
+// picture; false when that cannot be done, which stops all keeping.
+bool CGLFrameReuse::CopyToPicture(SKeptPicture* picture) {
 	picture->m_bValid = false;
-	if (!picture->m_nFramebuffer && !MakeTarget(picture)) {
+	const SFrameBuffers& frame = m_pCanvas->GetFrameBuffers();
+	if ((picture->m_Buffers.m_nWidth != frame.m_nWidth || picture->m_Buffers.m_nHeight != frame.m_nHeight ||
+	     !picture->m_Buffers.m_nFramebuffer) &&
+	    !MakeFrameBuffers(m_pCanvas->GetDialect(), frame.m_nWidth, frame.m_nHeight, &picture->m_Buffers)) {
+		// Never again on this device: every frame is drawn in full.
 		m_ePhase = REUSE_OFF;
 		return false;
 	}
-	int w = 0, h = 0;
-	m_pCanvas->GetDrawableSize(&w, &h);
-	glBindFramebuffer(GL_FRAMEBUFFER, picture->m_nFramebuffer);
-	if (w != picture->m_nWidth || h != picture->m_nHeight) {
-		if (rect) {
-			glBindFramebuffer(GL_FRAMEBUFFER, 0);
-			return false;
-		}
-		glBindRenderbuffer(GL_RENDERBUFFER, picture->m_nColour);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture->m_nColour);
-		if (picture->m_nDepthFormat) {
-			glBindRenderbuffer(GL_RENDERBUFFER, picture->m_nDepth);
-			glRenderbufferStorage(GL_RENDERBUFFER, picture->m_nDepthFormat, w, h);
-			const bool stencil = (picture->m_nCopyMask & GL_STENCIL_BUFFER_BIT) != 0;
-			glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-			                          GL_RENDERBUFFER, picture->m_nDepth);
-		}
-		glBindRenderbuffer(GL_RENDERBUFFER, 0);
-		picture->m_nWidth = w;
-		picture->m_nHeight = h;
-	}
-	bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-	if (ok) {
-		DrainErrors();
-		const SPixelRect r = rect ? *rect : SPixelRect{0, 0, w, h};
-		glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->m_nFramebuffer);
-		glDisable(GL_SCISSOR_TEST);
-		const GLbitfield mask = withDepth ? picture->m_nCopyMask : static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
-		glBlitFramebuffer(r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, mask, GL_NEAREST);
-		glEnable(GL_SCISSOR_TEST);
-		ok = glGetError() == GL_NO_ERROR;
-	}
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-	if (!ok) {
-		// Never again on this device: every frame is drawn in full.
+	DrainErrors();
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.m_nFramebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->m_Buffers.m_nFramebuffer);
+	glDisable(GL_SCISSOR_TEST);
+	glBlitFramebuffer(0, 0, frame.m_nWidth, frame.m_nHeight, 0, 0, frame.m_nWidth, frame.m_nHeight,
+	                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+	glEnable(GL_SCISSOR_TEST);
+	glBindFramebuffer(GL_FRAMEBUFFER, frame.m_nFramebuffer);
+	if (glGetError() != GL_NO_ERROR) {
 		m_ePhase = REUSE_OFF;
 		return false;
 	}
@@ -394,31 +312,32 @@ bool CGLFrameReuse::CopyToPicture(SKeptPicture* picture, bool withDepth, const S
 	return true;
 }
 
-// Copies the window's picture so far into the kept picture, for the plan's commands.
+// Copies the frame's picture so far into the kept picture, for the plan's commands.
 void CGLFrameReuse::KeepPicture() {
-	if (!CopyToPicture(&m_Still, true, nullptr)) return;
+	if (!CopyToPicture(&m_Still)) return;
 	m_Still.m_Signature = std::move(m_Plan);
 	m_Plan.Clear();
 }
 
-// Puts the picture's buffers of the mask in the window, all of them or the rectangle.
-bool CGLFrameReuse::ShowPicture(const SKeptPicture& picture, GLbitfield mask, const SPixelRect* rect) {
-	int w = 0, h = 0;
-	m_pCanvas->GetDrawableSize(&w, &h);
-	if (!picture.m_bValid || picture.m_nWidth != w || picture.m_nHeight != h) return false;
-	const SPixelRect r = rect ? *rect : SPixelRect{0, 0, picture.m_nWidth, picture.m_nHeight};
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.m_nFramebuffer);
-	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+// Puts the picture's colour and depth in the frame's buffers, all of them or the rectangle.
+bool CGLFrameReuse::ShowPicture(const SKeptPicture& picture, const SPixelRect* rect) {
+	const SFrameBuffers& frame = m_pCanvas->GetFrameBuffers();
+	const SFrameBuffers& kept = picture.m_Buffers;
+	if (!picture.m_bValid || kept.m_nWidth != frame.m_nWidth || kept.m_nHeight != frame.m_nHeight) return false;
+	const SPixelRect r = rect ? *rect : SPixelRect{0, 0, kept.m_nWidth, kept.m_nHeight};
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.m_nFramebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.m_nFramebuffer);
 	glDisable(GL_SCISSOR_TEST);
-	glBlitFramebuffer(r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, mask, GL_NEAREST);
+	glBlitFramebuffer(r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1, r.m_nX0, r.m_nY0, r.m_nX1, r.m_nY1,
+	                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 	glEnable(GL_SCISSOR_TEST);
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glBindFramebuffer(GL_FRAMEBUFFER, frame.m_nFramebuffer);
 	return true;
 }
 
-// Puts the kept picture in the window in place of its commands.
+// Puts the kept picture in the frame's buffers in place of its commands.
 bool CGLFrameReuse::ShowStill() {
-	if (!ShowPicture(m_Still, m_Still.m_nCopyMask)) return false;
+	if (!ShowPicture(m_Still)) return false;
 	m_nShown = m_Still.m_Signature.Size();
 	if (m_pReusedCommands) *m_pReusedCommands += m_nShown;
 	return true;

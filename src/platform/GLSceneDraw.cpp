@@ -67,7 +67,8 @@ int FillSceneConstants(const SSceneProgram& program, const SSceneDraw& draw, flo
 	return layout.Vec4s();
 }
 
-void ApplyRenderStates(const SSceneDraw& draw) {
+// turnedOver: the clip space was turned over in the shader, which turns the winding too.
+void ApplyRenderStates(const SSceneDraw& draw, bool turnedOver) {
 	if (draw.m_nDepthTest) {
 		glEnable(GL_DEPTH_TEST);
 	} else {
@@ -84,15 +85,17 @@ void ApplyRenderStates(const SSceneDraw& draw) {
 	}
 	// OpenGL judges the winding in window coordinates, which run up the screen
 	// as ours do: counter-clockwise there is counter-clockwise to the player.
+	// Clip control's upper-left origin keeps that judgement.
+	const GLenum cw = turnedOver ? GL_CCW : GL_CW, ccw = turnedOver ? GL_CW : GL_CCW;
 	switch (draw.m_nCull) {
 		case CULL_CCW:
 			glEnable(GL_CULL_FACE);
-			glFrontFace(GL_CW);
+			glFrontFace(cw);
 			glCullFace(GL_BACK);
 			break;
 		case CULL_CW:
 			glEnable(GL_CULL_FACE);
-			glFrontFace(GL_CCW);
+			glFrontFace(ccw);
 			glCullFace(GL_BACK);
 			break;
 		default:
@@ -134,10 +137,10 @@ bool AnyAmbient(const SDrawLights& lights, const CMaterial& material) {
 	return false;
 }
 
-void CGLScenePrograms::Init(EShaderDialect dialect, int maxVaryingFloats, bool depthRemap) {
+void CGLScenePrograms::Init(EShaderDialect dialect, int maxVaryingFloats, bool remapClip) {
 	m_eDialect = dialect;
 	m_nMaxVaryingFloats = maxVaryingFloats;
-	m_bDepthRemap = depthRemap;
+	m_bRemapClip = remapClip;
 }
 
 void CGLScenePrograms::Release() {
@@ -167,7 +170,7 @@ SSceneProgram* CGLScenePrograms::Get(uint32_t key) {
 	u.m_nTexTransform = glGetUniformLocation(p, "uTexTransform");
 	u.m_nTexRowU = glGetUniformLocation(p, "uTexRowU");
 	u.m_nTexRowV = glGetUniformLocation(p, "uTexRowV");
-	u.m_nDepthRemap = glGetUniformLocation(p, "uDepthRemap");
+	u.m_nRemapClip = glGetUniformLocation(p, "uRemapClip");
 	u.m_nConst = glGetUniformLocation(p, "uConst");
 	Use(p);
 	glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
@@ -183,7 +186,7 @@ void CGLScenePrograms::Use(GLuint program) {
 void CGLScenePrograms::Apply(const SSceneDraw& draw) {
 	SSceneProgram* program = draw.m_pProgram;
 	Use(program->m_nProgram);
-	ApplyRenderStates(draw);
+	ApplyRenderStates(draw, m_bRemapClip);
 
 	const SSceneUniforms& u = program->m_Uniforms;
 	const CMatrix& world = draw.m_matWorld;
@@ -195,7 +198,7 @@ void CGLScenePrograms::Apply(const SSceneDraw& draw) {
 	if (!program->m_bCameraSet || view != program->m_matView || proj != program->m_matProj) {
 		glUniformMatrix4fv(u.m_nView, 1, GL_FALSE, &view._11);
 		glUniformMatrix4fv(u.m_nProj, 1, GL_FALSE, &proj._11);
-		glUniform1i(u.m_nDepthRemap, m_bDepthRemap ? 1 : 0);
+		glUniform1i(u.m_nRemapClip, m_bRemapClip ? 1 : 0);
 		program->m_matView = view;
 		program->m_matProj = proj;
 		program->m_bCameraSet = true;

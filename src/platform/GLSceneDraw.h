@@ -29,7 +29,7 @@ bool AnyAmbient(const SDrawLights& lights, const CMaterial& material);
 
 struct SSceneUniforms {
 	GLint m_nWorld = -1, m_nView = -1, m_nProj = -1, m_nNormalMatrix = -1;
-	GLint m_nTexTransform = -1, m_nTexRowU = -1, m_nTexRowV = -1, m_nDepthRemap = -1;
+	GLint m_nTexTransform = -1, m_nTexRowU = -1, m_nTexRowV = -1, m_nRemapClip = -1;
 	GLint m_nConst = -1;
 };
 
@@ -68,9 +68,10 @@ struct SSceneDraw {
 // deleted by Release, while the context is current.
 class CGLScenePrograms {
 public:
-	// depthRemap: clip depth is remapped in the vertex shader, as where the
+	// remapClip: clip space is remapped in the vertex shader as clip control
+	// would remap it (depth from 0..1, the picture stored top row first), as where the
 	// driver cannot be told that it runs from 0 to 1.
-	void Init(EShaderDialect dialect, int maxVaryingFloats, bool depthRemap);
+	void Init(EShaderDialect dialect, int maxVaryingFloats, bool remapClip);
 	void Release();
 
 	// The program made for the key; null when none builds for it.
@@ -82,7 +83,7 @@ public:
 private:
 	EShaderDialect m_eDialect = SHADER_DESKTOP;
 	int m_nMaxVaryingFloats = 64;
-	bool m_bDepthRemap = false;
+	bool m_bRemapClip = false;
 	std::unordered_map<uint32_t, SSceneProgram> m_Programs;
 	GLuint m_nCurrent = 0;
 };

@@ -20,7 +20,7 @@ uniform mat3 uNormalMatrix;
 uniform bool uTexTransform;
 uniform vec3 uTexRowU;
 uniform vec3 uTexRowV;
-uniform bool uDepthRemap;
+uniform bool uRemapClip;
 #if FLAT_CONSTANTS
 uniform vec4 uConst[CONSTANTS];
 flat out vec4 vConst[CONSTANTS];
@@ -37,7 +37,9 @@ void main() {
 	vUV = uTexTransform ? vec2(dot(uv1, uTexRowU), dot(uv1, uTexRowV)) : aUV;
 	vColor = aColor.bgra;  // the bytes of an ARGB word, lowest first
 	vec4 clip = uProj * (uView * world);
-	if (uDepthRemap) clip.z = 2.0 * clip.z - clip.w;
+	// Without clip control: depth from 0..1 onto -1..1, and the picture
+	// turned over so that its top row is stored first.
+	if (uRemapClip) clip = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);
 	gl_Position = clip;
 #if FLAT_CONSTANTS
 	vConst = uConst;
@@ -140,12 +142,14 @@ void main() {
 const char* const kScreenVertexShader = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
+uniform bool uRemapClip;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
 	vUV = aUV;
 	vColor = aColor.bgra;  // the bytes of an ARGB word, lowest first
-	gl_Position = vec4(aPos.x / 320.0 - 1.0, 1.0 - aPos.y / 240.0, 0.0, 1.0);
+	float y = 1.0 - aPos.y / 240.0;
+	gl_Position = vec4(aPos.x / 320.0 - 1.0, uRemapClip ? -y : y, 0.0, 1.0);
 }
 )";
 

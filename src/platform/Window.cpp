@@ -91,12 +91,15 @@ int KeyFromMouseButton(int button) {
 }
 
 // The visual is chosen when the window is made, so the framebuffer the
-// device needs is asked for here.
+// device needs is asked for here. The device draws into buffers of its own
+// and only shows the frame in the window's: no depth buffer (Mesa's software
+// rasteriser then scales and copies into it on its fast path).
 void RequestFramebuffer() {
 	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
 	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
 	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 

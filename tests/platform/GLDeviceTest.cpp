@@ -12,6 +12,7 @@
 
 #include "base/Math.h"
 #include "platform/GLDevice.h"
+#include "platform/GLFrameTarget.h"
 #include "platform/Window.h"
 
 // These draw through OpenGL into a real window: they run under an X server
@@ -39,6 +40,14 @@ std::ostream& operator<<(std::ostream& os, const SRgb& c) {
 	return ::testing::AssertionFailure() << "pixel " << actual << ", expected " << expected;
 }
 
+// The largest difference of any channel of any pixel; 256 when the sizes differ.
+int LargestDifference(const CImage& a, const CImage& b) {
+	if (a.m_nWidth != b.m_nWidth || a.m_nHeight != b.m_nHeight) return 256;
+	int largest = 0;
+	for (size_t i = 0; i < a.m_Pixels.size(); ++i) largest = std::max(largest, std::abs(a.m_Pixels[i] - b.m_Pixels[i]));
+	return largest;
+}
+
 CWindow* g_pWindow = nullptr;
 
 class CGLDeviceTest : public ::testing::TestWithParam<bool> {
@@ -58,15 +67,27 @@ protected:
 	void SetUp() override {
 		if (!g_pWindow) GTEST_SKIP() << "no display";
 		SetDrawableSize(640, 480);
+		MakeDevice(Options());
+		ASSERT_NE(m_pDevice, nullptr);
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+	}
+
+	SGLDeviceOptions Options() const {
 		SGLDeviceOptions options;
 		options.m_bAllowClipControl = GetParam();
+		options.m_bSayPictureMode = false;
+		return options;
+	}
+
+	// A device in place of the test's own, with the frame projection and capture on.
+	void MakeDevice(const SGLDeviceOptions& options) {
+		m_pDevice.reset();
 		EDeviceError error = DEVICE_OK;
 		m_pDevice.reset(CreateGLDevice(g_pWindow, &error, options));
 		ASSERT_NE(m_pDevice, nullptr) << "device error " << error;
 		ASSERT_EQ(error, DEVICE_OK);
 		m_pDevice->SetTransform(TS_PROJECTION, MatrixPerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1.0f, 1000.0f));
 		m_pDevice->SetFrameCapture(true);
-		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
 	}
 
 	void TearDown() override { m_pDevice.reset(); }
@@ -592,41 +613,88 @@ TEST_P(CGLDeviceTest, ScreenQuadsDrawInFramePixelsOverTheSceneWithoutTouchingIt)
 	EXPECT_TRUE(Near(Pixel(320 + 80, 240), {255, 0, 0}, 0));
 }
 
+// In either picture mode: drawn sharp at the window's own resolution, or at
+// 640 x 480 and scaled, where edges blend over a window pixel or two.
 TEST_P(CGLDeviceTest, WideDrawableIsLetterboxedIn4By3) {
 	SetDrawableSize(1280, 720);
-	m_pDevice->SetRenderState(RS_LIGHTING, 0);
-	m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f);
-	DrawSquare(10.0f, 0xFF00FF00);
-	CScreenVertex whole[4] = {
-	    {0, 0, 0, 0, 0xFFFF0000}, {320, 0, 1, 0, 0xFFFF0000}, {320, 240, 1, 1, 0xFFFF0000}, {0, 240, 0, 1, 0xFFFF0000}};
-	m_pDevice->DrawScreenQuad(nullptr, whole);
-	const CImage& frame = Frame();
+	for (EPictureMode mode : {PICTURE_SHARP, PICTURE_FAST}) {
+		SCOPED_TRACE(mode == PICTURE_SHARP ? "sharp" : "fast");
+		// Off the edges by this much, the scaled frame is what the sharp one is.
+		const int edge = mode == PICTURE_SHARP ? 0 : 3;
+		m_pDevice->SetPictureMode(mode);
+		m_pDevice->SetRenderState(RS_LIGHTING, 0);
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f);
+		DrawSquare(10.0f, 0xFF00FF00);
+		CScreenVertex whole[4] = {{0, 0, 0, 0, 0xFFFF0000},
+		                          {320, 0, 1, 0, 0xFFFF0000},
+		                          {320, 240, 1, 1, 0xFFFF0000},
+		                          {0, 240, 0, 1, 0xFFFF0000}};
+		m_pDevice->DrawScreenQuad(nullptr, whole);
+		const CImage& frame = Frame();
+		ASSERT_EQ(frame.m_nWidth, 1280);
+		ASSERT_EQ(frame.m_nHeight, 720);
+		EXPECT_EQ(m_pDevice->GetPictureMode(), mode);
+		// The frame is 960x720 from x 160: bars to each side, black.
+		EXPECT_TRUE(Near(Pixel(80, 600), {0, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(1200, 100), {0, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(157, 2), {0, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(1122, 2), {0, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(160 + edge, 600), {0, 0, 255}, 0));
+		EXPECT_TRUE(Near(Pixel(1119 - edge, 600), {0, 0, 255}, 0));
+		// The square keeps its shape: as tall as it is wide, around the centre.
+		EXPECT_TRUE(Near(Pixel(640 + 4, 360 + 4), {0, 255, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(640 + 80 - edge, 360), {0, 255, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(640 + 92, 360), {0, 0, 255}, 0));
+		EXPECT_TRUE(Near(Pixel(640, 360 + 80 - edge), {0, 255, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(640, 360 + 92), {0, 0, 255}, 0));
+		// The 2D quad fills the frame's top-left quarter: x 160..640, y 0..360.
+		EXPECT_TRUE(Near(Pixel(160 + edge, 0), {255, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(639 - edge, 359 - edge), {255, 0, 0}, 0));
+		EXPECT_TRUE(Near(Pixel(640 + edge, 200), {0, 0, 255}, 0));
+	}
 	SetDrawableSize(640, 480);
-	ASSERT_EQ(frame.m_nWidth, 1280);
-	ASSERT_EQ(frame.m_nHeight, 720);
-	// The frame is 960x720 from x 160: bars to each side, black.
-	EXPECT_TRUE(Near(Pixel(80, 600), {0, 0, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(1200, 100), {0, 0, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(162, 600), {0, 0, 255}, 0));
-	EXPECT_TRUE(Near(Pixel(1117, 600), {0, 0, 255}, 0));
-	// The square keeps its shape: as tall as it is wide, around the centre.
-	EXPECT_TRUE(Near(Centre(), {0, 255, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(640 + 80, 360), {0, 255, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(640 + 92, 360), {0, 0, 255}, 0));
-	EXPECT_TRUE(Near(Pixel(640, 360 + 80), {0, 255, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(640, 360 + 92), {0, 0, 255}, 0));
-	// The 2D quad fills the frame's top-left quarter: x 160..640, y 0..360.
-	EXPECT_TRUE(Near(Pixel(162, 2), {255, 0, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(637, 357), {255, 0, 0}, 0));
-	EXPECT_TRUE(Near(Pixel(643, 200), {0, 0, 255}, 0));
-	EXPECT_TRUE(Near(Pixel(157, 2), {0, 0, 0}, 0));
+}
+
+// Where the window holds two pixels for each of the frame's, a 2D quad from
+// frame x 100 to 200 has sharp edges drawn at the window's resolution, and
+// edges that blend drawn at 640 x 480 and scaled. The mode changes at run
+// time, from the next frame on; under auto the device's own choice (the
+// table of PictureModeTest) is what its frames show.
+TEST_P(CGLDeviceTest, PictureModeDecidesTheResolutionFramesAreDrawnAt) {
+	SetDrawableSize(1280, 960);
+	auto draw = [this] {
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+		CScreenVertex band[4] = {{100, 0, 0, 0, 0xFFFFFFFF},
+		                         {200, 0, 1, 0, 0xFFFFFFFF},
+		                         {200, 480, 1, 1, 0xFFFFFFFF},
+		                         {100, 480, 0, 1, 0xFFFFFFFF}};
+		m_pDevice->DrawScreenQuad(nullptr, band);
+		Frame();
+	};
+	for (EPictureMode asked : {PICTURE_SHARP, PICTURE_FAST, PICTURE_SHARP, PICTURE_AUTO}) {
+		m_pDevice->SetPictureMode(asked);
+		draw();
+		const EPictureMode used = m_pDevice->GetPictureMode();
+		if (asked != PICTURE_AUTO) EXPECT_EQ(used, asked);
+		// Window x 199 is just left of the band's edge, 200 just in it.
+		const int outside = Pixel(199, 480).r, inside = Pixel(200, 480).r;
+		if (used == PICTURE_SHARP) {
+			EXPECT_EQ(outside, 0) << "asked " << asked;
+			EXPECT_EQ(inside, 255) << "asked " << asked;
+		} else {
+			EXPECT_EQ(used, PICTURE_FAST);
+			EXPECT_GT(outside, 0) << "asked " << asked;
+			EXPECT_LT(inside, 255) << "asked " << asked;
+		}
+		EXPECT_EQ(Pixel(300, 480).r, 255);
+		EXPECT_EQ(Pixel(500, 480).r, 0);
+	}
+	SetDrawableSize(640, 480);
 }
 
 TEST_P(CGLDeviceTest, ReadFrameGivesTheLastCapturedFrame) {
-	m_pDevice.reset();
-	EDeviceError error = DEVICE_OK;
-	m_pDevice.reset(CreateGLDevice(g_pWindow, &error));
-	ASSERT_NE(m_pDevice, nullptr);
+	MakeDevice(Options());
+	m_pDevice->SetFrameCapture(false);
 	CImage frame;
 	EXPECT_FALSE(m_pDevice->ReadFrame(&frame));
 	m_pDevice->Clear(CLEAR_TARGET, 0xFF102030, 1.0f);
@@ -897,31 +965,42 @@ TEST_P(CGLDeviceTest, FramesBeginningAsTheLastOnesShowWhatDrawingThemInFullShows
 		bool m_bReuse, m_bPartial;
 	};
 	const SWay ways[] = {{"in full", false, false}, {"swapping", true, false}, {"in part", true, true}};
-	for (const SCase& c : cases) {
-		std::vector<CImage> frames[3];
-		for (int way = 0; way < 3; ++way) {
-			uint64_t kept = 0;
-			m_pDevice.reset();
-			SGLDeviceOptions options;
-			options.m_bAllowClipControl = GetParam();
-			options.m_bReuseStillPictures = ways[way].m_bReuse;
-			options.m_bPartialPresent = ways[way].m_bPartial;
-			options.m_pReusedCommands = &kept;
-			EDeviceError error = DEVICE_OK;
-			m_pDevice.reset(CreateGLDevice(g_pWindow, &error, options));
-			ASSERT_NE(m_pDevice, nullptr);
-			m_pDevice->SetTransform(TS_PROJECTION, MatrixPerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1.0f, 1000.0f));
-			m_pDevice->SetFrameCapture(true);
-			for (int f = 0; f < kFrames; ++f) {
-				c.m_Draw(*m_pDevice, f);
-				frames[way].push_back(Frame());
-			}
-			EXPECT_EQ(kept > 0, ways[way].m_bReuse && c.m_bKeeps) << c.m_pName << ", " << ways[way].m_pName;
-			if (way == 0) continue;
-			for (int f = 0; f < kFrames; ++f) {
-				EXPECT_TRUE(frames[0][f].m_Pixels == frames[way][f].m_Pixels)
-				    << c.m_pName << ", " << ways[way].m_pName << ", frame " << f;
+	// The window as large as the frame, and twice as large, the frame drawn
+	// there (a copy) or at its own size (scaled, where a part scaled alone may
+	// round apart from the whole by a step).
+	struct SWindow {
+		int m_nWidth, m_nHeight;
+		EPictureMode m_eMode;
+		int m_nTolerance;
+	};
+	const SWindow windows[] = {{640, 480, PICTURE_FAST, 0}, {960, 720, PICTURE_SHARP, 0}, {960, 720, PICTURE_FAST, 1}};
+	for (const SWindow& window : windows) {
+		SetDrawableSize(window.m_nWidth, window.m_nHeight);
+		for (const SCase& c : cases) {
+			std::vector<CImage> frames[3];
+			for (int way = 0; way < 3; ++way) {
+				uint64_t kept = 0;
+				SGLDeviceOptions options = Options();
+				options.m_bReuseStillPictures = ways[way].m_bReuse;
+				options.m_bPartialPresent = ways[way].m_bPartial;
+				options.m_pReusedCommands = &kept;
+				options.m_ePictureMode = window.m_eMode;
+				MakeDevice(options);
+				for (int f = 0; f < kFrames; ++f) {
+					c.m_Draw(*m_pDevice, f);
+					frames[way].push_back(Frame());
+				}
+				const std::string where = std::string(c.m_pName) + ", " + ways[way].m_pName + ", " +
+				                          std::to_string(window.m_nWidth) + " x " + std::to_string(window.m_nHeight) +
+				                          (window.m_eMode == PICTURE_FAST ? " fast" : " sharp");
+				EXPECT_EQ(kept > 0, ways[way].m_bReuse && c.m_bKeeps) << where;
+				if (way == 0) continue;
+				for (int f = 0; f < kFrames; ++f) {
+					EXPECT_LE(LargestDifference(frames[0][f], frames[way][f]), window.m_nTolerance)
+					    << where << ", frame " << f;
+				}
 			}
 		}
 	}
+	SetDrawableSize(640, 480);
 }
