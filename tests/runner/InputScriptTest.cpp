@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Device.h"
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "runner/InputScript.h"
@@ -67,6 +68,12 @@ std::vector<std::string> Describe(const CInputScript& script) {
 				line += (c.m_nAction == SCRIPT_PAD_STICK ? "stick" : "trigger") + std::string(values);
 				break;
 			}
+			case SCRIPT_PICTURE:
+				line += "picture " + std::to_string(c.m_nMode);
+				break;
+			case SCRIPT_FULLSCREEN:
+				line += "fullscreen " + std::to_string(c.m_nMode);
+				break;
 		}
 		lines.push_back(line);
 	}
@@ -180,6 +187,11 @@ TEST(InputScriptTest, MistakesNameTheirLine) {
 	    {"at 30 down W\nat 29 up W\n", "line 2: frame 29 comes after frame 30 of line 1"},
 	    {"at 30 down W\n# a note\nat 40 up W\nat 35 shot a.png\nat 50 end\n", "line 4:"},
 	    {"at 20 end\nat 10 down W\n", "line 2:"},
+	    {"at 4 picture\n", "line 1:"},
+	    {"at 4 picture blurry\n", "line 1:"},
+	    {"at 4 picture fast sharp\n", "line 1:"},
+	    {"at 4 fullscreen\n", "line 1:"},
+	    {"at 4 fullscreen yes\n", "line 1:"},
 	};
 	for (const auto& [text, prefix] : cases) {
 		SCOPED_TRACE(text);
@@ -231,6 +243,27 @@ TEST(InputScriptTest, ReadsAGamepadAndWritesItBack) {
 		ASSERT_NE(ScriptPadButtonName(button), nullptr) << button;
 		EXPECT_EQ(ScriptPadButtonFromName(ScriptPadButtonName(button)), button);
 	}
+}
+
+// What the options screen changes while the game runs: the picture mode and full screen.
+TEST(InputScriptTest, ReadsOptionChangesAndWritesThemBack) {
+	const std::string text =
+	    "at 0 picture fast\n"
+	    "at 30 fullscreen on\n"
+	    "at 60 picture sharp\n"
+	    "at 90 picture auto\n"
+	    "at 120 fullscreen off\n";
+	CInputScript script;
+	std::string error;
+	ASSERT_TRUE(script.Parse(text, &error)) << error;
+	const std::vector<std::string> expected = {
+	    "0 picture " + std::to_string(PICTURE_FAST),  "30 fullscreen 1",  "60 picture " + std::to_string(PICTURE_SHARP),
+	    "90 picture " + std::to_string(PICTURE_AUTO), "120 fullscreen 0",
+	};
+	EXPECT_EQ(Describe(script), expected);
+	CInputScript again;
+	ASSERT_TRUE(again.Parse(script.ToText(), &error)) << error << "\n" << script.ToText();
+	EXPECT_EQ(Describe(again), expected);
 }
 
 TEST(InputScriptTest, OutputPathsAreResolvedAgainstTheStartingDirectory) {

@@ -10,6 +10,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "platform/KeyNames.h"
+#include "platform/PictureMode.h"
 
 namespace {
 
@@ -113,6 +114,10 @@ const char* ActionName(EScriptAction action) {
 			return "stick";
 		case SCRIPT_PAD_TRIGGER:
 			return "trigger";
+		case SCRIPT_PICTURE:
+			return "picture";
+		case SCRIPT_FULLSCREEN:
+			return "fullscreen";
 	}
 	return "";
 }
@@ -213,6 +218,21 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 	if (action == "random" || action == "scene") {
 		command->m_nAction = action == "random" ? SCRIPT_RANDOM : SCRIPT_SCENE;
 		if (!args.empty()) return *reason = "\"" + action + "\" takes nothing", false;
+		return true;
+	}
+	if (action == "picture") {
+		command->m_nAction = SCRIPT_PICTURE;
+		EPictureMode mode = PICTURE_AUTO;
+		if (args.size() != 1 || !PictureModeFromName(args[0], &mode))
+			return *reason = "\"picture\" takes auto, fast or sharp", false;
+		command->m_nMode = static_cast<int>(mode);
+		return true;
+	}
+	if (action == "fullscreen") {
+		command->m_nAction = SCRIPT_FULLSCREEN;
+		if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+			return *reason = "\"fullscreen\" takes on or off", false;
+		command->m_nMode = args[0] == "on" ? 1 : 0;
 		return true;
 	}
 	if (action == "end") {
@@ -405,6 +425,12 @@ std::string CInputScript::ToText() const {
 				break;
 			case SCRIPT_PAD_TRIGGER:
 				out << (command.m_nSide == PAD_SIDE_LEFT ? " left " : " right ") << command.m_fX;
+				break;
+			case SCRIPT_PICTURE:
+				out << " " << PictureModeName(static_cast<EPictureMode>(command.m_nMode));
+				break;
+			case SCRIPT_FULLSCREEN:
+				out << (command.m_nMode ? " on" : " off");
 				break;
 		}
 		out << "\n";

@@ -23,6 +23,8 @@
 //   at 300 expect GameClear  the run fails unless the game has printed these words by the end of frame 300
 //   at 300 copy moved.txt Data/Stage1.txt  before frame 300 the file (from where the runner was started)
 //                        takes the place of a file of the content root, as a designer saving it would
+//   at 0 picture fast    the picture mode from frame 0 on (auto, fast, sharp), as the options would set it
+//   at 90 fullscreen on  the window enters desktop full screen before frame 90 (off: leaves it)
 //   at 200 end           the run ends after frame 200
 //
 // and a gamepad (a virtual one, plugged in and pulled out by the script):
@@ -57,6 +59,8 @@ enum EScriptAction {
 	SCRIPT_PAD_UP,
 	SCRIPT_PAD_STICK,
 	SCRIPT_PAD_TRIGGER,
+	SCRIPT_PICTURE,
+	SCRIPT_FULLSCREEN,
 };
 
 // Which stick or trigger a pad command moves.
@@ -71,6 +75,8 @@ struct CScriptCommand {
 	int m_nKey = 0;
 	int m_nDx = 0;
 	int m_nDy = 0;
+	// Picture: the mode (EPictureMode); full screen: 1 on, 0 off.
+	int m_nMode = 0;
 	// Pad commands: the button, the side, and the stick's or trigger's position.
 	int m_nButton = 0;
 	EPadSide m_nSide = PAD_SIDE_LEFT;

@@ -452,6 +452,12 @@ int CScriptPlay::PlayFrame() {
 			m_Input.m_nCursorDy += command->m_nDy;
 		}
 	}
+	// What the options screen would change, before the frame is updated and drawn.
+	for (const CScriptCommand* command : commands) {
+		if (command->m_nAction == SCRIPT_PICTURE)
+			m_pDevice->SetPictureMode(static_cast<EPictureMode>(command->m_nMode));
+		if (command->m_nAction == SCRIPT_FULLSCREEN) m_App.GetWindow()->SetFullscreen(command->m_nMode != 0);
+	}
 	const bool undrawn = (m_Run.m_nSkipDrawEvery > 0 && frame % m_Run.m_nSkipDrawEvery == m_Run.m_nSkipDrawEvery - 1) ||
 	                     (m_Run.m_nDrawEvery > 0 && frame % m_Run.m_nDrawEvery != 0);
 	if (undrawn && !HasShot(commands)) m_Clock.MakeNextPassLate();
