@@ -122,8 +122,11 @@ private:
 	int m_nDrawableWidth = 0;
 	int m_nDrawableHeight = 0;
 	SPixelRect m_WindowView;
-	// The frame's own size, that of the frame target.
-	int m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
+	// Where the frame is in the frame target, rows down from the top: all of
+	// it in fast mode; in sharp mode the target is the window's size and the
+	// frame where the window shows it, so that it is drawn pixel for pixel as
+	// it would be in the window.
+	int m_nViewX = 0, m_nViewY = 0, m_nViewWidth = kFrameWidth, m_nViewHeight = kFrameHeight;
 	EPictureMode m_eModeInUse = PICTURE_SHARP;
 	EPictureMode m_eModeAskedBefore = PICTURE_AUTO;
 	bool m_bModeChosen = false;
@@ -270,23 +273,33 @@ void CGLDevice::BeginFrame() {
 		m_eModeInUse = choice.m_eMode;
 	}
 	const bool fast = m_eModeInUse == PICTURE_FAST;
-	const int frameWidth = fast ? kFrameWidth : viewWidth, frameHeight = fast ? kFrameHeight : viewHeight;
-	if (frameWidth != m_Target.GetWidth() || frameHeight != m_Target.GetHeight()) {
+	const int targetWidth = fast ? kFrameWidth : width, targetHeight = fast ? kFrameHeight : height;
+	if (targetWidth != m_Target.GetWidth() || targetHeight != m_Target.GetHeight()) {
 		// A target that cannot be made at the new size leaves the old one, scaled.
-		if (m_Target.Resize(frameWidth, frameHeight)) m_Reuse.Forget();
+		if (m_Target.Resize(targetWidth, targetHeight)) m_Reuse.Forget();
 		m_bShowWhole = true;
 	}
-	m_nViewWidth = m_Target.GetWidth();
-	m_nViewHeight = m_Target.GetHeight();
+	if (m_Target.GetWidth() == width && m_Target.GetHeight() == height) {
+		m_nViewX = viewX;
+		m_nViewY = height - viewY - viewHeight;
+		m_nViewWidth = viewWidth;
+		m_nViewHeight = viewHeight;
+	} else {
+		m_nViewX = 0;
+		m_nViewY = 0;
+		m_nViewWidth = m_Target.GetWidth();
+		m_nViewHeight = m_Target.GetHeight();
+	}
+	m_Target.SetView(ViewRect());
 	UseFrameTarget();
 }
 
-// Everything is drawn into the frame target, through the whole of it.
+// Everything is drawn into the frame target, at the frame's place there.
 void CGLDevice::UseFrameTarget() {
 	glBindFramebuffer(GL_FRAMEBUFFER, m_Target.GetBuffers().m_nFramebuffer);
-	glViewport(0, 0, m_nViewWidth, m_nViewHeight);
+	glViewport(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
 	glEnable(GL_SCISSOR_TEST);
-	ApplyScissor(0, 0, m_nViewWidth, m_nViewHeight);
+	ApplyScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
 }
 
 void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
@@ -294,7 +307,8 @@ void CGLDevice::Clear(uint32_t flags, uint32_t argb, float z) {
 	FlushOpaque();
 	SCommand command;
 	command.m_eKind = SCommand::CLEAR;
-	const int viewport[6] = {m_nViewWidth, m_nViewHeight, 0, 0, m_nViewWidth, m_nViewHeight};
+	const int viewport[6] = {m_Target.GetWidth(), m_Target.GetHeight(), m_nViewX, m_nViewY,
+	                         m_nViewWidth,        m_nViewHeight};
 	std::copy(viewport, viewport + 6, command.m_Viewport);
 	command.m_nClearFlags = flags;
 	command.m_nClearColor = argb;
@@ -363,7 +377,7 @@ void CGLDevice::Execute(const SCommand& command) {
 void CGLDevice::ClipTo(const SPixelRect* rect) {
 	m_bClipped = rect != nullptr;
 	if (rect) m_Clip = *rect;
-	ApplyScissor(0, 0, m_nViewWidth, m_nViewHeight);
+	ApplyScissor(m_nViewX, m_nViewY, m_nViewWidth, m_nViewHeight);
 }
 
 // Clips to the rectangle, and to the frame reuse's while it asks for that.
@@ -373,7 +387,9 @@ void CGLDevice::ApplyScissor(int x, int y, int width, int height) {
 	glScissor(r.m_nX0, r.m_nY0, r.m_nX1 - r.m_nX0, r.m_nY1 - r.m_nY0);
 }
 
-SPixelRect CGLDevice::ViewRect() const { return SPixelRect{0, 0, m_nViewWidth, m_nViewHeight}; }
+SPixelRect CGLDevice::ViewRect() const {
+	return SPixelRect{m_nViewX, m_nViewY, m_nViewX + m_nViewWidth, m_nViewY + m_nViewHeight};
+}
 
 // The pixels of the view the bounds may cover, with a pixel to spare each
 // side; the whole view where that cannot be told.
@@ -386,8 +402,8 @@ SPixelRect CGLDevice::FrameRect(const SBounds& bounds, const CMatrix& worldViewP
 		return static_cast<int>(std::floor(p));
 	};
 	// The frame's rows run down from the top, against the projection's y.
-	const SPixelRect r{at(ndc[0], 0, m_nViewWidth) - 1, at(-ndc[3], 0, m_nViewHeight) - 1,
-	                   at(ndc[2], 0, m_nViewWidth) + 2, at(-ndc[1], 0, m_nViewHeight) + 2};
+	const SPixelRect r{at(ndc[0], m_nViewX, m_nViewWidth) - 1, at(-ndc[3], m_nViewY, m_nViewHeight) - 1,
+	                   at(ndc[2], m_nViewX, m_nViewWidth) + 2, at(-ndc[1], m_nViewY, m_nViewHeight) + 2};
 	return r.Within(ViewRect());
 }
 
@@ -439,7 +455,7 @@ void CGLDevice::ShowFrame(bool inPart, const SPixelRect& part) {
 	m_Programs.Use(m_Target.GetShowProgram());
 	const bool canShowPart = m_pContext->CanShowPart();
 	if (inPart && canShowPart && m_bWindowHoldsFrame) {
-		const SPixelRect reached = WindowPartOf(part, m_nViewWidth, m_nViewHeight, m_WindowView);
+		const SPixelRect reached = WindowPartOf(part, ViewRect(), m_WindowView);
 		if (!reached.Empty()) m_Target.Show(m_WindowView, reached);
 		if (m_bCapture) CaptureBackBuffer();
 		if (!reached.Empty()) {
@@ -710,7 +726,7 @@ void CGLDevice::DrawScreenQuad(const CTexture* texture, const CScreenVertex vert
 	             sy = static_cast<double>(m_nViewHeight) / kFrameHeight;
 	double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
 	for (int i = 0; i < 4; ++i) {
-		const double x = vertices[i].x * sx, y = vertices[i].y * sy;
+		const double x = m_nViewX + vertices[i].x * sx, y = m_nViewY + vertices[i].y * sy;
 		x0 = std::min(x0, x);
 		x1 = std::max(x1, x);
 		y0 = std::min(y0, y);

@@ -85,12 +85,14 @@ void DeleteFrameBuffers(SFrameBuffers* buffers) {
 	*buffers = SFrameBuffers();
 }
 
-SPixelRect WindowPartOf(const SPixelRect& framePart, int frameWidth, int frameHeight, const SPixelRect& view) {
-	if (framePart.Empty() || frameWidth <= 0 || frameHeight <= 0) return SPixelRect();
+SPixelRect WindowPartOf(const SPixelRect& part, const SPixelRect& frameView, const SPixelRect& view) {
+	const SPixelRect inFrame = part.Within(frameView);
+	if (inFrame.Empty()) return SPixelRect();
+	const int frameWidth = frameView.m_nX1 - frameView.m_nX0, frameHeight = frameView.m_nY1 - frameView.m_nY0;
 	const int viewWidth = view.m_nX1 - view.m_nX0, viewHeight = view.m_nY1 - view.m_nY0;
-	// The frame's rows run down from its top, the window's up from its bottom.
-	const SPixelRect upward{framePart.m_nX0, frameHeight - framePart.m_nY1, framePart.m_nX1,
-	                        frameHeight - framePart.m_nY0};
+	// In the frame's own pixels, rows turned to run up from its bottom as the window's do.
+	const SPixelRect upward{inFrame.m_nX0 - frameView.m_nX0, frameView.m_nY1 - inFrame.m_nY1,
+	                        inFrame.m_nX1 - frameView.m_nX0, frameView.m_nY1 - inFrame.m_nY0};
 	if (viewWidth == frameWidth && viewHeight == frameHeight) {
 		const SPixelRect moved{upward.m_nX0 + view.m_nX0, upward.m_nY0 + view.m_nY0, upward.m_nX1 + view.m_nX0,
 		                       upward.m_nY1 + view.m_nY0};
@@ -149,12 +151,12 @@ void CGLFrameTarget::Show(const SPixelRect& view, const SPixelRect& windowPart) 
 	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 	if (part.Empty()) return;
 	const int viewWidth = view.m_nX1 - view.m_nX0, viewHeight = view.m_nY1 - view.m_nY0;
-	if (viewWidth == m_Buffers.m_nWidth && viewHeight == m_Buffers.m_nHeight) {
+	if (viewWidth == m_View.m_nX1 - m_View.m_nX0 && viewHeight == m_View.m_nY1 - m_View.m_nY0) {
 		// The same size: a copy, pixel for pixel, turned the window's way up.
 		glDisable(GL_SCISSOR_TEST);
 		glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Buffers.m_nFramebuffer);
-		const int x0 = part.m_nX0 - view.m_nX0, x1 = part.m_nX1 - view.m_nX0;
-		const int top = view.m_nY1 - part.m_nY1, bottom = view.m_nY1 - part.m_nY0;
+		const int x0 = m_View.m_nX0 + part.m_nX0 - view.m_nX0, x1 = m_View.m_nX0 + part.m_nX1 - view.m_nX0;
+		const int top = m_View.m_nY0 + view.m_nY1 - part.m_nY1, bottom = m_View.m_nY0 + view.m_nY1 - part.m_nY0;
 		glBlitFramebuffer(x0, top, x1, bottom, part.m_nX0, part.m_nY1, part.m_nX1, part.m_nY0, GL_COLOR_BUFFER_BIT,
 		                  GL_NEAREST);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);

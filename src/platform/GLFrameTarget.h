@@ -34,11 +34,12 @@ struct SFrameBuffers {
 bool MakeFrameBuffers(EShaderDialect dialect, int width, int height, SFrameBuffers* out);
 void DeleteFrameBuffers(SFrameBuffers* buffers);
 
-// The pixels of a window rectangle `view` (rows up from the bottom) that
-// showing the frame (of the given size) there may change where the part of
-// the frame changed (rows down from the top): what linear filtering reads of
-// it, with a pixel to spare each side.
-SPixelRect WindowPartOf(const SPixelRect& framePart, int frameWidth, int frameHeight, const SPixelRect& view);
+// The pixels of the window rectangle `view` (rows up from the bottom) that
+// showing the frame there may change where a part of the frame changed: the
+// frame at frameView in the target, both in target pixels (rows down from
+// the top). Scaled, that is what linear filtering reads of the part, with a
+// pixel to spare each side.
+SPixelRect WindowPartOf(const SPixelRect& part, const SPixelRect& frameView, const SPixelRect& view);
 
 class CGLFrameTarget {
 public:
@@ -53,6 +54,8 @@ public:
 	// gone); false when they cannot be made.
 	bool Resize(int width, int height);
 	const SFrameBuffers& GetBuffers() const { return m_Buffers; }
+	// Where in the target the frame is drawn (rows down from the top).
+	void SetView(const SPixelRect& view) { m_View = view; }
 	int GetWidth() const { return m_Buffers.m_nWidth; }
 	int GetHeight() const { return m_Buffers.m_nHeight; }
 	EShaderDialect GetDialect() const { return m_eDialect; }
@@ -60,7 +63,8 @@ public:
 	GLuint GetShowProgram() const { return m_nProgram; }
 
 	// Draws the frame into framebuffer 0 at the window rectangle view, only
-	// the pixels of windowPart changing, with the show program in use. It
+	// the pixels of windowPart changing, with the show program in use; where
+	// the sizes differ, the frame is the whole target. It
 	// changes the viewport, the scissor, blending, depth test and face
 	// culling, and leaves the window's framebuffer bound: the caller puts
 	// back what its own drawing needs.
@@ -69,6 +73,7 @@ public:
 private:
 	EShaderDialect m_eDialect = SHADER_DESKTOP;
 	SFrameBuffers m_Buffers;
+	SPixelRect m_View;
 	GLuint m_nProgram = 0;
 	GLint m_nFrameUniform = -1;
 	GLuint m_nVao = 0, m_nVbo = 0;

@@ -43,7 +43,7 @@ TEST(FrameTarget, TheWindowPartHoldsEveryPixelThatReadsTheChangedFramePart) {
 	    {{0, 0, 1280, 960}, {0, 0, 640, 480}},
 	};
 	for (const SCase& c : cases) {
-		const SPixelRect reached = WindowPartOf(c.m_Part, 640, 480, c.m_View);
+		const SPixelRect reached = WindowPartOf(c.m_Part, {0, 0, 640, 480}, c.m_View);
 		const std::string where = "view x " + std::to_string(c.m_View.m_nX0) + ".." + std::to_string(c.m_View.m_nX1) +
 		                          ", part x " + std::to_string(c.m_Part.m_nX0) + " y " + std::to_string(c.m_Part.m_nY0);
 		EXPECT_EQ(reached.Within(c.m_View).Area(), reached.Area()) << where;
@@ -58,13 +58,19 @@ TEST(FrameTarget, TheWindowPartHoldsEveryPixelThatReadsTheChangedFramePart) {
 		const double sx = (c.m_View.m_nX1 - c.m_View.m_nX0) / 640.0;
 		EXPECT_LE(reached.m_nX1 - reached.m_nX0, (c.m_Part.m_nX1 - c.m_Part.m_nX0) * sx + 2 * sx + 6) << where;
 	}
-	// The same size: the frame's rows run down, the window's up.
-	const SPixelRect same = WindowPartOf({10, 20, 30, 40}, 640, 480, {100, 50, 740, 530});
+	// The same size: the frame's rows run down, the window's up; a frame
+	// placed in its target as in the window (sharp) keeps its place.
+	const SPixelRect same = WindowPartOf({10, 20, 30, 40}, {0, 0, 640, 480}, {100, 50, 740, 530});
 	EXPECT_EQ(same.m_nX0, 110);
 	EXPECT_EQ(same.m_nX1, 130);
 	EXPECT_EQ(same.m_nY0, 50 + 480 - 40);
 	EXPECT_EQ(same.m_nY1, 50 + 480 - 20);
-	EXPECT_TRUE(WindowPartOf(SPixelRect(), 640, 480, {0, 0, 1280, 960}).Empty());
+	const SPixelRect placed = WindowPartOf({250, 20, 270, 40}, {240, 0, 1680, 1080}, {240, 0, 1680, 1080});
+	EXPECT_EQ(placed.m_nX0, 250);
+	EXPECT_EQ(placed.m_nX1, 270);
+	EXPECT_EQ(placed.m_nY0, 1080 - 40);
+	EXPECT_EQ(placed.m_nY1, 1080 - 20);
+	EXPECT_TRUE(WindowPartOf(SPixelRect(), {0, 0, 640, 480}, {0, 0, 1280, 960}).Empty());
 }
 
 }  // namespace

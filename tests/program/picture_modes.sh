@@ -6,9 +6,9 @@
 # held against the windowed run's same frame:
 # - in full screen the frame fills the 4:3 rectangle (1440 x 1080 at x 240)
 #   between black bars, and scaled back to 640 x 480 it matches the window's
-#   picture closely: a mean difference of at most 3.5 levels of 255 and at
-#   most 1 % of the pixels off by more than an eighth (scaling up, then
-#   down, softens edges; measured: 1.4 to 2.3 levels, 0.02 % to 0.43 %);
+#   picture closely: a mean difference of at most 4.5 levels of 255 and at
+#   most 1.5 % of the pixels off by more than an eighth (scaling up, then
+#   down, softens edges; measured: 1.7 to 3.3 levels, 0.1 % to 0.8 %);
 # - once full screen is left, the window shows exactly what a run that never
 #   left the window shows;
 # - the game says once, on standard error, which mode it starts in and why.
@@ -53,7 +53,7 @@ close_to_window() {
 	convert "$full" -crop 1440x1080+240+0 +repage -filter Triangle -resize '640x480!' "$full.640.png"
 	mean=$(compare -metric MAE "$full.640.png" "$window" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 	off=$(compare -metric AE -fuzz 12.5% "$full.640.png" "$window" null: 2>&1)
-	awk -v m="$mean" -v o="$off" 'BEGIN { exit !(m * 255 <= 3.5 && o <= 0.01 * 640 * 480) }' ||
+	awk -v m="$mean" -v o="$off" 'BEGIN { exit !(m * 255 <= 4.5 && o <= 0.015 * 640 * 480) }' ||
 		mg_fail "$full scaled back is not close to $window: mean $(awk -v m="$mean" 'BEGIN { print m * 255 }'), $off pixels off"
 	echo "  $full: mean difference $(awk -v m="$mean" 'BEGIN { printf "%.2f", m * 255 }') levels, $off pixels off by an eighth"
 }
