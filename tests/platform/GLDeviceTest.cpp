@@ -675,7 +675,9 @@ TEST_P(CGLDeviceTest, PictureModeDecidesTheResolutionFramesAreDrawnAt) {
 		m_pDevice->SetPictureMode(asked);
 		draw();
 		const EPictureMode used = m_pDevice->GetPictureMode();
-		if (asked != PICTURE_AUTO) EXPECT_EQ(used, asked);
+		if (asked != PICTURE_AUTO) {
+			EXPECT_EQ(used, asked);
+		}
 		// Window x 199 is just left of the band's edge, 200 just in it.
 		const int outside = Pixel(199, 480).r, inside = Pixel(200, 480).r;
 		if (used == PICTURE_SHARP) {

@@ -34,7 +34,9 @@ TEST(PictureMode, SoftwareRenderersGetFastOthersSharpAndAnAskedModeStands) {
 		// One line that names the mode and the renderer.
 		EXPECT_EQ(choice.m_Reason.find('\n'), std::string::npos);
 		EXPECT_NE(choice.m_Reason.find(PictureModeName(c.m_eChosen)), std::string::npos) << choice.m_Reason;
-		if (*c.m_pRenderer) EXPECT_NE(choice.m_Reason.find(c.m_pRenderer), std::string::npos) << choice.m_Reason;
+		if (*c.m_pRenderer) {
+			EXPECT_NE(choice.m_Reason.find(c.m_pRenderer), std::string::npos) << choice.m_Reason;
+		}
 	}
 }
 

@@ -17,21 +17,19 @@ mg_start_x 1920x1080
 cd "$MG_WORK"
 export XDG_CONFIG_HOME="$MG_WORK/config" XDG_STATE_HOME="$MG_WORK/state"
 
+# A script: the answer, then the "FRAME command" lines read from standard input, in frame order.
+script() {
+	echo "answer $1"
+	sort -s -n -k1,1 | sed 's/^/at /'
+}
 # On the title; in stage 1, walking from frame 261.
-title_shots() {
-	printf 'at %d shot %s\n' 60 "$1-title.png" 150 "$1-title-sharp.png" 230 "$1-title-after.png"
-	echo "at 231 end"
-}
-walk() {
-	printf 'at 20 down Space\nat 22 up Space\nat 261 down W\n'
-	printf 'at %d shot %s\n' 300 "$1-walk.png" 340 "$1-walk-sharp.png"
-	echo "at 341 end"
-}
-{ echo "answer no"; title_shots window; } >window-title.txt
-{ echo "answer no"; echo "at 30 fullscreen on"; echo "at 100 picture sharp"; echo "at 160 picture fast"
-	echo "at 180 fullscreen off"; title_shots switched; } >switched.txt
-{ echo "answer no"; walk window; } >window-walk.txt
-{ echo "answer yes"; echo "at 0 picture fast"; echo "at 320 picture sharp"; walk full; } >full.txt
+title_shots() { printf '%s\n' "60 shot $1-title.png" "150 shot $1-title-sharp.png" "230 shot $1-title-after.png" "231 end"; }
+walk() { printf '%s\n' "20 down Space" "22 up Space" "261 down W" "300 shot $1-walk.png" "340 shot $1-walk-sharp.png" "341 end"; }
+title_shots window | script no >window-title.txt
+{ printf '%s\n' "30 fullscreen on" "100 picture sharp" "160 picture fast" "180 fullscreen off"; title_shots switched; } |
+	script no >switched.txt
+walk window | script no >window-walk.txt
+{ printf '%s\n' "0 picture fast" "320 picture sharp"; walk full; } | script yes >full.txt
 
 for run in window-title switched window-walk full; do
 	mg_run_script $run.txt >$run.out 2>$run.err || mg_fail "runner, $run: $(tail -3 $run.err)"
