@@ -5,6 +5,7 @@
 
 #include "data/BlockFile.h"
 #include "data/KeyBindings.h"
+#include "platform/PictureModes.h"
 
 class CConsole;
 
@@ -17,12 +18,8 @@ enum EFullscreenAnswer {
 };
 
 // How the frame reaches the screen: chosen by the device for the machine, drawn at 640 x 480 and scaled,
-// or drawn at the screen's own resolution.
-enum EPictureSetting {
-	PICTURE_AUTO,
-	PICTURE_FAST,
-	PICTURE_SHARP,
-};
+// or drawn at the screen's own resolution; the device's own modes, so the setting is handed to it as it is.
+using EPictureSetting = EPictureMode;
 
 // The language of the game's own messages: the system's, or a fixed one.
 enum ELanguageSetting {

@@ -8,6 +8,7 @@
 #include "base/Math.h"
 #include "platform/Image.h"
 #include "platform/MeshGeometry.h"
+#include "platform/PictureModes.h"
 #include "platform/Texture.h"
 
 // The 24-byte vertex of quads: position, ARGB diffuse colour, texture coordinate.
@@ -57,15 +58,6 @@ enum ETextureTransform : uint32_t {
 enum EClearFlags : uint32_t {
 	CLEAR_TARGET = 1,
 	CLEAR_ZBUFFER = 2,
-};
-
-// How the frame reaches a window larger than it: drawn at its own 640 x 480
-// and scaled (fast), or drawn at the size it is shown (sharp). Auto leaves
-// the choice to the device, by what draws its pixels.
-enum EPictureMode : uint32_t {
-	PICTURE_AUTO,
-	PICTURE_FAST,
-	PICTURE_SHARP,
 };
 
 // The drawing device. It keeps the fixed-function state the game sets (render
