@@ -67,6 +67,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	// The device first: everything below that holds its resources goes before it in Shutdown.
 	CDevice* device = m_Graphics.InitDevice(&m_Window, fullscreen);
 	if (!device) return START_NO_DEVICE;
+	// The player's picture mode from the first frame on (auto leaves it to the device).
+	device->SetPictureMode(m_pSettings->Get().m_nPicture);
 
 	m_pSoundManager = std::make_unique<CSoundManager>(&m_Console);
 	if (options.m_nCaptureRate) m_pSoundManager->InitCapture(options.m_nCaptureRate);

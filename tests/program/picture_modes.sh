@@ -11,7 +11,8 @@
 #   down, softens edges; measured: 1.7 to 3.3 levels, 0.1 % to 0.8 %);
 # - once full screen is left, the window shows exactly what a run that never
 #   left the window shows;
-# - the game says once, on standard error, which mode it starts in and why.
+# - the game says once, on standard error, which mode it starts in and why;
+# - a mode saved in the settings is the one it starts in.
 source "$(dirname "$0")/lib.sh"
 mg_start_x 1920x1080
 cd "$MG_WORK"
@@ -64,4 +65,10 @@ close_to_window full-walk-sharp.png window-walk-sharp.png
 
 [ "$(compare -metric AE switched-title-after.png window-title-after.png null: 2>&1)" = 0 ] ||
 	mg_fail "after leaving full screen the window does not show what a run that stayed there shows"
+# The player's saved mode stands over the renderer's choice from the first frame.
+mkdir -p saved/morrowgate
+printf 'Picture{ sharp }\n' >saved/morrowgate/Settings.txt
+printf 'answer no\nat 5 end\n' >saved.txt
+XDG_CONFIG_HOME="$MG_WORK/saved" mg_run_script saved.txt >saved.out 2>saved.err || mg_fail "runner, saved: $(tail -3 saved.err)"
+grep -q 'picture sharp, as asked' saved.err || mg_fail "the saved picture mode was not used: $(grep picture saved.err)"
 echo "ok: full screen fast and sharp close to the window, switched at run time and back"
