@@ -16,6 +16,7 @@
 #define GL_ZERO_TO_ONE 0x935F
 #define GL_DEPTH_COMPONENT32 0x81A7
 #define GL_BACK_LEFT GL_BACK
+#define GL_BGRA 0x80E1  // the frame target's desktop texture layout
 inline void glClipControl(GLenum, GLenum) {}
 inline void glClearDepth(double depth) { glClearDepthf(static_cast<GLfloat>(depth)); }
 inline void glDepthRange(double nearest, double farthest) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
+#include "platform/GLApi.h"
 #include "platform/GLCommand.h"
 #include "platform/GLShaders.h"
 

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/GLApi.h"
 #include "platform/Window.h"
@@ -42,6 +43,10 @@ public:
 		return false;
 	}
 	EShaderDialect GetShaderDialect() const override { return SHADER_ES; }
+	std::string GetRendererName() const override {
+		const GLubyte* name = glGetString(GL_RENDERER);
+		return name ? reinterpret_cast<const char*>(name) : "";
+	}
 
 private:
 	CWindow* m_pWindow;
