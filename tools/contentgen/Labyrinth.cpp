@@ -30,11 +30,15 @@ CLook SandLook() {
 CLook MarbleLook() {
 	CLook look;
 	look.m_Prefix = "S3";
-	look.m_Wall = SurfaceMaterial(kWhite, kGlow, "marble.png");
-	look.m_Cap = SurfaceMaterial(kWhite, kGlow, "verdigris.png");
+	// Pale marble takes the light softly: it glows a little more than the other stages' stone, so that the
+	// faces the sun does not reach stay pale, and reflects a little less, so that sunlit ones keep their veins.
+	const float glow = 0.36f;
+	const CColorF marble = {0.86f, 0.88f, 0.86f, 1.0f};
+	look.m_Wall = SurfaceMaterial(marble, glow, "marble.png");
+	look.m_Cap = SurfaceMaterial(marble, glow, "verdigris.png");
 	look.m_Floor = SurfaceMaterial(kWhite, kGlow, "marbletile.png");
 	look.m_Deck = SurfaceMaterial({0.92f, 0.95f, 0.92f, 1.0f}, kGlow, "marbletile.png");
-	look.m_Step = SurfaceMaterial({0.95f, 0.97f, 0.95f, 1.0f}, kGlow, "marble.png");
+	look.m_Step = SurfaceMaterial({0.84f, 0.86f, 0.84f, 1.0f}, glow, "marble.png");
 	look.m_fWallHeight = 5.0f;
 	return look;
 }

@@ -246,8 +246,11 @@ CImage MakeVerdigris() {
 		const float speck = TileFbm(1323u, x * 96.0f, y * 96.0f, 96, 2);
 		const CColorF copper = {0.62f, 0.38f, 0.22f, 1.0f};
 		const CColorF green = {0.32f, 0.66f, 0.56f, 1.0f};
-		const float amount = Clamp01(SmoothStep(0.35f, 0.6f, patina) * 0.8f + (streak - 0.5f) * 0.6f + 0.35f);
-		return Scale(Mix(copper, green, amount), 0.85f + 0.3f * speck);
+		// Mostly green: the copper shows through only in a few worn spots.
+		const float amount = Clamp01(SmoothStep(0.2f, 0.45f, patina) * 0.7f + (streak - 0.5f) * 0.5f + 0.45f);
+		const CColorF pale = {0.55f, 0.80f, 0.70f, 1.0f};
+		return Scale(Mix(Mix(copper, green, amount), pale, SmoothStep(0.6f, 0.8f, patina) * 0.4f),
+		             0.85f + 0.3f * speck);
 	});
 }
 
