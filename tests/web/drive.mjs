@@ -13,7 +13,10 @@
 //   frames:MS    count the page's display frames for MS milliseconds and say how far apart they
 //                came ("driver: frames N in MS ms, apart: mean A, median M, 95th P, longest L ms")
 //   end          wait for the line "runner: end CODE"; the driver exits with CODE after the steps
+//                (the first that is not 0, after several pages)
 //   save:FOLDER  copy every file the page's program wrote under /out into FOLDER
+//   storage:FILE save the site's local storage (where the game keeps the player's files) as JSON
+//   open:PAGE    go on to another page of the site in the same browser, which keeps the storage
 // Every console line of the page goes to standard output (and to --log FILE),
 // with the driver's own lines ("driver: ...", among them each file the page
 // fetched and its size). A wait that times out, a page that throws or a
@@ -54,7 +57,7 @@ function parseArguments(argv) {
 			options.size = [Number(match[1]), Number(match[2])];
 		} else if (arg === 'end') options.steps.push({ kind: 'end' });
 		else {
-			const match = /^(wait|press|down|up|shot|sleep|frames|save):(.+)$/.exec(arg);
+			const match = /^(wait|press|down|up|shot|sleep|frames|save|storage|open):(.+)$/.exec(arg);
 			if (!match) usage(`not a step: ${arg}`);
 			options.steps.push({ kind: match[1], value: match[1] === 'wait' ? new RegExp(match[2]) : match[2] });
 		}
@@ -218,10 +221,18 @@ async function main() {
 			say(await countFrames(page, Number(step.value)));
 		} else if (step.kind === 'end') {
 			const match = await waitFor(kEndLine, kEndLine);
-			endCode = Number(match[1]);
+			// After several pages the first that failed tells.
+			if (!endCode) endCode = Number(match[1]);
 		} else if (step.kind === 'save') {
 			const saved = await saveOutput(page, step.value);
 			say(`driver: saved ${saved} files of the page into ${step.value}`);
+		} else if (step.kind === 'storage') {
+			const items = await page.evaluate(() => Object.fromEntries(Object.entries(window.localStorage)));
+			writeFileSync(step.value, JSON.stringify(items, null, 1) + '\n');
+			say(`driver: saved ${Object.keys(items).length} items of the storage into ${step.value}`);
+		} else if (step.kind === 'open') {
+			await page.goto(new URL(step.value, base).href, { waitUntil: 'load', timeout: options.timeout * 1000 });
+			say(`driver: opened ${step.value}`);
 		}
 	}
 	process.exit(endCode ?? 0);
