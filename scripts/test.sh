@@ -3,7 +3,8 @@
 # the format check, the docs' links, the logic tests and the whole-program tests (each starts its own virtual X
 # server), then the logic tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, which also find leaks, and a careless player's
-# 5000 frames (tests/program/monkey.sh) on that build. The exit code is the result.
+# 5000 frames (tests/program/monkey.sh) on that build, and last the browser's build played in headless
+# Chromium (tests/web/). The exit code is the result.
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 "$source_dir/scripts/setup.sh" --test || exit 1
@@ -47,4 +48,16 @@ echo "== careless play and live reload with sanitizers"
 # read again while it plays. Leaks are the logic run's to find (the game scene's reload test among them):
 # the software rasteriser's own allocations end in frames no stack walk reads.
 ASAN_OPTIONS=detect_leaks=0 run_ctest "$source_dir/build-sanitize" -R '^program\.(monkey|live_reload)$' || status=1
+echo "== the browser"
+# scripts/web.sh sets up the browser's toolchain (Debian's Emscripten and Chromium, the driver), builds the
+# libraries once into its cache and the game into build-web/, packing the content of the build above. The
+# smoke test proves the toolchain and the driver; the game's test plays the pages in headless Chromium.
+if MORROWGATE_WEB_HOST_BUILD="$source_dir/build" "$source_dir/scripts/web.sh" >"$work/web.log" 2>&1; then
+	"$source_dir/tests/web/smoke.sh" || status=1
+	MG_BUILD_DIR="$source_dir/build" "$source_dir/tests/web/game.sh" || status=1
+else
+	tail -n 40 "$work/web.log"
+	echo "FAIL: scripts/web.sh could not build the browser's pages"
+	status=1
+fi
 exit $status

@@ -185,17 +185,24 @@ setup_libraries() {
 # --- The game ----------------------------------------------------------------
 
 # The content generator is a program of this machine: its output is packed
-# into the page. Only the content is built here, without tests or benchmarks.
+# into the page. Only the content is built here, without tests or benchmarks,
+# in build-web/host/, or in the desktop build MORROWGATE_WEB_HOST_BUILD names
+# (scripts/test.sh gives its own, which has built it already).
 build_content() {
-	cmake -S "$source_dir" -B "$build_dir/host" -G Ninja -DMORROWGATE_TESTS=OFF -DMORROWGATE_BENCH=OFF \
-		-DMORROWGATE_SANITIZE=OFF >/dev/null
-	cmake --build "$build_dir/host" --target content
+	if [ -n "${MORROWGATE_WEB_HOST_BUILD:-}" ]; then
+		host_build=$MORROWGATE_WEB_HOST_BUILD
+	else
+		host_build=$build_dir/host
+		cmake -S "$source_dir" -B "$host_build" -G Ninja -DMORROWGATE_TESTS=OFF -DMORROWGATE_BENCH=OFF \
+			-DMORROWGATE_SANITIZE=OFF >/dev/null
+	fi
+	cmake --build "$host_build" --target content
 }
 
 build_game() {
 	build_content
 	emcmake cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-		-DMORROWGATE_WEB_PREFIXES="$web_prefixes" -DMORROWGATE_WEB_CONTENT="$build_dir/host/content"
+		-DMORROWGATE_WEB_PREFIXES="$web_prefixes" -DMORROWGATE_WEB_CONTENT="$host_build/content"
 	cmake --build "$build_dir"
 }
 
