@@ -10,7 +10,7 @@
 # - the options screen changed by keys keeps the settings in the site's local storage, and the next page
 #   reads them back through the same reader (the volume stepped down twice from what the first run kept);
 # - the runner's page plays tests/program/playthrough.txt to its end and wins the game: the end code 0,
-#   "TreasureBox_Open" twice, "GameClear" once, no load miss, no stage that failed to load, and its pictures
+#   "TreasureBox_Open" once a stage, "GameClear" once, no load miss, no stage that failed to load, and its pictures
 #   show what each gimmick did (tests/program/playthrough_shots.py, as on the desktop);
 # - after each run neither the browser nor the server is left: the driver stops them by their process ids.
 source "$(dirname "$0")/../program/lib.sh"
@@ -138,7 +138,10 @@ console=play/console.txt
 [ -f "$console" ] || mg_fail "the playthrough wrote no console file"
 grep -q "ステージ初期化エラー" "$console" && mg_fail "a stage did not load"
 if grep -q "LoadMiss" "$console"; then mg_fail "files did not load: $(grep LoadMiss "$console" | head -5)"; fi
-[ "$(grep -c '^TreasureBox_Open$' "$console")" -eq 2 ] ||
+# Each stage's chest opens once: as many openings as the game has stages (LastStage{ N } in Data/Game.txt).
+stages=$(sed -nE 's/^[[:space:]]*LastStage\{[[:space:]]*([0-9]+)[[:space:]]*\}.*/\1/p' "$MG_BUILD_DIR/content/Data/Game.txt")
+[ -n "$stages" ] || mg_fail "the content names no LastStage"
+[ "$(grep -c '^TreasureBox_Open$' "$console")" -eq "$stages" ] ||
 	mg_fail "the chests did not open once each: $(grep -c '^TreasureBox_Open$' "$console") openings"
 [ "$(grep -c '^GameClear$' "$console")" -eq 1 ] || mg_fail "the game was not cleared exactly once"
 # Every line the game printed reached the browser's console too.
