@@ -77,14 +77,34 @@ void CFire::TakeWaterOrRecover() {
 	}
 }
 
+void CFire::HissAtTouch() {
+	if (m_nHissWait > 0) --m_nHissWait;
+	if (!m_bTouched) return;
+	// Heard once for the touch (the player throws itself back, see TouchRecoil); the touch itself stays
+	// recorded.
+	m_bTouched = 0;
+	CVector3 apart = m_vPlayerPos - PositionOf(m_matWorld);
+	apart.y = 0.0f;
+	if (!m_bOn || m_nHissWait > 0 || Vec3Length(apart) > kHissReach) return;
+	m_pSound->Play(m_pSoundID[SOUND_HISS], SOUND_ONCE, PositionOf(m_matWorld));
+	m_nHissWait = kHissGap;
+}
+
+void CFire::ReceiveHit(int kind, CVector3 point, CVector3 direction) {
+	CGimmickBase::ReceiveHit(kind, point, direction);
+	if (kind == HIT_TOUCH) m_bTouched = 1;
+}
+
 void CFire::Update() {
 	m_matFlame = FlameFacing(m_pCamera, PositionOf(m_matWorld));
 	AdvanceAnimation();
+	HissAtTouch();
 	TakeWaterOrRecover();
 	SetFlameShape(m_fStrength / kFullStrength * m_fFlameHeight);
 }
 
 void CFire::UpdateWithPlayer(CVector3 playerPos) {
+	m_vPlayerPos = playerPos;
 	if (m_pSoundID.empty()) return;
 	const CVector3 position = PositionOf(m_matWorld);
 	CSoundPort* sound = m_pSound;
@@ -126,9 +146,10 @@ CObject* CFire::LoadBlock(const CServices& services, CLoadContext& load, CBlockR
 	PlaceObject(this, place);
 	m_bBlocksView = 0;
 
-	m_pSoundName.assign(1, block.Sound());
+	m_pSoundName = {block.Sound(), kHissSound};
 	m_fProximityRange = kSoundRange;
 	m_bProximitySound = 1;
-	m_pSoundID.assign(1, LoadPrimedSound(services, m_pSoundName[0], SOUND_LOOP, place.m_vPos, "FireSoundLoadMiss"));
+	m_pSoundID = {LoadPrimedSound(services, m_pSoundName[SOUND_CRACKLE], SOUND_LOOP, place.m_vPos, "FireSoundLoadMiss"),
+	              LoadPrimedSound(services, m_pSoundName[SOUND_HISS], SOUND_ONCE, place.m_vPos)};
 	return this;
 }

@@ -20,6 +20,10 @@ enum ESwitchType : int {
 constexpr float kLeverStep = 1.5f;       // degrees a frame
 constexpr float kButtonHitScale = 0.5f;  // the button's collision mesh is modelled at twice its size
 constexpr size_t kSwitchSound = 0;
+// A pressed button's top lights up green, so that it reads as done from anywhere it is seen (a button
+// of press depth 0, which never moves, such as a seal set in the floor, keeps its look).
+constexpr CColorValue kPressedColour{0.3f, 0.9f, 0.45f, 1.0f};
+constexpr CColorValue kPressedGlow{0.12f, 0.5f, 0.24f, 1.0f};
 
 // The signed axis that a touch's direction leans along most: up or down first, then x or z (z on a tie).
 CVector3 TouchAxis(const CVector3& d) {
@@ -106,7 +110,9 @@ void CSwitch::Update() {
 void CSwitch::Draw(CDevice* device) {
 	if (!m_bVisible || !device) return;
 	device->SetTransform(TS_WORLD, m_matMoving);
-	DrawMesh(m_pMovingMesh, device);
+	if (m_nSwitchType == SWITCH_BUTTON && m_bOn && m_fPressDepth != 0.0f)
+		DrawMeshRecoloured(m_pMovingMesh, device, kPressedColour, kPressedGlow);
+	else DrawMesh(m_pMovingMesh, device);
 	device->SetTransform(TS_WORLD, m_matBase);
 	DrawMesh(m_pBaseMesh, device);
 }

@@ -7,8 +7,8 @@
 
 // A switch the player presses by touching it from its press direction: a floor button is stood on, a wall
 // switch is walked into. A lever (type 0) then tilts its arm 1.5 degrees a frame to its end angle, a
-// button (type 1) sinks its top at once; either then raises the flag of the nearest publisher above it in
-// the stage file (the stage's clear flag when there is none) and clicks. Water never presses a switch, and
+// button (type 1) sinks its top at once and lights it up; either then raises the flag of the nearest
+// publisher above it in the stage file (the stage's clear flag when there is none) and clicks. Water never presses a switch, and
 // each switch fires its flag once.
 class CSwitch : public CGimmickBase {
 public:

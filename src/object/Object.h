@@ -46,6 +46,9 @@ public:
 	virtual void UpdateWithPlayer(CVector3 playerPos);
 	virtual void Draw(CDevice* device);
 	virtual void ReceiveHit(int kind, CVector3 point, CVector3 direction);
+	// How far the object throws back the player who walks into it, in units; 0 for nearly everything (a
+	// burning fire does).
+	virtual float TouchRecoil() const { return 0.0f; }
 	// Joins the context's list, keeps what it uses of the services, then reads its own block from the open
 	// stage file, as the context's layout lays it out. Returns the object (or null where a class says so).
 	CObject* Load(const CServices& services, CLoadContext& load);

@@ -57,6 +57,11 @@ constexpr int kShotFadeStep = 100;
 constexpr int kSilent = -10000;
 constexpr int kRaysTested = 5;    // counts 0..5 are tested
 constexpr int kRaysSkipped = 10;  // counts 6..9 are skipped, 10 starts again
+// Thrown back by what throws back (a burning fire) when the player walks this close to it beyond the wall
+// radius; each frame a quarter of the way that is left, at least a twentieth of a unit.
+constexpr float kRecoilReach = 0.2f;
+constexpr float kRecoilShare = 0.25f;
+constexpr float kRecoilLeast = 0.05f;
 // A "Sound{" list that never reaches "}end" still ends here.
 constexpr int kSoundListLimit = 1024;
 
@@ -138,6 +143,8 @@ void CPlayer::Reset() {
 	m_bSpraying = false;
 	m_nShotVolume = kSilent;
 	m_bShotSounding.fill(false);
+	m_vRecoilDir = CVector3();
+	m_fRecoil = 0.0f;
 }
 
 int CPlayer::Load() {
@@ -299,13 +306,35 @@ void CPlayer::UpdateControl(const CFrameInput& input) {
 		m_Services.m_pConsole->Printf("frame %d: %f, %f, %f\n", input.m_nFrame, m_vPos.x, m_vPos.y, m_vPos.z);
 }
 
+void CPlayer::RecoilFrom(int index, float distance, const CVector3& walk) {
+	if (index < 0 || m_fRecoil > 0.0f || distance > m_vSize.z + kRecoilReach) return;
+	const float recoil = (*m_pObjects)[static_cast<size_t>(index)]->TouchRecoil();
+	if (recoil <= 0.0f) return;
+	m_fRecoil = recoil;
+	m_vRecoilDir = -walk;
+}
+
+void CPlayer::StepRecoil() {
+	if (m_fRecoil <= 0.0f) return;
+	const float step = std::min(m_fRecoil, std::max(kRecoilLeast, m_fRecoil * kRecoilShare));
+	// Up to what stands behind, the radius kept clear of it; the throw ends there.
+	const float free = RayNearestDistance(m_pObjects, &m_vPos, &m_vRecoilDir);
+	const float room = free == 0.0f ? step : std::max(0.0f, free - m_vSize.z);
+	m_vPos += m_vRecoilDir * std::min(step, room);
+	m_fRecoil = room < step ? 0.0f : m_fRecoil - step;
+}
+
 void CPlayer::Move(const CFrameInput& input) {
+	// Thrown back, the player does not walk until the throw is over.
+	const bool thrown = m_fRecoil > 0.0f;
+	StepRecoil();
 	const CKeyBindings keys = SettingsOrDefaults(m_Services.m_pSettings).m_Keys;
 	CVector3 walk;
 	if (keys.IsDown(input, ACTION_FORWARD)) walk.z = 1.0f;
 	else if (keys.IsDown(input, ACTION_BACK)) walk.z = -1.0f;
 	if (keys.IsDown(input, ACTION_LEFT)) walk.x = -1.0f;
 	else if (keys.IsDown(input, ACTION_RIGHT)) walk.x = 1.0f;
+	if (thrown) walk = CVector3();
 
 	if (walk == CVector3()) {
 		m_nBob = 0;
@@ -323,6 +352,7 @@ void CPlayer::Move(const CFrameInput& input) {
 		const float d = feetNearer ? d2 : d1;
 		if (d != 0.0f && d * m_fMovePower < m_vSize.z) {
 			NotifyHit(objects, feetNearer ? index2 : index1, HIT_TOUCH, m_vPos, dir);
+			RecoilFrom(feetNearer ? index2 : index1, d, dir);
 			CVector3 n = feetNearer ? normal2 : normal1;
 			n.y = 0.0f;
 			n = Vec3Normalize(n);

@@ -106,6 +106,9 @@ public:
 	// The shot buffers played since the shot sounds last stopped: only these
 	// fade out when the fire key is let go (the others were only primed).
 	std::array<bool, kShotSoundCount> m_bShotSounding = {};
+	// Thrown back out of what it walked into (a burning fire): the way, and the distance still to go.
+	CVector3 m_vRecoilDir;
+	float m_fRecoil = 0.0f;
 
 private:
 	void LoadSoundTable(CTextReader& reader);
@@ -117,6 +120,10 @@ private:
 	float WallOverlap(const CVector3& at, CVector3* away) const;
 	// After a step: out of any wall the step or its push left the body in, or back to `before`.
 	void KeepOutOfWalls(const CVector3& before);
+	// Walked into the object at the index, `distance` ahead: thrown back when it throws back and is close.
+	void RecoilFrom(int index, float distance, const CVector3& walk);
+	// One frame of being thrown back, stopped by whatever stands behind.
+	void StepRecoil();
 	void FireDrop();
 	void FadeShotSounds();
 	void UpdateDrops();

@@ -55,14 +55,26 @@ void LoadRecord(CMeshData* record, CTextureManager* textures, CConsole* console)
 	ComputeFaceNormals(record);
 }
 
-void DrawWithMaterials(const CMeshData* mesh, CDevice* device, const float* alpha) {
+// A colour every material of a draw takes instead of its own, without its texture.
+struct SRecolour {
+	CColorValue m_Colour;
+	CColorValue m_Glow;
+};
+
+void DrawWithMaterials(const CMeshData* mesh, CDevice* device, const float* alpha, const SRecolour* recolour) {
 	if (!mesh || !device || !mesh->m_pXMesh) return;
 	const uint32_t subsets = static_cast<uint32_t>(mesh->m_pXMesh->m_Subsets.size());
 	for (uint32_t i = 0; i < mesh->m_dwNumMaterials && i < subsets; ++i) {
 		CMaterial material = mesh->m_pMaterials[i];
 		if (alpha) material.Diffuse.a = *alpha;
+		const CTexture* texture = mesh->m_ppTextures[i];
+		if (recolour) {
+			material.Diffuse = material.Ambient = recolour->m_Colour;
+			material.Emissive = recolour->m_Glow;
+			texture = nullptr;
+		}
 		device->SetMaterial(material);
-		device->SetTexture(0, mesh->m_ppTextures[i]);
+		device->SetTexture(0, texture);
 		device->DrawSubset(*mesh->m_pXMesh, i);
 	}
 }
@@ -90,13 +102,18 @@ bool CMeshManager::Reload(const std::string& name) {
 	return true;
 }
 
-void DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr); }
+void DrawMesh(const CMeshData* mesh, CDevice* device) { DrawWithMaterials(mesh, device, nullptr, nullptr); }
+
+void DrawMeshRecoloured(const CMeshData* mesh, CDevice* device, const CColorValue& colour, const CColorValue& glow) {
+	const SRecolour recolour{colour, glow};
+	DrawWithMaterials(mesh, device, nullptr, &recolour);
+}
 
 void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha) {
 	float clamped = alpha;
 	if (clamped > 1.0f) clamped = 1.0f;
 	if (!(clamped >= 0.0f)) clamped = 0.0f;
-	DrawWithMaterials(mesh, device, &clamped);
+	DrawWithMaterials(mesh, device, &clamped, nullptr);
 }
 
 float MeshRadius(const CMeshData* mesh) {

@@ -51,6 +51,9 @@ private:
 
 // Draws every subset with its material and texture; nothing without a device or geometry.
 void DrawMesh(const CMeshData* mesh, CDevice* device);
+// Like DrawMesh in one colour: every material's diffuse and ambient colour replaced by `colour`, its emissive
+// colour by `glow`, and no texture (a pressed button lit up).
+void DrawMeshRecoloured(const CMeshData* mesh, CDevice* device, const CColorValue& colour, const CColorValue& glow);
 // Like DrawMesh with every material's diffuse alpha replaced by alpha clamped to [0, 1].
 void DrawMeshAlpha(const CMeshData* mesh, CDevice* device, float alpha);
 // The largest distance of a vertex from the mesh's origin.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "GimmickWorld.h"
 #include "base/Random.h"
@@ -65,15 +66,20 @@ TEST_F(CFireStage, LoadsABurningFireOfFullStrengthWithAJitteredPlaceAndSpreadFla
 	for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].color, 0xC8FFFFFFu);
 	EXPECT_FLOAT_EQ(fire->m_fBoundSize, 2.0f * std::sqrt(0.75f));
 
-	// The crackle is loaded and left silent: looped from its start and stopped at once, at the fire.
-	ASSERT_EQ(fire->m_pSoundID.size(), 1u);
-	EXPECT_EQ(fire->m_pSoundID[0], 100);
+	// The crackle and every fire's hiss are loaded and left silent: the crackle looped from its start, the
+	// hiss played once, each stopped at once, at the fire.
+	ASSERT_EQ(fire->m_pSoundName.size(), 2u);
+	EXPECT_EQ(fire->m_pSoundName[CFire::SOUND_CRACKLE], "Sound/Fire.wav");
+	EXPECT_EQ(fire->m_pSoundName[CFire::SOUND_HISS], CFire::kHissSound);
+	EXPECT_EQ(fire->m_pSoundID, (std::vector<int>{100, 101}));
 	const auto plays = m_Sound.Take(CRecordingSoundPort::OP_PLAY);
-	ASSERT_EQ(plays.size(), 1u);
+	ASSERT_EQ(plays.size(), 2u);
 	EXPECT_EQ(plays[0].m_nValue, SOUND_LOOP);
-	ExpectNear(plays[0].m_vPos, at);
-	ASSERT_EQ(m_Sound.m_Calls.size(), 3u);
+	EXPECT_EQ(plays[1].m_nValue, SOUND_ONCE);
+	for (const auto& play : plays) ExpectNear(play.m_vPos, at);
+	ASSERT_EQ(m_Sound.m_Calls.size(), 6u);
 	EXPECT_EQ(m_Sound.m_Calls[2].m_nOp, CRecordingSoundPort::OP_STOP);
+	EXPECT_EQ(m_Sound.m_Calls[5].m_nOp, CRecordingSoundPort::OP_STOP);
 }
 
 TEST_F(CFireStage, ASoundThatDoesNotLoadIsReportedAndTheFireBurnsSilently) {
@@ -83,9 +89,12 @@ TEST_F(CFireStage, ASoundThatDoesNotLoadIsReportedAndTheFireBurnsSilently) {
 	m_World.m_Console.SetCapture(nullptr);
 	EXPECT_NE(console.find("FireSoundLoadMiss\n"), std::string::npos) << console;
 	EXPECT_EQ(console.find(":LoadMiss"), std::string::npos) << "the fire's own line, not the name";
-	EXPECT_EQ(fire->m_pSoundID[0], -1);
-	EXPECT_TRUE(m_Sound.Take(CRecordingSoundPort::OP_PLAY).empty()) << "nothing to prime";
-	Frame(PositionOf(fire->m_matWorld));
+	EXPECT_EQ(fire->m_pSoundID[CFire::SOUND_CRACKLE], -1);
+	const int hiss = fire->m_pSoundID[CFire::SOUND_HISS];
+	for (const auto& play : m_Sound.Take(CRecordingSoundPort::OP_PLAY))
+		EXPECT_EQ(play.m_nID, hiss) << "nothing to prime";
+	m_Sound.m_Calls.clear();
+	Frame(PositionOf(fire->m_matWorld) + CVector3(0.0f, 0.0f, -10.0f));
 	for (const auto& play : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) EXPECT_EQ(play.m_nID, -1);
 	EXPECT_EQ(fire->m_bOn, 1);
 }
@@ -141,6 +150,40 @@ TEST_F(CFireStage, ThePlayerWalkingIntoTheFireNeitherWeakensItNorIsForgotten) {
 	Frames(5);
 	EXPECT_EQ(fire->m_fStrength, 100.0f);
 	EXPECT_EQ(fire->m_bHit, 1) << "a touch is left for others to read";
+}
+
+// The player walks into a burning fire's flames for a while: it hisses now and then, at the fire, and never
+// for a touch from further off, nor once it is out. Each step: the player's distance from the fire along
+// the floor, whether it touches the fire in that frame, and whether the hiss sounds.
+TEST_F(CFireStage, WalkedIntoWhileItBurnsItHissesNowAndThen) {
+	CFire* fire = LoadFire();
+	const CVector3 at = PositionOf(fire->m_matWorld);
+	const int hiss = fire->m_pSoundID[CFire::SOUND_HISS];
+	auto hissed = [&](float distance, bool touch) {
+		m_Sound.m_Calls.clear();
+		if (touch) fire->ReceiveHit(HIT_TOUCH, at, CVector3(0, 0, 1));
+		Frame(at + CVector3(0.0f, 0.5f, -distance));
+		int count = 0;
+		for (const auto& play : m_Sound.Take(CRecordingSoundPort::OP_PLAY)) {
+			if (play.m_nID != hiss) continue;
+			EXPECT_EQ(play.m_nValue, SOUND_ONCE);
+			ExpectNear(play.m_vPos, at);
+			++count;
+		}
+		EXPECT_LE(count, 1);
+		return count == 1;
+	};
+	EXPECT_FALSE(hissed(1.0f, false)) << "standing near is no touch";
+	EXPECT_FALSE(hissed(CFire::kHissReach + 0.3f, true)) << "a touch from further off than the flames";
+	EXPECT_TRUE(hissed(1.0f, true));
+	for (int frame = 1; frame < CFire::kHissGap; ++frame) ASSERT_FALSE(hissed(1.0f, true)) << "frame " << frame;
+	EXPECT_TRUE(hissed(1.0f, true)) << "again after the gap";
+	EXPECT_EQ(fire->m_fStrength, 100.0f) << "a touch does not weaken it";
+	EXPECT_GT(fire->TouchRecoil(), 0.0f) << "and it throws the player back";
+	for (int i = 0; i < 101; ++i) Drop(fire);
+	Frames(CFire::kHissGap);
+	EXPECT_FALSE(hissed(1.0f, true)) << "a fire that is out is silent";
+	EXPECT_EQ(fire->TouchRecoil(), 0.0f) << "and throws nobody back";
 }
 
 TEST_F(CFireStage, TheCrackleLoopsWhileThePlayerIsWithinFiftyUnits) {
@@ -276,8 +319,9 @@ TEST_F(CFireStage, ItsSoundIsStoppedAndReleasedWithTheStage) {
 	m_Sound.m_Calls.clear();
 	DeleteObjects(&m_Objects);
 	const auto releases = m_Sound.Take(CRecordingSoundPort::OP_RELEASE);
-	ASSERT_EQ(releases.size(), 1u);
+	ASSERT_EQ(releases.size(), 2u);
 	EXPECT_EQ(releases[0].m_nID, id);
+	EXPECT_EQ(releases[1].m_nID, id + 1) << "the hiss too";
 	ASSERT_FALSE(m_Sound.Take(CRecordingSoundPort::OP_STOP).empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -94,6 +95,59 @@ TEST_F(PlayerMove, WalkingIntoAWallStopsTheRadiusBeforeItAndTouchesItWithinReach
 		EXPECT_GE(10.0f - m_Player.m_vPos.z, 0.5f - 1e-5f);
 	}
 	EXPECT_FLOAT_EQ(10.0f - m_Player.m_vPos.z, 0.5f);
+}
+
+// Walking on into something that throws back (a burning fire): thrown back out of it as far as it throws, and
+// no further than what stands behind allows; then walking in again. Something that does not throw back is
+// only a wall.
+TEST_F(PlayerMove, WhatThrowsBackThrowsBackThePlayerWhoWalksIntoIt) {
+	struct SCase {
+		const char* m_pName;
+		float m_fRecoil;
+		float m_fWallBehindZ;  // the face of a wall behind the start, towards the player; 0 for none
+	};
+	const SCase cases[] = {
+	    {"a wall", 0.0f, 0.0f},
+	    {"the whole throw in open ground", 1.2f, 0.0f},
+	    {"cut short by the wall behind", 1.2f, 8.6f},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		CStageObjects stage{&m_World.m_Meshes};
+		AddBox(&stage, CVector3(-50, -1, -50), CVector3(50, 0, 50));
+		CProbe* fire = AddBox(&stage, CVector3(-5, 0, 10), CVector3(5, 4, 11));
+		fire->m_fRecoil = c.m_fRecoil;
+		if (c.m_fWallBehindZ != 0.0f)
+			AddBox(&stage, CVector3(-5, 0, c.m_fWallBehindZ - 1.0f), CVector3(5, 4, c.m_fWallBehindZ));
+		CPlayer player{WithSound(m_World, &m_Sound)};
+		player.m_pObjects = stage.GetObjects();
+		player.m_vPos = CVector3(0.0f, 0.5f, 9.0f);
+		player.m_vSize = m_Player.m_vSize;
+		player.m_fMovePower = m_Player.m_fMovePower;
+		player.m_fGravity = m_Player.m_fGravity;
+		CFrameInput walkOn;
+		walkOn.SetDown(KEY_W, true);
+		float furthest = 0.0f, start = 0.0f, nearest = 100.0f;
+		int throws = 0;
+		for (int frame = 0; frame < 90; ++frame) {
+			const bool wasThrown = player.m_fRecoil > 0.0f;
+			player.Move(walkOn);
+			player.ApplyGravity();
+			furthest = std::max(furthest, player.m_vPos.z);
+			if (player.m_fRecoil > 0.0f && !wasThrown && ++throws == 1) start = player.m_vPos.z;
+			if (throws == 1) nearest = std::min(nearest, player.m_vPos.z);
+		}
+		// The walk's last step may end within its length of the radius, as against any wall.
+		EXPECT_LE(furthest, 9.5f + player.m_fMovePower) << "never into it";
+		if (c.m_fRecoil == 0.0f) {
+			EXPECT_EQ(throws, 0);
+			EXPECT_FLOAT_EQ(player.m_vPos.z, 9.5f) << "stays against it";
+			continue;
+		}
+		const float expected = c.m_fWallBehindZ != 0.0f ? c.m_fWallBehindZ + 0.5f : start - c.m_fRecoil;
+		EXPECT_NEAR(nearest, expected, 1e-3f) << "thrown from " << start;
+		EXPECT_GE(throws, 2) << "walks into it again, and is thrown again";
+	}
 }
 
 TEST_F(PlayerMove, StepIsRefusedOnlyWhenTheWallIsWithinTheRadius) {

@@ -61,7 +61,9 @@ public:
 		CGimmickBase::ReceiveHit(kind, point, direction);
 		m_Hits.push_back({kind, point, direction});
 	}
+	float TouchRecoil() const override { return m_fRecoil; }
 	std::vector<SHit> m_Hits;
+	float m_fRecoil = 0.0f;  // how far it throws back the player who walks into it
 };
 
 // The objects the player's rays test, owned here as a stage owns its own, on meshes of the cache given.

@@ -163,9 +163,11 @@ void BoxMesh(const std::string& root, const std::string& name, const CVector3& l
 
 // A floor button: a low round plinth with a brass ring, and the enamel cap that the switch moves. It is
 // walked onto, so what the player meets stays below the feet ray (0.1 above the floor). The cap is
-// modelled standing on y = 0; with the press depth -0.03 the switch lifts it 0.06, just above the
-// plinth's top, and a press lowers it to 0.03, into the plinth.
+// modelled sunk below y = 0, its top at kCapTop; with the press depth -0.06 the switch lifts it 0.12, so
+// that it stands 0.06 proud of the plinth, and a press lowers it to 0.06, where its top lies flush with the
+// plinth's: a sink the player sees. (With the older depth -0.03 the cap stands flush from the start.)
 constexpr float kPlinthTop = 0.05f;
+constexpr float kCapTop = kPlinthTop - 0.06f;
 
 void ButtonMeshes(const std::string& root) {
 	{
@@ -181,12 +183,13 @@ void ButtonMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
 		const int enamel = mesh.AddMaterial(Enamel());
-		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.52f, 0.3f, 0.0f}, {0.0f, 0.025f, 0.035f, 0.04f, 0.042f}, 28, enamel,
-		              1.0f, 1.0f);
+		const float foot = kCapTop - 0.1f;
+		mesh.AddLathe({0, 0, 0}, {0.58f, 0.58f, 0.55f, 0.3f, 0.0f},
+		              {foot, kCapTop - 0.012f, kCapTop - 0.004f, kCapTop - 0.001f, kCapTop}, 28, enamel, 1.0f, 1.0f);
 		WriteMesh(root, "ButtonTop.x", mesh);
 	}
-	// Halved and lifted with the cap by the switch: from just under the floor to 0.09, the cap's footprint.
-	BoxMesh(root, "ButtonHit.x", {-1.16f, -0.2f, -1.16f}, {1.16f, 0.06f, 1.16f});
+	// Halved and lifted with the cap by the switch: lifted 0.12, from under the floor to 0.095.
+	BoxMesh(root, "ButtonHit.x", {-1.16f, -0.4f, -1.16f}, {1.16f, -0.05f, 1.16f});
 }
 
 // A wall lever: a brass plate on the wall (the wall behind it at +z), a hub on the pivot and an arm
@@ -332,6 +335,8 @@ const CHint kHints[] = {
 constexpr float kFirePeak = 0.7f;  // the fire family sits a little under the other effects
 // The partials of the switch and the lever rise this fast.
 constexpr float kRingAttack = 0.0005f;
+// A jump lifts the feet about 2.1 units (Data/Player.txt): the fire's block stands higher.
+constexpr float kFireHitHeight = 2.4f;
 
 // Adds a decaying, band-limited click at `start`, folding its tail round to the beginning.
 void AddCrackle(std::vector<float>& loop, size_t start, float gain, float centreHz, float decay, uint32_t seed) {
@@ -406,6 +411,27 @@ void SilenceEnd(std::vector<float>& samples, float seconds) {
 	}
 }
 
+// Water-logged flames flaring at someone who walks into them: a breathy hiss that swells in 30 ms and dies
+// away over half a second, with a spit or two of the embers in it; silent at both ends.
+std::vector<float> MakeFireHiss() {
+	std::vector<float> out(static_cast<size_t>(0.6f * kSynthRate));
+	CSynthNoise noise(711);
+	CBiquad bright, body;
+	bright.SetHighPass(3800.0f, 0.7f);
+	body.SetBandPass(1500.0f, 0.9f);
+	for (size_t i = 0; i < out.size(); ++i) {
+		const float t = static_cast<float>(i) / kSynthRate;
+		const float n = noise.Signed();
+		const float swell = std::min(1.0f, t / 0.03f) * std::exp(-std::max(0.0f, t - 0.03f) / 0.16f);
+		out[i] += (bright.Process(n) + 0.5f * body.Process(n)) * swell;
+	}
+	AddNoiseBurst(out, 0.05f, 2000.0f, 1.2f, 0.003f, 0.9f, 712);
+	AddNoiseBurst(out, 0.19f, 2600.0f, 1.5f, 0.002f, 0.6f, 713);
+	SilenceEnd(out, 0.08f);
+	ScaleToPeak(out);
+	return out;
+}
+
 // A button going down: a snap of the catch and the cap seating in its plinth.
 std::vector<float> MakeSwitchClick() {
 	std::vector<float> out(static_cast<size_t>(0.18f * kSynthRate));
@@ -468,12 +494,14 @@ void GenerateFireContent(const std::string& root) {
 	WritePng(JoinPath(root, "Xfile/fittingbrass.png"), MakeFitting(true));
 	WritePng(JoinPath(root, "Xfile/fittingenamel.png"), MakeFitting(false));
 	HearthMesh(root);
-	BoxMesh(root, "FireHit.x", {-0.75f, 0.0f, -0.75f}, {0.75f, 1.6f, 0.75f});
+	// Taller than anyone jumps, so that nobody stands on the fire; the drops meet it at any height.
+	BoxMesh(root, "FireHit.x", {-0.75f, 0.0f, -0.75f}, {0.75f, kFireHitHeight, 0.75f});
 	ButtonMeshes(root);
 	LeverMeshes(root);
 	BoardMeshes(root);
 
 	WriteEffect(root, "FireCrackle.wav", MakeFireCrackle());
+	WriteEffect(root, "FireHiss.wav", MakeFireHiss());
 	WriteEffect(root, "SwitchClick.wav", MakeSwitchClick());
 	WriteEffect(root, "LeverPull.wav", MakeLeverPull());
 	WriteEffect(root, "LeverThud.wav", MakeLeverThud());
