@@ -1,9 +1,12 @@
 #include "gimmick/KeyDoor.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "gimmick/GimmickWorld.h"
 #include "platform/Console.h"
+#include "platform/Image.h"
+#include "platform/Sprite.h"
 #include "resource/MeshManager.h"
 
 using namespace gimmickworld;
@@ -20,6 +23,10 @@ const char kKeyDoor[] =
 class CArmedKeyDoor : public CKeyDoorStage {
 protected:
 	void SetUp() override {
+		CImage hint;
+		hint.Resize(8, 4);
+		std::filesystem::create_directories(m_Root.Root() / "Texture");
+		ASSERT_TRUE(SaveImagePNG((m_Root.Root() / CKeyDoor::kLockedHint).string(), hint));
 		Load(kKeyDoor);
 		m_pDoor = Find<CKeyDoor>();
 		ASSERT_NE(m_pDoor, nullptr);
@@ -46,7 +53,7 @@ protected:
 	int m_nOpening = -1;
 };
 
-TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithBothSoundsPrimed) {
+TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithItsSoundsPrimed) {
 	std::string console;
 	m_World.m_Console.SetCapture(&console);
 	Load(kKeyDoor);
@@ -63,12 +70,13 @@ TEST_F(CKeyDoorStage, LoadsOneLeafAtItsHingeWithBothSoundsPrimed) {
 	EXPECT_EQ(door->m_bOpening, 0);
 	EXPECT_EQ(door->m_bOn, 0);
 
-	ASSERT_EQ(door->m_pSoundName.size(), 2u);
+	ASSERT_EQ(door->m_pSoundName.size(), 3u);
 	EXPECT_EQ(door->m_pSoundName[CKeyDoor::SOUND_UNLOCK], "Sound/Unlock.wav");
 	EXPECT_EQ(door->m_pSoundName[CKeyDoor::SOUND_OPENING], "Sound/Open.wav");
+	EXPECT_EQ(door->m_pSoundName[CKeyDoor::SOUND_RATTLE], "Sound/DoorRattle.wav") << "every key door's own";
 	// Each sound: loaded, then played once and stopped at once, at the hinge.
-	ASSERT_EQ(m_Sound.m_Calls.size(), 6u);
-	for (size_t i = 0; i < 2; ++i) {
+	ASSERT_EQ(m_Sound.m_Calls.size(), 9u);
+	for (size_t i = 0; i < 3; ++i) {
 		const SCall* calls = &m_Sound.m_Calls[i * 3];
 		EXPECT_EQ(calls[0].m_nOp, CRecordingSoundPort::OP_LOAD);
 		EXPECT_EQ(calls[1].m_nOp, CRecordingSoundPort::OP_PLAY);
@@ -106,7 +114,7 @@ TEST_F(CArmedKeyDoor, OnlyTheTouchOfAnArmedDoorUnlocksIt) {
 		bool m_bUnlocks;
 	};
 	const SCase cases[] = {
-	    {"not armed, walked into", 0, HIT_TOUCH, false},
+	    {"not armed, walked into (it only rattles)", 0, HIT_TOUCH, false},
 	    {"armed, struck by water", 1, HIT_WATER, false},
 	    {"armed, never touched", 1, 0, false},
 	    {"armed, walked into", 1, HIT_TOUCH, true},
@@ -130,7 +138,8 @@ TEST_F(CArmedKeyDoor, OnlyTheTouchOfAnArmedDoorUnlocksIt) {
 		const CMeshData* shown = c.m_bUnlocks ? m_pDoor->m_pOpenMesh : m_pDoor->m_pMesh;
 		EXPECT_EQ(m_Device.m_Subsets[0].m_pMesh, shown->m_pXMesh.get());
 		if (!c.m_bUnlocks) {
-			EXPECT_TRUE(m_Sound.m_Calls.empty());
+			const int rattle = m_pDoor->m_pSoundID[CKeyDoor::SOUND_RATTLE];
+			for (const SCall& call : m_Sound.m_Calls) EXPECT_EQ(call.m_nID, rattle);
 		}
 	}
 }
@@ -179,6 +188,64 @@ TEST_F(CArmedKeyDoor, UnlockClicksOnceThenTheLeafSwingsForOneHundredEightyFrames
 	BuildWorldMatrix(&open, CVector3(1.2f, 0, 10), CVector3(0, 90, 0), CVector3(1, 1, 1));
 	EXPECT_EQ(m_pDoor->m_matWorld, open);
 	ExpectNear(Vec3TransformCoord(CVector3(-1, 0, 0), m_pDoor->m_matWorld), CVector3(1.2f, 0, 11), 1e-4f);
+}
+
+// The player keeps walking into the locked door for 100 frames, then walks away.
+TEST_F(CArmedKeyDoor, WalkedIntoWhileLockedItRattlesNowAndThenAndShowsItsHint) {
+	const int rattle = m_pDoor->m_pSoundID[CKeyDoor::SOUND_RATTLE];
+	ASSERT_NE(m_pDoor->m_pHintTex, nullptr) << "the hint's picture, from the content root";
+	m_World.m_Sprites.SetSprite(new CSprite(&m_Device));
+	auto hintShown = [this] {
+		m_World.m_Sprites.ClearQueues();
+		Draw();
+		const bool shown = m_World.m_Sprites.GetPictureCount() == 1;
+		m_World.m_Sprites.ClearQueues();
+		return shown;
+	};
+	// Walking towards it from four units away touches it too, but is no knock.
+	for (int frame = 0; frame < 60; ++frame) {
+		m_pDoor->ReceiveHit(HIT_TOUCH, CVector3(0, 0.5f, 6.0f), CVector3(0, 0, 1));
+		Frame(CVector3(0, 0.5f, 6.0f));
+	}
+	EXPECT_TRUE(CallsOf(rattle).empty());
+	EXPECT_FALSE(hintShown());
+	std::vector<int> rattles;
+	const CVector3 atTheDoor(0, 0.5f, 9.5f);
+	for (int frame = 0; frame < 100; ++frame) {
+		m_Sound.m_Calls.clear();
+		m_pDoor->ReceiveHit(HIT_TOUCH, atTheDoor, CVector3(0, 0, 1));
+		Frame(atTheDoor);
+		for (const SCall& call : CallsOf(rattle)) {
+			EXPECT_EQ(call.m_nOp, CRecordingSoundPort::OP_PLAY);
+			EXPECT_EQ(call.m_nValue, SOUND_ONCE);
+			rattles.push_back(frame);
+		}
+	}
+	EXPECT_EQ(rattles, (std::vector<int>{0, CKeyDoor::kRattleGap, 2 * CKeyDoor::kRattleGap}));
+	EXPECT_TRUE(hintShown());
+	EXPECT_EQ(m_pDoor->m_bOpening, 0) << "a locked door stays shut";
+	Frames(CKeyDoor::kHintFrames - 10);
+	EXPECT_TRUE(hintShown()) << "the hint stays a while after the last push";
+	Frames(10 + static_cast<int>(CHintPanel::kFadeOutFrames) + 1);
+	EXPECT_FALSE(hintShown()) << "and fades";
+
+	// Standing on it, water on it, or walking into it once it is unlocked: no rattle, no hint.
+	m_Sound.m_Calls.clear();
+	m_pDoor->ReceiveHit(HIT_TOUCH, CVector3(0, 1.5f, 10), CVector3(0, -1, 0));
+	Frame(CVector3(0, 1.5f, 10));
+	m_pDoor->ReceiveHit(HIT_WATER, atTheDoor, CVector3(0, 0, 1));
+	Frame(atTheDoor);
+	EXPECT_TRUE(CallsOf(rattle).empty());
+	Unlock();
+	m_Sound.m_Calls.clear();
+	for (int frame = 0; frame < 60; ++frame) {
+		m_pDoor->ReceiveHit(HIT_TOUCH, atTheDoor, CVector3(0, 0, 1));
+		Frame(atTheDoor);
+	}
+	EXPECT_TRUE(CallsOf(rattle).empty());
+	Frames(static_cast<int>(CHintPanel::kFadeOutFrames));
+	EXPECT_FALSE(hintShown());
+	m_World.m_Sprites.SetSprite(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HintBoard.h"
 #include "Labyrinth.h"
 #include "kit/Color.h"
 #include "kit/MeshBuilder.h"
@@ -278,6 +279,35 @@ std::vector<float> MakeUnlockSound() {
 	return out;
 }
 
+// A locked door shaken: the bolt knocking in its keeper three times, quicker and softer each time, iron on
+// iron over the dull knock of the leaf; a third of a second, silent at both ends.
+std::vector<float> MakeRattleSound() {
+	std::vector<float> out(static_cast<size_t>(0.34f * kSynthRate));
+	CSynthNoise noise(97);
+	const float knocks[3][2] = {{0.0f, 1.0f}, {0.085f, 0.8f}, {0.155f, 0.62f}};
+	for (const auto& knock : knocks) {
+		const float at = knock[0], gain = knock[1];
+		CBiquad clack, wood;
+		clack.SetBandPass(2300.0f, 1.6f);
+		wood.SetBandPass(260.0f, 1.1f);
+		for (size_t i = static_cast<size_t>(at * kSynthRate); i < out.size(); ++i) {
+			const float t = static_cast<float>(i) / kSynthRate - at;
+			const float n = noise.Signed();
+			out[i] +=
+			    gain * (clack.Process(n) * std::exp(-t / 0.004f) + 1.6f * wood.Process(n) * std::exp(-t / 0.012f));
+		}
+		AddRing(out, at, 1730.0f, 0.02f, 0.3f * gain);
+		AddRing(out, at, 2960.0f, 0.012f, 0.18f * gain);
+		AddRing(out, at + 0.002f, 4410.0f, 0.006f, 0.1f * gain);
+	}
+	for (size_t i = 0; i < out.size(); ++i) out[i] *= std::min(1.0f, static_cast<float>(i) / (0.0005f * kSynthRate));
+	const size_t fade = static_cast<size_t>(0.03f * kSynthRate);
+	for (size_t i = 0; i < fade; ++i)
+		out[out.size() - fade + i] *= 0.5f + 0.5f * std::cos(kSynthPi * static_cast<float>(i) / (fade - 1));
+	ScaleToPeak(out);
+	return out;
+}
+
 // A heavy door on dry hinges, one and a half seconds that loop: a low rumble of the leaf and a creak that swells
 // and fades twice. Everything in it is periodic over the loop (the creak's pulses are a whole number, its swells
 // whole cycles, and the filters run twice round the loop so their state at the start is their state at the end),
@@ -343,5 +373,9 @@ void GenerateDoorContent(const std::string& root) {
 	WritePng(JoinPath(root, "Xfile/torchflame.png"), MakeFlameSheet());
 
 	WriteEffect(root, "DoorUnlock.wav", MakeUnlockSound());
+	WriteEffect(root, "DoorRattle.wav", MakeRattleSound());
+	// What a locked key door shows when it is touched without its key.
+	const CHint locked[] = {{"Texture/HintLocked.png", PaintHintKeyIcon, {"Locked: find", "its key first"}}};
+	WriteHintBoards(root, locked);
 	WriteEffect(root, "DoorOpen.wav", MakeDoorOpeningLoop());
 }

@@ -155,3 +155,26 @@ CMask HintLeverArm(float px, float py, float angle, float length) {
 		return along > 0.0f && along < length && std::fabs(across) < 6.0f;
 	});
 }
+
+void PaintHintKeyIcon(CCanvas& canvas) {
+	PaintHintShape(canvas, HintShape([](float x, float y) {
+		               const bool leaf = x > 118.0f && x < 190.0f && y > 30.0f && y < 188.0f;
+		               const float hx = x - 154.0f, hy = y - 110.0f;
+		               const bool hole =
+		                   (hx * hx + hy * hy < 64.0f) || (std::fabs(hx) < 4.0f && hy > 0.0f && hy < 22.0f);
+		               return leaf && !hole;
+	               }),
+	               HexColor(0x7A4A24));
+	for (float y : {62.0f, 150.0f})
+		PaintHintShape(canvas, HintRect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
+	const CColorF brass = HexColor(0xE0B040);
+	PaintHintShape(canvas, HintShape([](float x, float y) {
+		               const float dx = x - 36.0f, dy = y - 100.0f, d = std::sqrt(dx * dx + dy * dy);
+		               const bool ring = d < 24.0f && d > 11.0f;
+		               const bool shaft = x > 56.0f && x < 104.0f && std::fabs(y - 100.0f) < 6.0f;
+		               const bool bits = (x > 84.0f && x < 92.0f && y > 100.0f && y < 120.0f) ||
+		                                 (x > 96.0f && x < 104.0f && y > 100.0f && y < 116.0f);
+		               return ring || shaft || bits;
+	               }),
+	               brass);
+}

@@ -53,3 +53,5 @@ CMask HintFlame(float cx, float baseY, float halfWidth, float height);
 CMask HintLog(float cx, float cy, float halfLength, float slope);
 // A lever's arm 12 pixels thick from its pivot (px, py), `length` long, raised by `angle` from the left.
 CMask HintLeverArm(float px, float py, float angle, float length);
+// The brass key lying before a locked oak door: the key board's icon, and a locked door's hint.
+void PaintHintKeyIcon(CCanvas& canvas);

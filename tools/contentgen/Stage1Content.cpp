@@ -11,10 +11,9 @@
 
 namespace {
 
-// The camp fire's collision block is 1.5 wide and 1.6 tall. The gateway it burns before, in a stone wall
-// piece, is no wider, so that nobody slips past it while it burns, and no taller than the walking rays of
-// someone standing on the fire's top reach, so that nobody walks over the flames into it. Its faces are
-// flat: no ledge to climb on.
+// The camp fire's collision block is 1.5 wide and taller than a jump, so nobody stands on it. The gateway
+// it burns before, in a stone wall piece, is no wider, so that nobody slips past it while it burns, and
+// low enough that the block reaches up into its lintel. Its faces are flat: no ledge to climb on.
 constexpr float kFireGateWidth = 1.5f, kFireGateHeight = 1.9f;
 
 void FireGateMesh(const std::string& root) {
@@ -43,30 +42,6 @@ void PaintJumpIcon(CCanvas& canvas) {
 	PaintPlayer(canvas, 100.0f, 44.0f, 24.0f);
 }
 
-// The brass key lying before a locked oak door.
-void PaintKeyIcon(CCanvas& canvas) {
-	PaintHintShape(canvas, HintShape([](float x, float y) {
-		               const bool leaf = x > 118.0f && x < 190.0f && y > 30.0f && y < 188.0f;
-		               const float hx = x - 154.0f, hy = y - 110.0f;
-		               const bool hole =
-		                   (hx * hx + hy * hy < 64.0f) || (std::fabs(hx) < 4.0f && hy > 0.0f && hy < 22.0f);
-		               return leaf && !hole;
-	               }),
-	               HexColor(0x7A4A24));
-	for (float y : {62.0f, 150.0f})
-		PaintHintShape(canvas, HintRect(118.0f, y - 5.0f, 190.0f, y + 5.0f), HexColor(0x4A4440), 1.5f);
-	const CColorF brass = HexColor(0xE0B040);
-	PaintHintShape(canvas, HintShape([](float x, float y) {
-		               const float dx = x - 36.0f, dy = y - 100.0f, d = std::sqrt(dx * dx + dy * dy);
-		               const bool ring = d < 24.0f && d > 11.0f;
-		               const bool shaft = x > 56.0f && x < 104.0f && std::fabs(y - 100.0f) < 6.0f;
-		               const bool bits = (x > 84.0f && x < 92.0f && y > 100.0f && y < 120.0f) ||
-		                                 (x > 96.0f && x < 104.0f && y > 100.0f && y < 116.0f);
-		               return ring || shaft || bits;
-	               }),
-	               brass);
-}
-
 // The chest standing open, gold shining out of it.
 void PaintChestIcon(CCanvas& canvas) {
 	PaintHintShape(canvas, HintEllipse(100.0f, 92.0f, 62.0f, 30.0f), HexColor(0xFFD65A));
@@ -82,7 +57,7 @@ void PaintChestIcon(CCanvas& canvas) {
 
 const CHint kStageHints[] = {
     {"Texture/S1BoardWalk.png", PaintJumpIcon, {"W A S D walk", "Space jumps"}},
-    {"Texture/S1BoardKey.png", PaintKeyIcon, {"Take the key", "to its door"}},
+    {"Texture/S1BoardKey.png", PaintHintKeyIcon, {"Take the key", "to its door"}},
     {"Texture/S1BoardChest.png", PaintChestIcon, {"Walk into", "the chest"}},
 };
 
