@@ -49,8 +49,9 @@ protected:
 		std::filesystem::copy_file(std::string(MG_CONTENT_DIR) + "/" + relative, to,
 		                           std::filesystem::copy_options::overwrite_existing);
 	}
-	void UseGeneratedMetalsAndWood() {
-		for (const char* texture : {"Xfile/wood.png", "Xfile/iron.png", "Xfile/brass.png"}) UseGenerated(texture);
+	void UseGeneratedSurfaces() {
+		for (const char* texture : {"Xfile/wood.png", "Xfile/iron.png", "Xfile/brass.png", "Xfile/water.png"})
+			UseGenerated(texture);
 	}
 	void Update() {
 		for (CObject* object : m_Objects) object->Update();
@@ -150,7 +151,7 @@ TEST_F(CMoverPixelTest, TakenKeyFloatsBeforeTheCameraTurnedAndLitByItsOwnLight) 
 
 TEST_F(CMoverPixelTest, ChestLidStandsOpenAfterItsFiftyFrames) {
 	for (const char* mesh : {"Xfile/Chest.x", "Xfile/ChestLid.x", "Xfile/ChestHit.x"}) UseGenerated(mesh);
-	UseGeneratedMetalsAndWood();
+	UseGeneratedSurfaces();
 	LoadStage(
 	    "CTreasureBox{ SubGimmick{ Lid } Xfile/Chest.x Xfile/ChestHit.x 0,-1,0 0,0,0 1 Sound/ChestOpen.wav 0 }\n"
 	    " 1.6,0,0 50 Xfile/ChestLid.x 0,-0.25,0.55 0,0,0 1 0 }");
@@ -191,7 +192,7 @@ TEST_F(CMoverPixelTest, EachMeshOfTheFamilyShowsLitAndTextured) {
 	    {"Xfile/SlideGate.x", -9.0f, {0, 2.4f, 0}},
 	    {"Xfile/Turnstile.x", -8.0f, {0, 0.8f, 0}},
 	};
-	UseGeneratedMetalsAndWood();
+	UseGeneratedSurfaces();
 	const SRgb background = RgbOf(0xFF102030);
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.m_pMesh);

@@ -74,11 +74,12 @@ void AddRod(CMeshBuilder& mesh, const CVector3& from, float length, float radius
 // ---- Meshes ---------------------------------------------------------------
 
 // An old brass key in the x-y plane, its middle at the origin: the bow at -x, the bit at +x hanging down.
-// About 0.8 long, so that a scale of 1 suits the floor and 0.3 suits the hand.
+// About 0.8 long, so that a scale of 1 suits the floor and about half of it the hand. Polished: it glows a
+// little of its own, so that it reads as brass wherever it lies and however it is held.
 void KeyMeshes(const std::string& root) {
 	{
 		CMeshBuilder mesh;
-		const int brass = mesh.AddMaterial(Brass(0.35f));
+		const int brass = mesh.AddMaterial(Brass(0.55f));
 		mesh.AddTorus({-0.26f, 0.0f, 0.0f}, 0.13f, 0.035f, 24, 10, brass);
 		mesh.AddTorus({-0.26f, 0.0f, 0.0f}, 0.05f, 0.02f, 16, 8, brass);  // the inner collar
 		AddRod(mesh, {-0.13f, 0.0f, 0.0f}, 0.55f, 0.03f, brass);
@@ -115,9 +116,20 @@ void ChestMeshes(const std::string& root) {
 			mesh.AddBox({x - 0.07f, 0.0f, -d - 0.03f}, {x + 0.07f, h, d + 0.03f}, band, 2.0f, 4u);
 		mesh.AddBox({-w - 0.03f, 0.0f, -d - 0.03f}, {w + 0.03f, 0.1f, d + 0.03f}, band, 2.0f, 4u);
 		mesh.AddBox({-0.14f, h - 0.32f, -d - 0.06f}, {0.14f, h - 0.02f, -d}, lock, 2.0f);
-		// The gold inside, seen once the lid is up.
-		mesh.AddBox({-w + 0.08f, h - 0.12f, -d + 0.08f}, {w - 0.08f, h - 0.04f, d - 0.08f},
-		            mesh.AddMaterial(Brass(0.6f)), 0.5f, 4u);
+		// The treasure inside, seen once the lid is up: a bed of gold, a heap of coins rising from it in the
+		// middle (under the lid's rounded top, so the closed lid hides it) and a great water-blue gem on top.
+		const int gold = mesh.AddMaterial(Brass(0.6f));
+		mesh.AddBox({-w + 0.08f, h - 0.12f, -d + 0.08f}, {w - 0.08f, h - 0.04f, d - 0.08f}, gold, 0.5f, 4u);
+		const int coin = mesh.AddMaterial(Brass(0.75f));
+		for (int i = 0; i < 46; ++i) {
+			const float u = HashUnit(731u, i, 0) * 2.0f - 1.0f, v = HashUnit(732u, i, 0) * 2.0f - 1.0f;
+			const float x = u * (w - 0.2f), z = v * (d - 0.2f);
+			// Heaped: highest in the middle, no higher than the lid's top.
+			const float heap = 0.26f * (1.0f - 0.75f * (u * u + v * v)) * (0.6f + 0.4f * HashUnit(733u, i, 0));
+			mesh.AddEllipsoid({x, h - 0.04f + std::max(0.0f, heap), z}, {0.1f, 0.022f, 0.1f}, 3, 10, coin);
+		}
+		const int gem = mesh.AddMaterial(SurfaceMaterial({0.45f, 0.85f, 1.0f, 1.0f}, 0.7f, "water.png"));
+		mesh.AddEllipsoid({0.05f, h + 0.2f, 0.0f}, {0.12f, 0.14f, 0.12f}, 4, 6, gem);
 		WriteMesh(root, "Chest.x", mesh);
 	}
 	{
