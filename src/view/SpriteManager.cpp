@@ -87,6 +87,7 @@ void CSpriteManager::DrawBillboards() {
 		// A quad without a texture keeps the one already set.
 		if (quad->m_pTexture) m_pDevice->SetTexture(0, quad->m_pTexture);
 		m_pDevice->DrawQuadFan(quad->m_Vertices);
+		if (quad->m_DrawOver) quad->m_DrawOver(m_pDevice);
 	}
 	m_pDevice->SetRenderState(RS_CULLMODE, CULL_CCW);
 	m_pDevice->SetRenderState(RS_ZWRITEENABLE, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
 	CVertex m_Vertices[4];  // triangle-fan order
 	CMatrix m_matWorld;
 	const CTexture* m_pTexture = nullptr;
+	// Drawn right after the quad, in its place among the others (a board's lettering); none when empty.
+	std::function<void(CDevice*)> m_DrawOver;
 };
 
 // Queues of items drawn after the stage: camera-facing quads far to near,

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GimmickWorld.h"
+#include "data/SettingsFile.h"
 #include "gimmick/HintPanel.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/Sprite.h"
 #include "resource/TextureManager.h"
 
@@ -207,6 +210,89 @@ TEST_F(CBoardStage, NothingShowsOnTheScreenOutsideOfPlayOrWithoutAPicture) {
 	Load("CBoard{ 0 64 32 Xfile/Box.x 0,0,5 0,0,0 1,1,1 2 1 }");
 	Frames(static_cast<int>(CHintPanel::kFadeInFrames), CVector3(0.0f, 0.5f, 3.0f));
 	EXPECT_EQ(PanelAlpha(), 0);
+}
+
+// A board whose picture has a text file beside it letters that line with the player's own keys: on the picture,
+// in rows that fit its lettering's place, as large as they fit, and on the panel while it is read.
+TEST_F(CBoardStage, AKeyLineBesideItsPictureIsLetteredWithTheKeysThePlayerHasBound) {
+	for (const char* file : {"Texture/Font.txt", "Texture/Font.png"})
+		std::filesystem::copy_file(std::filesystem::path(MG_CONTENT_DIR) / file, m_Root.Root() / file);
+	ASSERT_TRUE(m_World.m_Text.Load());
+	CSettingsFile settings((m_Root.Root() / "Settings.txt").string(), &m_World.m_Console);
+	m_Services.m_pSettings = &settings;
+	struct SCase {
+		const char* m_pWhat;
+		const char* m_pLine;  // the text file beside the picture; null for none
+		int m_nShootKey;      // bound to shoot first; -1 for the defaults
+		const char* m_pShown;
+		int m_nRows;  // 0 or 1, or -1 for more than one
+	};
+	const SCase cases[] = {
+	    {"a board with its own lettering", nullptr, -1, "", 0},
+	    {"the default keys", "Spray it: {shoot}\n", -1, "Spray it: Q or Left mouse button", -1},
+	    {"shoot bound to E", "Spray it: {shoot}\n", KEY_E, "Spray it: E or Left mouse button", -1},
+	    {"short, in one row", "{jump}!", -1, "Space!", 1},
+	    {"unknown words stay", "Say {hello}", -1, "Say {hello}", -1},
+	};
+	const float largest = m_World.m_Text.HeightForCapitals(TEXT_PLAIN, CBoard::kLargestCapitals * 32.0f / 256.0f);
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.m_pWhat);
+		std::filesystem::remove(m_Root.Root() / "Texture/Hint.txt");
+		if (c.m_pLine) m_Root.Write("Texture/Hint.txt", c.m_pLine);
+		settings.Edit() = CSettings();
+		if (c.m_nShootKey >= 0) {
+			ASSERT_TRUE(settings.Edit().m_Keys.Bind(ACTION_SHOOT, c.m_nShootKey));
+		}
+		Load("CBoard{ Texture/Hint.png 64 32 Xfile/Box.x 0,0,5 0,0,0 1,1,1 2 1 }");
+		CBoard* board = Find<CBoard>();
+		ASSERT_NE(board, nullptr);
+		EXPECT_EQ(board->KeyLine(), c.m_pShown);
+		const CBoard::SLettering lettering = board->Lay(board->KeyLine());
+		if (c.m_nRows >= 0) {
+			ASSERT_EQ(lettering.m_Rows.size(), static_cast<size_t>(c.m_nRows));
+		} else {
+			ASSERT_GT(lettering.m_Rows.size(), 1u);
+			EXPECT_LE(lettering.m_Rows.size(), CBoard::kMostRows);
+		}
+		if (c.m_nRows == 0) continue;
+		std::string joined;
+		for (const std::string& row : lettering.m_Rows) joined += (joined.empty() ? "" : " ") + row;
+		EXPECT_EQ(joined, c.m_pShown) << "every word, in order";
+		// The 64 x 32 picture's lettering place is an eighth of the 512 x 256 one.
+		const float scale = 64.0f / 512.0f;
+		for (size_t i = 0; i < lettering.m_Rows.size(); ++i) {
+			const float width = m_World.m_Text.Measure(lettering.m_Rows[i], TEXT_PLAIN, lettering.m_fLineHeight);
+			EXPECT_NEAR(lettering.m_Tops[i].x, CBoard::kLetteringLeft * scale, 1e-4f);
+			EXPECT_LE(lettering.m_Tops[i].x + width, CBoard::kLetteringRight * scale + 1e-3f) << lettering.m_Rows[i];
+			EXPECT_GE(lettering.m_Tops[i].y, CBoard::kLetteringTop * scale - 1e-3f);
+			EXPECT_LE(lettering.m_Tops[i].y + lettering.m_fLineHeight, CBoard::kLetteringBottom * scale + 1e-3f);
+		}
+		if (c.m_nRows == 1) {
+			EXPECT_FLOAT_EQ(lettering.m_fLineHeight, largest) << "a short line at the largest size";
+		} else {
+			EXPECT_GT(lettering.m_fLineHeight, largest * 0.5f) << "a long one still large";
+		}
+
+		// While it is read, the panel letters the same rows over its picture, in the boards' ink, fading with it.
+		Frames(static_cast<int>(CHintPanel::kFadeInFrames), CVector3(0.0f, 0.5f, 3.0f));
+		m_World.m_Sprites.ClearQueues();
+		m_World.m_Sprites.SetSprite(new CSprite(&m_Device));
+		m_Device.m_Screens.clear();
+		Draw();
+		m_World.m_Sprites.DrawSprites();
+		m_World.m_Sprites.ClearQueues();
+		ASSERT_GT(m_Device.m_Screens.size(), 1u) << "the picture, then its glyphs";
+		EXPECT_EQ(m_Device.m_Screens.front().m_pTexture, board->m_pBoardTex);
+		for (size_t i = 1; i < m_Device.m_Screens.size(); ++i) {
+			const CScreenVertex* v = m_Device.m_Screens[i].m_Vertices;
+			EXPECT_EQ(v[0].color, CBoard::kInk);
+			EXPECT_GE(v[0].x, 320.0f - 16.0f + CBoard::kLetteringLeft * scale * 0.5f - 1.0f);
+			EXPECT_LE(v[2].x, 320.0f + 16.0f + 0.5f);
+			EXPECT_GE(v[0].y, CHintPanel::kTop - 0.5f);
+			EXPECT_LE(v[2].y, CHintPanel::kTop + 16.0f + 0.5f);
+		}
+	}
+	m_Services.m_pSettings = nullptr;
 }
 
 }  // namespace

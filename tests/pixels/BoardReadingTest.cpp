@@ -22,12 +22,14 @@
 
 // Every board of both stages read as a player reads it: from where the stage's route (tests/program/routes)
 // first turns the player towards it, through the player's own camera, and from 3 units straight in front. The
-// first letter of the board's lettering is painted in a marking colour on a copy of its picture, the frame is
+// first letter of the board's lettering is painted in a marking colour on a copy of its picture (or, on a board
+// that letters its key line at run time, drawn in the marking colour where the board letters it), the frame is
 // drawn with the whole stage and the player, and the marked rows are counted: the letter's height on screen.
 
 namespace {
 
 constexpr uint32_t kSky = 0xFF202830;
+constexpr uint32_t kMarking = 0xFFFF00FF;
 // A capital must stand this many pixels tall in the 640 x 480 frame from 3 units away.
 constexpr int kReadableCapital = 12;
 // At the first sight the whole picture is in the frame, seen within this angle of straight on, and almost all
@@ -194,6 +196,7 @@ protected:
 		for (const char* folder : {"Data", "Xfile", "Texture", "Sound"})
 			std::filesystem::create_directory_symlink(std::filesystem::path(MG_CONTENT_DIR) / folder,
 			                                          m_ContentDir / folder);
+		ASSERT_TRUE(m_World.m_Text.Load()) << "the glyph atlas, for the boards that letter their keys";
 	}
 	void TearDown() override {
 		if (m_pBoard && m_pBoard->m_pQuad) m_pBoard->m_pQuad->m_pTexture = m_pBoard->m_pBoardTex;
@@ -326,6 +329,8 @@ protected:
 		}
 		if (withPlayer) m_pPlayer->Draw(m_pDevice);
 		m_World.m_Sprites.DrawBillboards();
+		// Over the board's own lettering, as the board letters it.
+		if (!m_MarkedLetter.m_Rows.empty()) m_pBoard->DrawLettering(m_pDevice, m_MarkedLetter, kMarking);
 		m_World.m_Sprites.DrawOverlayMeshes();
 		m_World.m_Sprites.DrawSprites();
 		return EndFrame(name);
@@ -336,6 +341,8 @@ protected:
 	CBoard* m_pBoard = nullptr;
 	std::unique_ptr<CTexture> m_pFirstLetter;
 	std::unique_ptr<CTexture> m_pWholeLettering;
+	// A board's run-time lettering cut down to its first letter, in its place.
+	CBoard::SLettering m_MarkedLetter;
 };
 
 TEST_P(CBoardReadingTest, TheLetteringReadsFromThreeUnitsAndIsInViewAlongTheRoute) {
@@ -345,12 +352,22 @@ TEST_P(CBoardReadingTest, TheLetteringReadsFromThreeUnitsAndIsInViewAlongTheRout
 	ASSERT_NE(m_pBoard, nullptr) << c.m_pStage << " has no board showing " << c.m_pPicture;
 	ASSERT_NE(m_pBoard->m_pBoardTex, nullptr);
 	const CImage& picture = m_pBoard->m_pBoardTex->GetImage();
-	const SLetterBox letter = FirstLetter(picture);
-	ASSERT_FALSE(letter.Empty()) << "no lettering found on " << c.m_pPicture;
-	const bool mipmaps = m_pBoard->m_pBoardTex->HasMipmaps();
-	m_pFirstLetter = std::make_unique<CTexture>(MarkInk(picture, letter), mipmaps);
-	m_pWholeLettering = std::make_unique<CTexture>(MarkInk(picture, Lettering(picture)), mipmaps);
-	m_pBoard->m_pQuad->m_pTexture = m_pFirstLetter.get();
+	const bool lettersKeys = !m_pBoard->m_KeyLine.empty();
+	if (lettersKeys) {
+		// Its line is lettered at run time: its picture leaves the lettering's place bare.
+		EXPECT_TRUE(FirstLetter(picture).Empty()) << c.m_pPicture << " paints lettering under its key line";
+		m_MarkedLetter = m_pBoard->Lay(m_pBoard->KeyLine());
+		ASSERT_FALSE(m_MarkedLetter.m_Rows.empty()) << c.m_pPicture << " letters nothing";
+		m_MarkedLetter.m_Rows = {m_MarkedLetter.m_Rows[0].substr(0, 1)};
+		m_MarkedLetter.m_Tops.resize(1);
+	} else {
+		const SLetterBox letter = FirstLetter(picture);
+		ASSERT_FALSE(letter.Empty()) << "no lettering found on " << c.m_pPicture;
+		const bool mipmaps = m_pBoard->m_pBoardTex->HasMipmaps();
+		m_pFirstLetter = std::make_unique<CTexture>(MarkInk(picture, letter), mipmaps);
+		m_pWholeLettering = std::make_unique<CTexture>(MarkInk(picture, Lettering(picture)), mipmaps);
+		m_pBoard->m_pQuad->m_pTexture = m_pFirstLetter.get();
+	}
 	Solve(c.m_pStage, c.m_FirstSight.m_nSolved);
 
 	// From 3 units the capital stands tall enough.
@@ -377,7 +394,12 @@ TEST_P(CBoardReadingTest, TheLetteringReadsFromThreeUnitsAndIsInViewAlongTheRout
 	EXPECT_LE(angle / kDegToRad, kMostOblique) << c.m_pPicture << " is seen edge-on";
 
 	const SMarks first = CountMarks(Draw("first-sight", true, true));
-	m_pBoard->m_pQuad->m_pTexture = m_pWholeLettering.get();
+	if (lettersKeys) {
+		m_MarkedLetter = CBoard::SLettering();
+		m_pBoard->m_nInk = kMarking;
+	} else {
+		m_pBoard->m_pQuad->m_pTexture = m_pWholeLettering.get();
+	}
 	const SMarks seen = CountMarks(Draw("first-sight-lettering", true, true));
 	const SMarks alone = CountMarks(Draw("first-sight-lettering-alone", false, false));
 	EXPECT_GT(alone.m_nPixels, 0) << "the lettering of " << c.m_pPicture << " is too small to draw at all";

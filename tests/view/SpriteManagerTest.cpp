@@ -80,6 +80,29 @@ TEST(Billboard, StartsAsAWhiteUnitSquareOfTextureSpace) {
 	EXPECT_EQ(quad.m_pTexture, nullptr);
 }
 
+// A quad's own drawing over it (a board's lettering) comes right after the quad, before the next nearer one,
+// in the quad pass's states.
+TEST_F(SpriteManagerTest, WhatAQuadDrawsOverItFollowsItInItsPlace) {
+	std::vector<CBillboard> quads(3);
+	const float zs[3] = {5.0f, 1.0f, 3.0f};
+	std::vector<std::string> order;
+	for (size_t i = 0; i < quads.size(); ++i) {
+		quads[i].m_matWorld = MatrixTranslation(0.0f, 0.0f, zs[i]);
+		m_Manager.AddBillboard(&quads[i]);
+	}
+	quads[2].m_DrawOver = [&](CDevice* device) {
+		EXPECT_EQ(device, &m_Device);
+		EXPECT_EQ(device->GetRenderState(RS_ZWRITEENABLE), 0u);
+		EXPECT_EQ(device->GetRenderState(RS_LIGHTING), 0u);
+		order.push_back("over the quad at " + std::to_string(m_Device.GetDraws().size()) + " draws");
+	};
+	m_Device.ClearRecords();
+	m_Manager.DrawBillboards();
+	EXPECT_EQ(order, (std::vector<std::string>{"over the quad at 2 draws"})) << "the far quad, the one at 3, then this";
+	ASSERT_EQ(m_Device.GetDraws().size(), 3u);
+	EXPECT_FLOAT_EQ(PositionOf(m_Device.GetDraws()[2]->m_State.m_matWorld).z, 1.0f);
+}
+
 TEST_F(SpriteManagerTest, QuadsDrawFarToNear) {
 	const float huge = 1.0e8f;
 	const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -323,7 +323,7 @@ void PaintPoolIcon(CCanvas& canvas) {
 }
 
 const CHint kHints[] = {
-    {"Texture/BoardFire.png", PaintFireIcon, {"Spray it: Q", "or left mouse"}},
+    {"Texture/BoardFire.png", PaintFireIcon, {}, "Spray it: {shoot}"},
     {"Texture/BoardButton.png", PaintButtonIcon, {"Stand on", "the button"}},
     {"Texture/BoardLever.png", PaintLeverIcon, {"Walk into", "the lever"}},
     {"Texture/BoardPool.png", PaintPoolIcon, {"Spray water", "into the pool"}},

@@ -82,7 +82,7 @@ CImage MakeHintBoard(const CHint& hint, const CFont& sans) {
 	CCanvas canvas(kBoardW, kBoardH);
 	PaintPanel(canvas);
 	hint.m_pIcon(canvas);
-	PaintLettering(canvas, sans, hint);
+	if (!hint.m_pKeyLine) PaintLettering(canvas, sans, hint);
 	CImage image;
 	image.Resize(kBoardW, kBoardH);
 	canvas.CopyTo(image, 0, 0, kInk, 0);
@@ -98,7 +98,13 @@ void WriteHintBoards(const std::string& root, std::span<const CHint> hints) {
 		NoteWriteFailure();
 		return;
 	}
-	for (const CHint& hint : hints) WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, sans));
+	for (const CHint& hint : hints) {
+		WritePng(JoinPath(root, hint.m_pFile), MakeHintBoard(hint, sans));
+		if (!hint.m_pKeyLine) continue;
+		std::string text = JoinPath(root, hint.m_pFile);
+		text = text.substr(0, text.rfind('.')) + ".txt";
+		WriteTextFile(text, std::string(hint.m_pKeyLine) + "\n");
+	}
 }
 
 CColorF HintInk() { return kInk; }

@@ -28,10 +28,15 @@ struct CHint {
 	const char* m_pFile;        // below the content root
 	void (*m_pIcon)(CCanvas&);  // paints into the square at (kHintIconLeft, kHintIconTop)
 	const char* m_pRows[2];     // the line, broken into rows; an empty second row leaves one
+	// A line that names the player's keys, with a placeholder per action ("Spray it: {shoot}"): the game
+	// letters it on the board at run time with the keys the player has bound, so the picture leaves the
+	// lettering's place bare (such a board gives no rows) and the line goes to a text file beside it (the
+	// picture's name with .txt).
+	const char* m_pKeyLine = nullptr;
 };
 
-// Writes each board's picture below the content root. Without the fonts none is written, with a line on
-// standard error and a noted failure.
+// Writes each board's picture below the content root, and the key line beside it where there is one.
+// Without the fonts none is written, with a line on standard error and a noted failure.
 void WriteHintBoards(const std::string& root, std::span<const CHint> hints);
 
 // The boards' ink and water blue.

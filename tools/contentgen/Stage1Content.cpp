@@ -56,7 +56,7 @@ void PaintChestIcon(CCanvas& canvas) {
 }
 
 const CHint kStageHints[] = {
-    {"Texture/S1BoardWalk.png", PaintJumpIcon, {"W A S D walk", "Space jumps"}},
+    {"Texture/S1BoardWalk.png", PaintJumpIcon, {}, "{forward} {left} {back} {right} walk, {jump} jumps"},
     {"Texture/S1BoardKey.png", PaintHintKeyIcon, {"Take the key", "to its door"}},
     {"Texture/S1BoardChest.png", PaintChestIcon, {"Walk into", "the chest"}},
 };

@@ -190,8 +190,8 @@ void PaintRaftIcon(CCanvas& canvas) {
 }
 
 const CHint kStageHints[] = {
-    {"Texture/S2BoardRelight.png", PaintRelightIcon, {"Hold Q down", "till it dies"}},
-    {"Texture/S2BoardWheel.png", PaintWheelIcon, {"Spray its", "right side: Q"}},
+    {"Texture/S2BoardRelight.png", PaintRelightIcon, {}, "Hold {shoot} down till it dies"},
+    {"Texture/S2BoardWheel.png", PaintWheelIcon, {}, "Spray its right side: {shoot}"},
     {"Texture/S2BoardPull.png", PaintPullIcon, {"Walk into", "the lever"}},
     {"Texture/S2BoardRaft.png", PaintRaftIcon, {"Fill the pool,", "ride it up"}},
 };
