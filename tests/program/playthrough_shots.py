@@ -7,6 +7,11 @@ def dark_wood(r, g, b):
     return r > g > b and r - b > 60 and r < 160 and g < 110
 
 
+def serpentine(r, g, b):
+    # Stage 3's dark green floor squares; its marble and verdigris are paler.
+    return g > r + 30 and g >= b and r < 110
+
+
 shots = Shots(["s1-fire-burning", "s1-fire-out", "s1-door-closed", "s1-door-open", "s1-key-lying",
                "s1-key-floating", "s1-keydoor-closed", "s1-keydoor-open", "s2-fire-burning", "s2-fire-out",
                "s2-gate-up", "s2-lever-mover", "s2-pool-low", "s2-pool-raised", "s3-fire-burning", "s3-fire-out",
@@ -40,8 +45,10 @@ expect(d > 15000, f"s2: the pool is filled and its raft raised ({d} pixels chang
 # the tower opens its door, and the lever reached from the raised raft opens the double door.
 d = shots.differ("s3-gate-closed", "s3-gate-open", middle)
 expect(d > 30000, f"s3: the pivot gate swung open ({d} pixels of the gateway changed)")
-d = shots.differ("s3-lift-down", "s3-lift-up", middle)
-expect(d > 30000, f"s3: the wheel raised the lift ({d} pixels changed)")
+# Where the lift's plate showed the floor's dark serpentine squares, the raised lift's pale marble side stands.
+lift = (240, 100, 520, 240)
+down, up = (shots.count(f"s3-lift-{n}", lift, serpentine) for n in ("down", "up"))
+expect(up < down // 3, f"s3: the wheel raised the lift ({down} -> {up} floor pixels where it stands)")
 lying, floating = (shots.count(f"s3-key-{n}", held, brass) for n in ("lying", "floating"))
 expect(lying < 20 and floating > 150, f"s3: the key taken on the tower floats ({lying} -> {floating} brass pixels)")
 for door in ("keydoor", "door"):
