@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/SettingsFile.h"
+#include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Sprite.h"
 #include "platform/Window.h"
@@ -76,6 +77,11 @@ void ApplyVolumes(const CSettings& settings, const CServices& services) {
 		services.m_pSound->SetPlayerVolumes(settings.m_nVolume, settings.m_nMusic, settings.m_nEffects);
 }
 
+// The device draws in the new mode from the next frame on.
+void ApplyPicture(const CSettings& settings, const CServices& services) {
+	if (services.m_pDevice) services.m_pDevice->SetPictureMode(settings.m_nPicture);
+}
+
 // Always and Never go into or out of full screen now; asking leaves the window as it is until the next start.
 void ApplyFullScreen(const CSettings& settings, const CServices& services) {
 	if (!services.m_pWindow || settings.m_nFullScreen == FULLSCREEN_ASK) return;
@@ -121,9 +127,10 @@ COptionsScreen::COptionsScreen(const CServices& services) : m_Services(services)
 	                  "Full screen", &S::m_nFullScreen,
 	                  {{FULLSCREEN_ASK, "Ask at start"}, {FULLSCREEN_YES, "Always"}, {FULLSCREEN_NO, "Never"}}),
 	              ApplyFullScreen),
-	    WithHint(ChoiceRow<EPictureSetting>("Picture", &S::m_nPicture,
-	                                        {{PICTURE_AUTO, "Auto"}, {PICTURE_FAST, "Fast"}, {PICTURE_SHARP, "Sharp"}}),
-	             kAtNextStart),
+	    WithApply(
+	        ChoiceRow<EPictureSetting>("Picture", &S::m_nPicture,
+	                                   {{PICTURE_AUTO, "Auto"}, {PICTURE_FAST, "Fast"}, {PICTURE_SHARP, "Sharp"}}),
+	        ApplyPicture),
 	    // The language of the game's own messages (the question at start, the error boxes).
 	    WithHint(ChoiceRow<ELanguageSetting>(
 	                 "Language", &S::m_nLanguage,

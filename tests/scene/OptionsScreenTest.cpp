@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "scene/OptionsScreen.h"
 #include "support/HeldKeys.h"
+#include "support/RecordingDevice.h"
 #include "support/RecordingSoundPort.h"
 #include "support/TestServices.h"
 
@@ -192,6 +193,23 @@ TEST_F(COptions, KeysHeldWhenItOpensDoNotActOnIt) {
 	EXPECT_TRUE(screen.Update(HeldKeys({RET, L})));
 	EXPECT_EQ(m_pFile->Get().m_nVolume, 100);
 	EXPECT_EQ(screen.GetPage(), COptionsScreen::PAGE_SETTINGS);
+}
+
+}  // namespace
+
+namespace {
+
+// A new picture mode is the device's from the next frame on, without a restart.
+TEST_F(COptions, APictureModeChangeGoesToTheDeviceAtOnce) {
+	CRecordingDevice device;
+	m_Services.m_pDevice = &device;
+	COptionsScreen screen(m_Services);
+	Open(screen);
+	Press(screen, {D, D, D, D, D, D, D, R});
+	EXPECT_EQ(device.GetAskedPictureMode(), PICTURE_FAST);
+	Press(screen, {R});
+	EXPECT_EQ(device.GetAskedPictureMode(), PICTURE_SHARP);
+	EXPECT_EQ(m_pFile->Get().m_nPicture, PICTURE_SHARP);
 }
 
 }  // namespace
