@@ -140,13 +140,15 @@ bool ParseSide(const std::string& text, EPadSide* side) {
 	return true;
 }
 
-// One "at" line after its frame number; false with the reason.
-bool ParseAction(std::istringstream& words, const std::string& rest, CScriptCommand* command, std::string* reason) {
-	std::string action;
-	words >> action;
-	std::vector<std::string> args;
-	for (std::string word; words >> word;) args.push_back(word);
+// The controls a player holds: keys and buttons, the pad's plug, its sticks and triggers, the mouse.
+bool IsControlAction(const std::string& action) {
+	return action == "down" || action == "up" || action == "pad" || action == "stick" || action == "trigger" ||
+	       action == "mouse";
+}
 
+// A control's command from its words; false with the reason.
+bool ParseControlAction(const std::string& action, const std::vector<std::string>& args, CScriptCommand* command,
+                        std::string* reason) {
 	if (action == "down" || action == "up") {
 		command->m_nAction = action == "down" ? SCRIPT_DOWN : SCRIPT_UP;
 		if (args.size() != 1) return *reason = "\"" + action + "\" takes one key name", false;
@@ -188,6 +190,18 @@ bool ParseAction(std::istringstream& words, const std::string& rest, CScriptComm
 		command->m_nDy = static_cast<int>(dy);
 		return true;
 	}
+	*reason = "unknown command \"" + action + "\"";
+	return false;
+}
+
+// One "at" line after its frame number; false with the reason.
+bool ParseAction(std::istringstream& words, const std::string& rest, CScriptCommand* command, std::string* reason) {
+	std::string action;
+	words >> action;
+	std::vector<std::string> args;
+	for (std::string word; words >> word;) args.push_back(word);
+
+	if (IsControlAction(action)) return ParseControlAction(action, args, command, reason);
 	if (action == "shot" || action == "console") {
 		command->m_nAction = action == "shot" ? SCRIPT_SHOT : SCRIPT_CONSOLE;
 		// The rest of the line, so that a file name may hold spaces.
@@ -256,6 +270,61 @@ const char* ScriptPadButtonName(int button) { return NameOfCode(kPadButtonNames,
 
 std::vector<int> ScriptKeys() { return NamedKeys(); }
 
+namespace {
+
+// A line that sets the script's answer, seed or stage, after its keyword; false with the reason.
+bool ParseSetting(const std::string& keyword, std::istringstream& words, CInputScript* script, std::string* reason) {
+	std::string value;
+	words >> value;
+	if (keyword == "answer") {
+		if (value == "yes") script->m_nAnswer = FULLSCREEN_YES;
+		else if (value == "no") script->m_nAnswer = FULLSCREEN_NO;
+		else return *reason = "\"answer\" is yes or no", false;
+		if (words >> value) return *reason = "\"answer\" takes one word", false;
+		return true;
+	}
+	if (keyword == "seed") {
+		long long seed = 0;
+		if (!ParseNumber(value, 0, 4294967295LL, &seed))
+			return *reason = "\"seed\" takes a whole number from 0 to 4294967295", false;
+		if (words >> value) return *reason = "\"seed\" takes one number", false;
+		script->m_nSeed = static_cast<uint32_t>(seed);
+		return true;
+	}
+	if (value.empty()) return *reason = "\"stage\" takes a stage name (Stage2)", false;
+	if (words >> value) return *reason = "\"stage\" takes one name", false;
+	script->m_Stage = value;
+	return true;
+}
+
+// What only the whole script shows: a command after the end, a pad's control while no pad is plugged in.
+// False with the reason and the line it is on.
+bool CheckCommands(const CInputScript& script, int* line, std::string* reason) {
+	const int last = script.GetLastFrame();
+	bool plugged = false;
+	for (const CScriptCommand& command : script.m_Commands) {
+		*line = command.m_nLine;
+		if (command.m_nFrame > last) {
+			*reason = "frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " +
+			          std::to_string(last) + ")";
+			return false;
+		}
+		// A control of a pad that is not plugged in would do nothing: a mistake in the script.
+		const bool padControl = command.m_nAction == SCRIPT_PAD_DOWN || command.m_nAction == SCRIPT_PAD_UP ||
+		                        command.m_nAction == SCRIPT_PAD_STICK || command.m_nAction == SCRIPT_PAD_TRIGGER;
+		if (padControl && !plugged) {
+			*reason =
+			    "the pad is not plugged in at frame " + std::to_string(command.m_nFrame) + " (\"pad plug\" first)";
+			return false;
+		}
+		if (command.m_nAction == SCRIPT_PAD_PLUG) plugged = true;
+		if (command.m_nAction == SCRIPT_PAD_UNPLUG) plugged = false;
+	}
+	return true;
+}
+
+}  // namespace
+
 bool CInputScript::Parse(const std::string& text, std::string* error) {
 	CInputScript parsed;
 	std::istringstream lines(text);
@@ -270,6 +339,7 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		return false;
 	};
 
+	std::string reason;
 	while (std::getline(lines, line)) {
 		++lineNumber;
 		const size_t hash = line.find('#');
@@ -280,33 +350,13 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		std::istringstream words(line);
 		std::string keyword;
 		words >> keyword;
-		std::string value;
-		if (keyword == "answer") {
-			words >> value;
-			if (value == "yes") parsed.m_nAnswer = FULLSCREEN_YES;
-			else if (value == "no") parsed.m_nAnswer = FULLSCREEN_NO;
-			else return fail("\"answer\" is yes or no");
-			if (words >> value) return fail("\"answer\" takes one word");
-			continue;
-		}
-		if (keyword == "seed") {
-			words >> value;
-			long long seed = 0;
-			if (!ParseNumber(value, 0, 4294967295LL, &seed))
-				return fail("\"seed\" takes a whole number from 0 to 4294967295");
-			if (words >> value) return fail("\"seed\" takes one number");
-			parsed.m_nSeed = static_cast<uint32_t>(seed);
-			continue;
-		}
-		if (keyword == "stage") {
-			words >> value;
-			if (value.empty()) return fail("\"stage\" takes a stage name (Stage2)");
-			if (words >> value) return fail("\"stage\" takes one name");
-			parsed.m_Stage = value;
+		if (keyword == "answer" || keyword == "seed" || keyword == "stage") {
+			if (!ParseSetting(keyword, words, &parsed, &reason)) return fail(reason);
 			continue;
 		}
 		if (keyword != "at") return fail("unknown line \"" + keyword + "\" (expected answer, seed, stage or at)");
 
+		std::string value;
 		words >> value;
 		long long frame = 0;
 		if (!ParseNumber(value, 0, kMaxFrame, &frame)) return fail("\"at\" takes a frame number from 0");
@@ -319,7 +369,6 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		CScriptCommand command;
 		command.m_nFrame = static_cast<int>(frame);
 		command.m_nLine = lineNumber;
-		std::string reason;
 		const std::string rest = line.substr(line.find(value) + value.size());
 		if (!ParseAction(words, rest, &command, &reason)) return fail(reason);
 		if (command.m_nAction == SCRIPT_END) {
@@ -329,23 +378,7 @@ bool CInputScript::Parse(const std::string& text, std::string* error) {
 		parsed.m_Commands.push_back(command);
 	}
 
-	const int last = parsed.GetLastFrame();
-	bool plugged = false;
-	for (const CScriptCommand& command : parsed.m_Commands) {
-		lineNumber = command.m_nLine;
-		if (command.m_nFrame > last) {
-			return fail("frame " + std::to_string(command.m_nFrame) + " comes after the end (frame " +
-			            std::to_string(last) + ")");
-		}
-		// A control of a pad that is not plugged in would do nothing: a mistake in the script.
-		const bool padControl = command.m_nAction == SCRIPT_PAD_DOWN || command.m_nAction == SCRIPT_PAD_UP ||
-		                        command.m_nAction == SCRIPT_PAD_STICK || command.m_nAction == SCRIPT_PAD_TRIGGER;
-		if (padControl && !plugged)
-			return fail("the pad is not plugged in at frame " + std::to_string(command.m_nFrame) +
-			            " (\"pad plug\" first)");
-		if (command.m_nAction == SCRIPT_PAD_PLUG) plugged = true;
-		if (command.m_nAction == SCRIPT_PAD_UNPLUG) plugged = false;
-	}
+	if (!CheckCommands(parsed, &lineNumber, &reason)) return fail(reason);
 	*this = std::move(parsed);
 	return true;
 }
