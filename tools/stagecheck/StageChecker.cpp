@@ -40,6 +40,12 @@ private:
 	// False when the keyword names no class: the game then skips to the next keyword.
 	bool ReadBlock(const std::string& keyword, int line);
 	void ReadValues(size_t index, std::span<const SBlockValue> values, const SBlockChoice*& chosen);
+	// The value that chooses among the layout's variants; the choice it makes, or none.
+	const SBlockChoice* ReadChoice(size_t index, const SBlockValue& value);
+	// A "SubGimmick{ CLASS }" header, or what stands in its place.
+	void ReadHeader(size_t index, const SBlockValue& value);
+	// The "Sub1{" block of the mover a header named, or what stands in its place.
+	void ReadMoverBlock(size_t index, const SBlockValue& value);
 	void ReadSubBlock(size_t parent, int line);
 	// The next value of the block, with the findings every value shares: a keyword or the list end
 	// taken as a value, the block's end come too soon. False when the value cannot be checked further.
@@ -321,6 +327,72 @@ bool IsPlainValue(EValueShape shape) {
 	}
 }
 
+const SBlockChoice* CStageReader::ReadChoice(size_t index, const SBlockValue& value) {
+	std::string token;
+	const bool ok = NextValue(index, value, &token, false);
+	if (ok) CheckValue(index, value, token);
+	const int number = IntFromToken(token);
+	const SBlockChoice* chosen = nullptr;
+	for (const SBlockChoice& choice : value.m_Choices) {
+		if (choice.m_bOther || choice.m_nValue == number) {
+			chosen = &choice;
+			break;
+		}
+	}
+	if (chosen && chosen->m_bUseless && !m_Check.m_Blocks[index].m_bBroken)
+		Error(m_Cursor.Line(), ValueName(index, value) + " of " + Where(m_Check.m_Blocks[index]) + " is " +
+		                           std::to_string(number) + ": it makes a " + chosen->m_pName);
+	return chosen;
+}
+
+void CStageReader::ReadHeader(size_t index, const SBlockValue& value) {
+	std::string token = m_Cursor.Next();
+	m_Cursor.Unread();
+	if (token != kHeaderKeyword) {
+		// An optional header is simply absent; elsewhere the value in its place is dropped. The
+		// values after it keep the numbers they have in the block's layout.
+		if (value.m_nShape == SHAPE_HEADER) NextValue(index, value, &token, true);
+		m_Check.m_Blocks[index].m_nValues += value.m_nShape == SHAPE_HEADER ? 2 : 3;
+		return;
+	}
+	m_Cursor.Next();
+	++m_Check.m_Blocks[index].m_nValues;
+	const SBlockValue name = {SHAPE_IGNORED, "sub-gimmick class name"};
+	const SBlockValue end = {SHAPE_IGNORED, "header end"};
+	std::string className;
+	if (!NextValue(index, name, &className, false)) return;
+	const int nameLine = m_Cursor.Line();
+	std::string ignored;
+	NextValue(index, end, &ignored, true);
+	if (className == value.m_pAccepted) {
+		m_Check.m_Blocks[index].m_pSubLayout = FindSubLayout(className);
+	} else {
+		Error(nameLine, "the header of " + Where(m_Check.m_Blocks[index]) + " names " + Quote(className) +
+		                    ": it takes only " + Quote(value.m_pAccepted) + ", so nothing is made");
+	}
+}
+
+void CStageReader::ReadMoverBlock(size_t index, const SBlockValue& value) {
+	SBlockRecord& block = m_Check.m_Blocks[index];
+	std::string token = m_Cursor.Next();
+	if (token == kMoverKeyword) {
+		++block.m_nValues;
+		if (block.m_pSubLayout) {
+			ReadSubBlock(index, m_Cursor.Line());
+		} else {
+			Error(m_Cursor.Line(), "\"Sub1{\" in " + Where(block) +
+			                           " opens no mover: the block has no \"SubGimmick{ CMoveObject }\" header");
+		}
+		return;
+	}
+	m_Cursor.Unread();
+	const bool ok = NextValue(index, value, &token, true);
+	if (m_Check.m_Blocks[index].m_pSubLayout && ok)
+		Error(m_Cursor.Line(), Where(m_Check.m_Blocks[index]) + " names a CMoveObject in its header but its " +
+		                           ValueName(index, value) + " is " + Quote(token) +
+		                           ", not \"Sub1{\": the mover is never loaded");
+}
+
 void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values, const SBlockChoice*& chosen) {
 	for (size_t i = 0; i < values.size(); ++i) {
 		const SBlockValue& value = values[i];
@@ -334,75 +406,19 @@ void CStageReader::ReadValues(size_t index, std::span<const SBlockValue> values,
 					ReadValues(index, chosen->m_Values, inner);
 				}
 				break;
-			case SHAPE_CHOICE: {
-				const bool ok = NextValue(index, value, &token, false);
-				if (ok) CheckValue(index, value, token);
-				const int number = IntFromToken(token);
-				chosen = nullptr;
-				for (const SBlockChoice& choice : value.m_Choices) {
-					if (choice.m_bOther || choice.m_nValue == number) {
-						chosen = &choice;
-						break;
-					}
-				}
-				if (chosen && chosen->m_bUseless && !m_Check.m_Blocks[index].m_bBroken)
-					Error(m_Cursor.Line(), ValueName(index, value) + " of " + Where(m_Check.m_Blocks[index]) + " is " +
-					                           std::to_string(number) + ": it makes a " + chosen->m_pName);
+			case SHAPE_CHOICE:
+				chosen = ReadChoice(index, value);
 				break;
-			}
 			case SHAPE_HEADER:
-			case SHAPE_OPTIONAL_HEADER: {
-				token = m_Cursor.Next();
-				m_Cursor.Unread();
-				if (token != kHeaderKeyword) {
-					// An optional header is simply absent; elsewhere the value in its place is dropped. The
-					// values after it keep the numbers they have in the block's layout.
-					if (value.m_nShape == SHAPE_HEADER) NextValue(index, value, &token, true);
-					m_Check.m_Blocks[index].m_nValues += value.m_nShape == SHAPE_HEADER ? 2 : 3;
-					break;
-				}
-				m_Cursor.Next();
-				++m_Check.m_Blocks[index].m_nValues;
-				const SBlockValue name = {SHAPE_IGNORED, "sub-gimmick class name"};
-				const SBlockValue end = {SHAPE_IGNORED, "header end"};
-				std::string className;
-				if (!NextValue(index, name, &className, false)) break;
-				const int nameLine = m_Cursor.Line();
-				std::string ignored;
-				NextValue(index, end, &ignored, true);
-				if (className == value.m_pAccepted) {
-					m_Check.m_Blocks[index].m_pSubLayout = FindSubLayout(className);
-				} else {
-					Error(nameLine, "the header of " + Where(m_Check.m_Blocks[index]) + " names " + Quote(className) +
-					                    ": it takes only " + Quote(value.m_pAccepted) + ", so nothing is made");
-				}
+			case SHAPE_OPTIONAL_HEADER:
+				ReadHeader(index, value);
 				break;
-			}
 			case SHAPE_SUB_BLOCK:
 				if (m_Check.m_Blocks[index].m_pSubLayout) ReadSubBlock(index, m_Cursor.Line());
 				break;
-			case SHAPE_SUB1_BLOCK: {
-				SBlockRecord& block = m_Check.m_Blocks[index];
-				token = m_Cursor.Next();
-				if (token == kMoverKeyword) {
-					++block.m_nValues;
-					if (block.m_pSubLayout) {
-						ReadSubBlock(index, m_Cursor.Line());
-					} else {
-						Error(m_Cursor.Line(),
-						      "\"Sub1{\" in " + Where(block) +
-						          " opens no mover: the block has no \"SubGimmick{ CMoveObject }\" header");
-					}
-					break;
-				}
-				m_Cursor.Unread();
-				const bool ok = NextValue(index, value, &token, true);
-				if (m_Check.m_Blocks[index].m_pSubLayout && ok)
-					Error(m_Cursor.Line(), Where(m_Check.m_Blocks[index]) +
-					                           " names a CMoveObject in its header but its " + ValueName(index, value) +
-					                           " is " + Quote(token) + ", not \"Sub1{\": the mover is never loaded");
+			case SHAPE_SUB1_BLOCK:
+				ReadMoverBlock(index, value);
 				break;
-			}
 			case SHAPE_OPTIONAL_MESH:
 				token = m_Cursor.Next();
 				if (token.find(".x") == std::string::npos) {
