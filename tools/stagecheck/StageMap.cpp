@@ -366,9 +366,12 @@ void DrawLeavesPathsAndFaces(const SStageCheck& check, CMapCanvas& canvas, CCont
 	}
 }
 
-}  // namespace
+// The stretch of ground the map shows: every placed block and the start, with a margin.
+struct SMapFrame {
+	float m_fMinX = 0, m_fMaxX = 0, m_fMinZ = 0, m_fMaxZ = 0;
+};
 
-CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
+SMapFrame FrameOfStage(const SStageCheck& check, const SMapStart& start) {
 	float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
 	bool any = false;
 	const auto grow = [&](const CVector3& p) {
@@ -382,78 +385,87 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (block.m_bHasPlace) grow(block.m_vPos);
 	}
 	if (start.m_bKnown) grow(start.m_vPos);
-	minX -= kMapMarginUnits, maxX += kMapLabelRoomUnits, minZ -= kMapMarginUnits, maxZ += kMapMarginUnits;
-	const float longest = std::max(maxX - minX, maxZ - minZ);
-	const float scale = std::min(kMapPixelsPerUnit, static_cast<float>(kMapMaxSide) / longest);
-	const int width = static_cast<int>(std::ceil((maxX - minX) * scale));
-	const int height = static_cast<int>(std::ceil((maxZ - minZ) * scale)) + kMapTitleBand;
-	CMapCanvas canvas(minX, maxZ, scale, width, height);
+	return {minX - kMapMarginUnits, maxX + kMapLabelRoomUnits, minZ - kMapMarginUnits, maxZ + kMapMarginUnits};
+}
 
-	for (float x = std::ceil(minX / kGridUnits) * kGridUnits; x <= maxX; x += kGridUnits) {
+void DrawGrid(CMapCanvas& canvas, const SMapFrame& frame, int width, int height) {
+	for (float x = std::ceil(frame.m_fMinX / kGridUnits) * kGridUnits; x <= frame.m_fMaxX; x += kGridUnits) {
 		const SPoint p = canvas.ToPixel(x, 0);
 		canvas.Fill(static_cast<int>(p.x), kMapTitleBand, static_cast<int>(p.x) + 1, height, kGrid);
 	}
-	for (float z = std::ceil(minZ / kGridUnits) * kGridUnits; z <= maxZ; z += kGridUnits) {
+	for (float z = std::ceil(frame.m_fMinZ / kGridUnits) * kGridUnits; z <= frame.m_fMaxZ; z += kGridUnits) {
 		const SPoint p = canvas.ToPixel(0, z);
 		canvas.Fill(0, static_cast<int>(p.y), width, static_cast<int>(p.y) + 1, kGrid);
 	}
+}
 
-	// Scenery from the bounds of its meshes, placed by the world matrix the game builds.
-	CContentFiles files;
+// One piece of scenery from its mesh placed by the world matrix: its outline, its height and its cut at
+// walking height. False for the sky: a piece far taller than a wall that covers more than the whole map.
+bool PlaceScenery(const CMeshGeometry& geometry, const CMatrix& world, const CMapCanvas& canvas, float frameArea,
+                  SScenery* piece) {
+	CVector3 lo = geometry.m_Vertices[0].m_vPos, hi = lo;
+	for (const CMeshVertex& vertex : geometry.m_Vertices) {
+		lo = {std::min(lo.x, vertex.m_vPos.x), std::min(lo.y, vertex.m_vPos.y), std::min(lo.z, vertex.m_vPos.z)};
+		hi = {std::max(hi.x, vertex.m_vPos.x), std::max(hi.y, vertex.m_vPos.y), std::max(hi.z, vertex.m_vPos.z)};
+	}
+	piece->m_fBottom = 1e30f, piece->m_fTop = -1e30f;
+	std::vector<SPoint> corners;
+	float cx0 = 1e30f, cx1 = -1e30f, cz0 = 1e30f, cz1 = -1e30f;
+	for (int i = 0; i < 8; ++i) {
+		const CVector3 corner = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+		const CVector3 w = Vec3TransformCoord(corner, world);
+		piece->m_fBottom = std::min(piece->m_fBottom, w.y), piece->m_fTop = std::max(piece->m_fTop, w.y);
+		cx0 = std::min(cx0, w.x), cx1 = std::max(cx1, w.x), cz0 = std::min(cz0, w.z), cz1 = std::max(cz1, w.z);
+		corners.push_back(canvas.ToPixel(w.x, w.z));
+	}
+	piece->m_fArea = (cx1 - cx0) * (cz1 - cz0);
+	if (piece->m_fTop - piece->m_fBottom > kSkyHeight && piece->m_fArea > frameArea) return false;
+	piece->m_Hull = Hull(corners);
+	// A plan cuts through at walking height: an arch then shows its two sides and its opening.
+	const float cut = piece->m_fBottom + std::min(kCutHeight, (piece->m_fTop - piece->m_fBottom) * 0.5f);
+	for (size_t f = 0; f + 2 < geometry.m_Indices.size(); f += 3) {
+		CVector3 w[3];
+		for (int k = 0; k < 3; ++k)
+			w[k] = Vec3TransformCoord(geometry.m_Vertices[geometry.m_Indices[f + k]].m_vPos, world);
+		std::vector<SPoint> ends;
+		for (int k = 0; k < 3; ++k) {
+			const CVector3& a = w[k];
+			const CVector3& b = w[(k + 1) % 3];
+			if ((a.y >= cut) == (b.y >= cut)) continue;
+			const float t = (cut - a.y) / (b.y - a.y);
+			ends.push_back(canvas.ToPixel(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t));
+		}
+		if (ends.size() == 2) piece->m_Cut.push_back({ends[0], ends[1]});
+	}
+	return true;
+}
+
+// Scenery from the bounds of its meshes, placed by the world matrix the game builds; lowest first.
+std::vector<SScenery> GatherScenery(const SStageCheck& check, const CMapCanvas& canvas, CContentFiles& files,
+                                    float frameArea) {
 	// The game's own caches read the meshes, and tell what does not load as the game would.
 	CConsole console;
 	CTextureManager textures(&console);
 	CMeshManager meshes(&textures, &console);
 	std::vector<SScenery> scenery;
-	const float frameArea = (maxX - minX) * (maxZ - minZ);
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (std::strcmp(block.m_pLayout->m_pKeyword, "CObject{") != 0 || !block.m_bHasPlace || block.m_Mesh.empty())
 			continue;
 		if (!files.MeshReadable(block.m_Mesh)) continue;
 		const CMeshData* mesh = meshes.GetMesh(block.m_Mesh);
 		if (!mesh->m_pXMesh || mesh->m_pXMesh->m_Vertices.empty()) continue;
-		CVector3 lo = mesh->m_pXMesh->m_Vertices[0].m_vPos, hi = lo;
-		for (const CMeshVertex& vertex : mesh->m_pXMesh->m_Vertices) {
-			lo = {std::min(lo.x, vertex.m_vPos.x), std::min(lo.y, vertex.m_vPos.y), std::min(lo.z, vertex.m_vPos.z)};
-			hi = {std::max(hi.x, vertex.m_vPos.x), std::max(hi.y, vertex.m_vPos.y), std::max(hi.z, vertex.m_vPos.z)};
-		}
 		CMatrix world;
 		BuildWorldMatrix(&world, block.m_vPos, block.m_vRot, block.m_vScale);
 		SScenery piece;
-		piece.m_fBottom = 1e30f, piece.m_fTop = -1e30f;
-		std::vector<SPoint> corners;
-		float cx0 = 1e30f, cx1 = -1e30f, cz0 = 1e30f, cz1 = -1e30f;
-		for (int i = 0; i < 8; ++i) {
-			const CVector3 corner = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-			const CVector3 w = Vec3TransformCoord(corner, world);
-			piece.m_fBottom = std::min(piece.m_fBottom, w.y), piece.m_fTop = std::max(piece.m_fTop, w.y);
-			cx0 = std::min(cx0, w.x), cx1 = std::max(cx1, w.x), cz0 = std::min(cz0, w.z), cz1 = std::max(cz1, w.z);
-			corners.push_back(canvas.ToPixel(w.x, w.z));
-		}
-		piece.m_fArea = (cx1 - cx0) * (cz1 - cz0);
-		if (piece.m_fTop - piece.m_fBottom > kSkyHeight && piece.m_fArea > frameArea) continue;
-		piece.m_Hull = Hull(corners);
-		// A plan cuts through at walking height: an arch then shows its two sides and its opening.
-		const float cut = piece.m_fBottom + std::min(kCutHeight, (piece.m_fTop - piece.m_fBottom) * 0.5f);
-		const CMeshGeometry& geometry = *mesh->m_pXMesh;
-		for (size_t f = 0; f + 2 < geometry.m_Indices.size(); f += 3) {
-			CVector3 w[3];
-			for (int k = 0; k < 3; ++k)
-				w[k] = Vec3TransformCoord(geometry.m_Vertices[geometry.m_Indices[f + k]].m_vPos, world);
-			std::vector<SPoint> ends;
-			for (int k = 0; k < 3; ++k) {
-				const CVector3& a = w[k];
-				const CVector3& b = w[(k + 1) % 3];
-				if ((a.y >= cut) == (b.y >= cut)) continue;
-				const float t = (cut - a.y) / (b.y - a.y);
-				ends.push_back(canvas.ToPixel(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t));
-			}
-			if (ends.size() == 2) piece.m_Cut.push_back({ends[0], ends[1]});
-		}
-		scenery.push_back(piece);
+		if (PlaceScenery(*mesh->m_pXMesh, world, canvas, frameArea, &piece)) scenery.push_back(piece);
 	}
 	std::stable_sort(scenery.begin(), scenery.end(),
 	                 [](const SScenery& a, const SScenery& b) { return a.m_fTop < b.m_fTop; });
+	return scenery;
+}
+
+// Floors, then walls in greys that lighten with their height, then what hangs overhead, hatched.
+void DrawScenery(CMapCanvas& canvas, const std::vector<SScenery>& scenery) {
 	for (const SScenery& piece : scenery) {
 		if (piece.m_fTop - piece.m_fBottom <= kFloorThickness) canvas.Polygon(piece.m_Hull, kFloor, false);
 	}
@@ -472,11 +484,10 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (piece.m_fTop - piece.m_fBottom > kFloorThickness && piece.m_fBottom >= kOverheadHeight)
 			canvas.Polygon(piece.m_Hull, kOverhead, true);
 	}
+}
 
-	CFont font;
-	font.Load(kLabelFont);
-
-	// Links first, so the dots sit on top of the arrows.
+// An arrow from each subscriber to what it drives, or to the goal when it clears the stage.
+void DrawLinks(const SStageCheck& check, CMapCanvas& canvas) {
 	const SBlockRecord* goal = nullptr;
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (!goal && std::strcmp(block.m_pLayout->m_pKeyword, "CGoal{") == 0 && block.m_bHasPlace) goal = &block;
@@ -491,8 +502,10 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 			canvas.Arrow(from, canvas.ToPixel(goal->m_vPos.x, goal->m_vPos.z), kClearLink);
 		}
 	}
-	DrawLeavesPathsAndFaces(check, canvas, files);
+}
 
+// A dot for each gimmick, in its colour, and its name beside it.
+void DrawGimmicks(const SStageCheck& check, CMapCanvas& canvas, const CFont& font) {
 	for (const SBlockRecord& block : check.m_Blocks) {
 		if (!Drawn(block)) continue;
 		const SPoint p = canvas.ToPixel(block.m_vPos.x, block.m_vPos.z);
@@ -513,15 +526,41 @@ CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
 		if (side == LABEL_ABOVE) labelTop -= kLabelAbove;
 		canvas.Text(font, label, kLabelPixels, labelLeft, labelTop, clears && keyword != "CGoal{" ? kClearLink : kText);
 	}
+}
 
-	if (start.m_bKnown) {
-		const SPoint p = canvas.ToPixel(start.m_vPos.x, start.m_vPos.z);
-		std::vector<SPoint> arrow = {{p.x, p.y - 10}, {p.x + 7, p.y + 7}, {p.x - 7, p.y + 7}};
-		canvas.Polygon(arrow, {10, 40, 10}, false);
-		std::vector<SPoint> inner = {{p.x, p.y - 7}, {p.x + 5, p.y + 5}, {p.x - 5, p.y + 5}};
-		canvas.Polygon(inner, kStart, false);
-		canvas.Text(font, "Start", kLabelPixels, static_cast<int>(p.x) + 10, static_cast<int>(p.y) - 8, kStart);
-	}
+// The player's start: an arrow pointing up the map, named.
+void DrawStart(const SMapStart& start, CMapCanvas& canvas, const CFont& font) {
+	if (!start.m_bKnown) return;
+	const SPoint p = canvas.ToPixel(start.m_vPos.x, start.m_vPos.z);
+	std::vector<SPoint> arrow = {{p.x, p.y - 10}, {p.x + 7, p.y + 7}, {p.x - 7, p.y + 7}};
+	canvas.Polygon(arrow, {10, 40, 10}, false);
+	std::vector<SPoint> inner = {{p.x, p.y - 7}, {p.x + 5, p.y + 5}, {p.x - 5, p.y + 5}};
+	canvas.Polygon(inner, kStart, false);
+	canvas.Text(font, "Start", kLabelPixels, static_cast<int>(p.x) + 10, static_cast<int>(p.y) - 8, kStart);
+}
+
+}  // namespace
+
+CImage DrawStageMap(const SStageCheck& check, const SMapStart& start) {
+	const SMapFrame frame = FrameOfStage(check, start);
+	const float longest = std::max(frame.m_fMaxX - frame.m_fMinX, frame.m_fMaxZ - frame.m_fMinZ);
+	const float scale = std::min(kMapPixelsPerUnit, static_cast<float>(kMapMaxSide) / longest);
+	const int width = static_cast<int>(std::ceil((frame.m_fMaxX - frame.m_fMinX) * scale));
+	const int height = static_cast<int>(std::ceil((frame.m_fMaxZ - frame.m_fMinZ) * scale)) + kMapTitleBand;
+	CMapCanvas canvas(frame.m_fMinX, frame.m_fMaxZ, scale, width, height);
+	DrawGrid(canvas, frame, width, height);
+
+	CContentFiles files;
+	const float frameArea = (frame.m_fMaxX - frame.m_fMinX) * (frame.m_fMaxZ - frame.m_fMinZ);
+	DrawScenery(canvas, GatherScenery(check, canvas, files, frameArea));
+
+	CFont font;
+	font.Load(kLabelFont);
+	// Links first, so the dots sit on top of the arrows.
+	DrawLinks(check, canvas);
+	DrawLeavesPathsAndFaces(check, canvas, files);
+	DrawGimmicks(check, canvas, font);
+	DrawStart(start, canvas, font);
 
 	canvas.Fill(0, 0, width, kMapTitleBand, {12, 13, 17});
 	canvas.Text(font, check.m_Name + "  (grid: 5 units, +z up)", kTitlePixels, 6, 2, kText);
