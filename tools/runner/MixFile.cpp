@@ -1,6 +1,6 @@
 #include "runner/MixFile.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -38,9 +38,9 @@ bool CMixFile::Open(const std::string& path, uint32_t rate) {
 bool CMixFile::WriteHeader() {
 	uint8_t header[kHeaderBytes];
 	const uint32_t data = static_cast<uint32_t>(m_nDataBytes);
-	std::memcpy(header, "RIFF", 4);
+	std::copy_n("RIFF", 4, header);
 	Put32(header + 4, kHeaderBytes - 8 + data);
-	std::memcpy(header + 8, "WAVEfmt ", 8);
+	std::copy_n("WAVEfmt ", 8, header + 8);
 	Put32(header + 16, 18);
 	Put16(header + 20, kFloatFormat);
 	Put16(header + 22, kChannels);
@@ -49,7 +49,7 @@ bool CMixFile::WriteHeader() {
 	Put16(header + 32, kChannels * (kBits / 8));
 	Put16(header + 34, kBits);
 	Put16(header + 36, 0);
-	std::memcpy(header + 38, "data", 4);
+	std::copy_n("data", 4, header + 38);
 	Put32(header + 42, data);
 	if (std::fseek(m_pFile, 0, SEEK_SET) != 0 || std::fwrite(header, 1, kHeaderBytes, m_pFile) != kHeaderBytes)
 		m_bFailed = true;
