@@ -1,6 +1,7 @@
 #include "gimmick/HintPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/Math.h"
@@ -22,6 +23,6 @@ void CHintPanel::Queue(CSpriteManager* sprites, const CTexture* picture) const {
 	const CRect source{0, 0, picture->GetWidth(), picture->GetHeight()};
 	// Eased, so that the picture does not seem to hang half-shown at either end.
 	const float eased = m_fOpacity * m_fOpacity * (3.0f - 2.0f * m_fOpacity);
-	const uint32_t alpha = static_cast<uint32_t>(eased * 255.0f + 0.5f);
+	const uint32_t alpha = static_cast<uint32_t>(std::lround(eased * 255.0f));
 	sprites->AddPicture(picture, place, source, (alpha << 24) | 0x00FFFFFFu);
 }
