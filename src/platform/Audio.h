@@ -92,7 +92,7 @@ public:
 
 private:
 	bool IsStereoSource(uint32_t source) const;
-	bool MakeContext(void* device);
+	bool MakeContext(void* opened);
 
 	void* m_pDevice = nullptr;
 	void* m_pContext = nullptr;
