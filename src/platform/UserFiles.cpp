@@ -63,7 +63,7 @@ EUserFileRead ReadUserFile(const std::string& path, std::string* text, size_t ma
 		}
 		text->append(chunk, n);
 	}
-	std::fclose(file);
+	(void)std::fclose(file);  // read, not written: closing loses nothing
 	if (!ok) text->clear();
 	return ok ? USER_FILE_READ : USER_FILE_UNREADABLE;
 }

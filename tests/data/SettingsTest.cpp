@@ -309,7 +309,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsSaidOnceAndItsUnknownBlocksSurviveAWrite)
 
 TEST_F(SettingsFileTest, AFileThatIsNotTextStandsForTheDefaults) {
 	fs::create_directories(m_Dir / "morrowgate");
-	std::ofstream(m_Path, std::ios::binary) << std::string("\0\x01\x02Volume{ 3 }", 15);
+	std::ofstream(m_Path, std::ios::binary) << std::string("\0\x01\x02Volume{ 3 }", 14);
 	CSettingsFile file(m_Path, &m_Console);
 	file.Load();
 	EXPECT_TRUE(file.Get() == CSettings());
