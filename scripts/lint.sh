@@ -2,7 +2,8 @@
 # Runs the linter (.clang-tidy at the root) over every source of the tree that a build compiles: src/, tools/,
 # tests/ and bench/ (and fuzz/ in a build configured with the fuzz targets), through that build's
 # compile_commands.json, one clang-tidy a core. A finding in a header shows once, under the header's own path.
-# The exit code is 1 when there is a finding or a source does not compile.
+# The exit code is 1 when there is a finding or a source does not compile. The compiler's own warning options
+# that clang does not know (GCC's -Wshadow=local) are let pass.
 #   scripts/lint.sh [BUILD_DIR]     (default: build/ of the checkout; scripts/build.sh makes it)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,8 @@ EOF
 # Each source's findings land in a file of their own, so that parallel runs do not interleave.
 mkdir "$work/out"
 xargs -a "$work/files" -d '\n' -n 1 -P "$(nproc)" bash -c \
-	'clang-tidy -p "$0" --quiet --warnings-as-errors="*" "$2" >"$1/${2//\//_}.txt" 2>&1' "$build_dir" "$work/out" ||
+	'clang-tidy -p "$0" --quiet --warnings-as-errors="*" --extra-arg=-Wno-unknown-warning-option "$2" \
+		>"$1/${2//\//_}.txt" 2>&1' "$build_dir" "$work/out" ||
 	true
 
 # Headers are reached through the layers' include folders of the build (build/layers/LAYER/LAYER/X.h): they
@@ -48,7 +50,7 @@ cat "$work"/out/*.txt | awk -v layers="$build_dir/layers/" -v src="$source_dir/s
 			$0 = src substr(rest, index(rest, "/") + 1)
 		}
 	}
-	/^[^ ]+:[0-9]+:[0-9]+: (warning|error): / { finish(); first = $0 }
+	/^([^ ]+:[0-9]+:[0-9]+: )?(warning|error): / { finish(); first = $0 }
 	{ finding = finding $0 "\n" }
 	function finish() {
 		if (finding != "" && !(first in seen)) { seen[first] = 1; printf "%s", finding; unique++ }
