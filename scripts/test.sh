@@ -41,8 +41,12 @@ echo "== logic tests with sanitizers"
 # __tls_get_addr interceptor then reads two words before the block as the block's place and size. It
 # depends on where allocations land, so one machine crashes on the same test run after run while another
 # never does; intercept_tls_get_addr=0 leaves that interceptor out. A failed test still runs once more.
+# A test that passed only on its second try is named after the run ("== retried: NAME"), so that a test
+# which fails now and then is seen, not hidden.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0" \
-	run_ctest "$source_dir/build-sanitize" -L logic --repeat until-pass:2 || status=1
+	run_ctest "$source_dir/build-sanitize" -L logic --repeat until-pass:2 | tee "$work/sanitize.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+"$source_dir/scripts/retried-tests.sh" "$work/sanitize.log"
 echo "== careless play and live reload with sanitizers"
 # Memory errors and undefined behaviour of the whole game under 5000 frames of random play, and of a stage
 # read again while it plays. Leaks are the logic run's to find (the game scene's reload test among them):
