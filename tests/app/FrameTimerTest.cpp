@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST(FrameTimerTest, CounterWrapDoesNotDisturbPacing) {
 // the browser's clock gives it, after a frame at `start`.
 std::vector<uint32_t> DisplayFrames(double rate, uint32_t start = 0, double seconds = 1.0) {
 	std::vector<uint32_t> times;
-	const int count = static_cast<int>(rate * seconds + 0.5);
+	const int count = static_cast<int>(std::lround(rate * seconds));
 	for (int k = 1; k <= count; ++k) times.push_back(start + static_cast<uint32_t>(k * 1000.0 / rate));
 	return times;
 }

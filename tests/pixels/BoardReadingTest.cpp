@@ -245,7 +245,7 @@ protected:
 			steps.push_back(putOut);
 			steps.push_back([this] {
 				for (CDoor* door : All<CDoor>()) {
-					if (dynamic_cast<CKeyDoor*>(door)) continue;
+					if (!door || dynamic_cast<CKeyDoor*>(door)) continue;
 					door->m_bOn = 1;
 					for (int i = 0; i < 310; ++i) door->Update();
 				}

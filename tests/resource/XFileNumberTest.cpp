@@ -157,6 +157,8 @@ TEST(XFileNumberTest, TheCLibraryReadsEverySpellingAsTheGeneralReaderDoes) {
 		if (std::isnan(expected)) {
 			EXPECT_TRUE(std::isnan(got)) << spelling;
 		} else {
+			// Bitwise, so that -0 and 0 differ.
+			// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
 			EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0)
 			    << spelling << " gave " << got << ", not " << expected;
 		}
