@@ -39,8 +39,9 @@ xargs -a "$work/files" -d '\n' -n 1 -P "$(nproc)" bash -c \
 
 # Headers are reached through the layers' include folders of the build (build/layers/LAYER/LAYER/X.h): they
 # are named as src/LAYER/X.h. A finding is a diagnostic line with the notes and code lines under it; the
-# same finding (its diagnostic line) from several sources is printed once.
-cat "$work"/out/*.txt | awk -v layers="$build_dir/layers/" -v src="$source_dir/src/" '
+# same finding (its diagnostic line) from several sources is printed once. A finding in a file outside the
+# checkout is the library's (the analyzer follows our calls into stb_truetype's code), not ours to mend.
+cat "$work"/out/*.txt | awk -v layers="$build_dir/layers/" -v src="$source_dir/src/" -v root="$source_dir/" '
 	/^[0-9]+ (warnings?|errors?)( and [0-9]+ (warnings?|errors?))? generated\.$/ { next }
 	/^Error while processing / { next }
 	{
@@ -50,8 +51,8 @@ cat "$work"/out/*.txt | awk -v layers="$build_dir/layers/" -v src="$source_dir/s
 			$0 = src substr(rest, index(rest, "/") + 1)
 		}
 	}
-	/^([^ ]+:[0-9]+:[0-9]+: )?(warning|error): / { finish(); first = $0 }
-	{ finding = finding $0 "\n" }
+	/^([^ ]+:[0-9]+:[0-9]+: )?(warning|error): / { finish(); first = $0; outside = ($0 ~ /^\// && index($0, root) != 1) }
+	!outside { finding = finding $0 "\n" }
 	function finish() {
 		if (finding != "" && !(first in seen)) { seen[first] = 1; printf "%s", finding; unique++ }
 		finding = ""
