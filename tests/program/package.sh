@@ -160,6 +160,108 @@ box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the installed game asked no 
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
 win=$(mg_find_window "Morrowgate" 30) || mg_fail "the installed game opened no window"
+read -r w h x y < <(mg_window_geometry "$win")
+cd "$MG_WORK"
+grep -q "no content folder" stderr.txt && mg_fail "the installed game did not find its content: $(cat stderr.txt)"
+
+# The logo is drawn over the backdrop at (50, 50): where the generated picture is opaque the
+# screen holds its colours. The title fades in, more slowly on a busy machine: the screen is looked at
+# until it shows the logo, for up to a minute.
+LOGO=$usr/share/games/morrowgate/Texture/TitleLogo.png
+convert "$LOGO" -alpha on -depth 8 rgba:logo.rgba || mg_fail "cannot convert the logo"
+logo_on_screen() {
+	import -window root -crop "${w}x${h}+${x}+${y}" +repage "$MG_WORK/title.png" || mg_fail "no screenshot"
+	convert title.png -alpha on -depth 8 rgba:title.rgba || mg_fail "cannot convert the screenshot"
+	python3 - "$(identify -format '%w' "$LOGO")" "$w" <<'PY'
+import sys
+logo_w, shot_w = int(sys.argv[1]), int(sys.argv[2])
+logo, shot = open("logo.rgba", "rb").read(), open("title.rgba", "rb").read()
+total, count = 0, 0
+for y in range(0, 200, 2):
+    for x in range(0, 600, 2):
+        i = (y * logo_w + x) * 4
+        if logo[i + 3] < 250:
+            continue
+        j = ((y + 50) * shot_w + x + 50) * 4
+        total += sum(abs(logo[i + c] - shot[j + c]) for c in range(3))
+        count += 3
+error = total / max(count, 1)
+ok = count > 1000 and error < 16
+print(("ok" if ok else "not yet") + f": the title logo is on screen (mean difference {error:.1f} over {count // 3} pixels)")
+sys.exit(0 if ok else 1)
+PY
+}
+for ((t = 0; ; t++)); do
+	logo_on_screen >logo-check.txt && break
+	((t < 40)) || mg_fail "the installed game does not show the title: $(cat logo-check.txt)"
+	sleep 1.5
+done
+cat logo-check.txt
+for font in $(cd "$root" && find . -type f -iregex '.*\.\(ttf\|otf\|pfb\|pcf\|woff2?\)\(\.gz\)?'); do
+	grep -qE "^Files:.* (${font#./}|$(dirname "${font#./}")/\*)( |$)" "$copyright" ||
+		mg_fail "the package holds the font ${font#./}, which the copyright file does not name"
+done
+
+overrides=$usr/share/lintian/overrides/morrowgate
+if [ -f "$overrides" ]; then
+	awk '/^#/ { reason = 1; next } /^[^ ]/ && !reason { print; bad = 1 } { reason = 0 } END { exit bad }' "$overrides" >unexplained.txt ||
+		mg_fail "lintian overrides without a comment giving their reason: $(cat unexplained.txt)"
+fi
+
+# The changelog and the manual page, compressed the way lintian checks (it reads the time stamps).
+zcat "$doc/changelog.gz" | head -1 | grep -q "^morrowgate ($version) " || mg_fail "the changelog's newest entry is not $version: $(zcat "$doc/changelog.gz" | head -1)"
+man=$usr/share/man/man6/morrowgate.6.gz
+[ -f "$man" ] || mg_fail "no manual page morrowgate.6"
+for section in NAME SYNOPSIS DESCRIPTION CONTROLS FILES; do
+	zcat "$man" | grep -qx "\.SH $section" || mg_fail "the manual page has no $section section"
+done
+zcat "$man" | grep -q '/usr/share/games/morrowgate/' || mg_fail "the manual page does not name the installed content folder"
+echo "ok: Debian's layout for games, copyright, changelog and manual page"
+
+desktop=$usr/share/applications/$ID.desktop
+metainfo=$usr/share/metainfo/$ID.metainfo.xml
+[ -f "$desktop" ] || mg_fail "no desktop entry $ID.desktop"
+[ -f "$metainfo" ] || mg_fail "no metainfo $ID.metainfo.xml"
+desktop-file-validate "$desktop" || mg_fail "desktop-file-validate rejects the desktop entry"
+appstreamcli validate --no-net "$metainfo" || mg_fail "appstreamcli rejects the metainfo"
+appstreamcli validate-tree --no-net "$usr" >tree.out 2>&1 || mg_fail "appstreamcli rejects the installed tree: $(cat tree.out)"
+grep -qx "Icon=$ID" "$desktop" || mg_fail "the desktop entry does not name the icon $ID"
+grep -qx "Exec=/usr/games/morrowgate" "$desktop" || mg_fail "the desktop entry does not start /usr/games/morrowgate: $(grep Exec "$desktop")"
+grep -qx "Categories=Game;LogicGame;" "$desktop" || mg_fail "the desktop entry is not a puzzle game"
+released=$(zcat "$doc/changelog.gz" | sed -nE '0,/^ -- /s/^ -- .*>  (.*)$/\1/p')
+grep -q "<release version=\"$version\" date=\"$(date -u -d "$released" +%F)\"/>" "$metainfo" ||
+	mg_fail "the metainfo's newest release is not $version of $released"
+grep -qx '  <project_license>MIT</project_license>' "$metainfo" || mg_fail "the metainfo names no MIT project licence"
+grep -q '<content_rating type="oars-1.1">' "$metainfo" || mg_fail "the metainfo has no age rating"
+[ "$(grep -c '<content_attribute id="[a-z-]*">none</content_attribute>' "$metainfo")" -ge 27 ] ||
+	mg_fail "the age rating does not say none for each of the 27 attributes"
+for control in keyboard pointing gamepad; do
+	grep -q "<control>$control</control>" "$metainfo" || mg_fail "the metainfo does not say the game supports $control"
+done
+for size in 16 24 32 48 64 128 256; do
+	icon=$usr/share/icons/hicolor/${size}x${size}/apps/$ID.png
+	[ -f "$icon" ] || mg_fail "no ${size}x${size} icon"
+	[ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || mg_fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+done
+for shot in title stage1 stage2; do
+	[ "$(identify -format '%m %wx%h' "$doc/screenshots/$shot.png" 2>/dev/null)" = "PNG 640x480" ] ||
+		mg_fail "no 640x480 screenshot $shot.png in the package"
+done
+echo "ok: desktop entry, metainfo, icons and screenshots"
+
+# The desktop entry's command, run from a folder without Data/ as a menu does (in the scratch root).
+command=$(sed -n 's/^Exec=//p' "$desktop" | sed -E 's/ %[fFuUdDnNickvm]//g')
+mg_start_x 1024x768
+mkdir -p elsewhere config state cache
+cd elsewhere
+XDG_CONFIG_HOME="$MG_WORK/config" XDG_STATE_HOME="$MG_WORK/state" XDG_CACHE_HOME="$MG_WORK/cache" \
+	"$root$command" >"$MG_WORK/stdout.txt" 2>"$MG_WORK/stderr.txt" &
+game=$!
+MG_PIDS+=("$game")
+box=$(mg_find_window "$MG_QUESTION" 60) || mg_fail "the installed game asked no full-screen question: $(cat "$MG_WORK/stderr.txt")"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+win=$(mg_find_window "Morrowgate" 30) || mg_fail "the installed game opened no window"
 sleep 4
 read -r w h x y < <(mg_window_geometry "$win")
 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$MG_WORK/title.png" || mg_fail "no screenshot"
