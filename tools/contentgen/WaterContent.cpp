@@ -235,6 +235,8 @@ void WheelGateMesh(const std::string& root, const SWheelLook& look) {
 		const float warp = 0.01f * static_cast<float>((i * 5) % 3);
 		mesh.AddBox({x + 0.01f, 0.0f, -0.12f - warp}, {x + 0.49f, 3.4f - warp * 4.0f, 0.12f + warp}, plank, 1.0f);
 	}
+	// A board inside the planks, below the lowest plank's top, closes the joints between them.
+	mesh.AddBox({-1.99f, 0.0f, -0.1f}, {1.99f, 3.3f, 0.1f}, plank, 1.0f);
 	for (float y : {0.4f, 1.6f, 2.8f}) mesh.AddBox({-2.0f, y, -0.17f}, {2.0f, y + 0.18f, 0.17f}, metal, 1.0f);
 	mesh.AddBox({-0.12f, 3.3f, -0.14f}, {0.12f, 3.6f, 0.14f}, metal, 1.0f);
 	WriteMesh(root, "WheelGate.x", mesh);
