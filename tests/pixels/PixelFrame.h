@@ -158,6 +158,9 @@ protected:
 		return m_Shots.back().second;
 	}
 
+	// Keeps a frame read some other way, under a name, for the screenshots of a failure.
+	void KeepShot(const std::string& name, CImage frame) { m_Shots.emplace_back(name, std::move(frame)); }
+
 	static SRgb PixelOf(const CImage& frame, SPixel at) {
 		if (at.x < 0 || at.y < 0 || at.x >= frame.m_nWidth || at.y >= frame.m_nHeight) return SRgb{-255, -255, -255};
 		const uint8_t* p = frame.At(at.x, at.y);
