@@ -4,14 +4,25 @@
 // rasteriser thread and at Mesa's default count, every frame updated and
 // drawn (the test runner), timed over a hundred frames inside one run once
 // start-up and loading are over; the CPU share of the paced title next to the paced
-// clear-and-present; and the cold load of each stage (every mesh, texture and
-// sound, in a fresh process). It prints figures and their ratios; nothing
-// passes or fails.
+// clear-and-present; the same in desktop full screen on screens of 1280 x 960
+// (what a 640 x 480 window on a display scaled twice draws into), 1920 x 1080
+// and 3840 x 2160, in both picture modes, against the windowed walk and the
+// clear-and-present at the same size; and the cold load of each stage (every
+// mesh, texture and sound, in a fresh process). It prints figures and their
+// ratios; nothing passes or fails.
 //   bench_frames                 the whole measurement
-//   bench_frames --present N     clear and present N frames, printing the milliseconds
-//                                a frame of those after the first thirty (a child run)
+//   bench_frames --present N [fast|sharp]
+//                                clear and present N frames, printing the milliseconds
+//                                a frame of those after the first thirty (a child run);
+//                                with a picture mode, in desktop full screen
+//   bench_frames --paced-present SECONDS fast|sharp
+//                                the same at 60 frames a second in full screen (a child run)
+//   bench_frames --screen WxH WALK1 WALKN
+//                                the full-screen rows on the display it runs on, against
+//                                the windowed walk's milliseconds (a child run)
 //   bench_frames --load NAME     time the cold load of Data/NAME.txt (a child run)
 //   MG_BENCH_REPEATS             runs of each measurement, the best counting (default 3)
+//   MG_BENCH_SCREENS             the full-screen sizes (default "1280x960 1920x1080 3840x2160")
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,11 +33,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Device.h"
 #include "platform/GLDevice.h"
+#include "platform/PictureMode.h"
 #include "platform/Window.h"
 #include "resource/SoundManager.h"
 #include "scene/StageBase.h"
@@ -48,29 +62,74 @@ int Repeats() {
 	return text && std::atoi(text) > 0 ? std::atoi(text) : 3;
 }
 
-int Present(int frames) {
-	std::string error;
-	if (!CWindow::InitVideo(&error)) return 1;
-	CWindow window;
-	if (!window.Create("Morrowgate bench", 640, 480, nullptr)) return 1;
-	EDeviceError deviceError = DEVICE_OK;
-	CDevice* device = CreateGLDevice(&window, &deviceError);
-	if (!device) return 1;
+// A window, windowed or in desktop full screen at the screen's size (the
+// window manager answers in its own time), with the device in the mode.
+struct SPresenter {
+	CWindow m_Window;
+	CDevice* m_pDevice = nullptr;
+
+	bool Open(bool fullscreen, EPictureMode mode) {
+		std::string error;
+		if (!CWindow::InitVideo(&error)) return false;
+		if (!m_Window.Create("Morrowgate bench", 640, 480, nullptr)) return false;
+		if (fullscreen) {
+			m_Window.SetFullscreen(true);
+			for (int i = 0; i < 300; ++i) {
+				int w = 0, h = 0;
+				while (m_Window.HandleNextEvent()) {}
+				m_Window.GetDrawableSize(&w, &h);
+				if (w != 640 || h != 480) break;
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			}
+		}
+		SGLDeviceOptions options;
+		options.m_ePictureMode = mode;
+		options.m_bSayPictureMode = false;
+		EDeviceError deviceError = DEVICE_OK;
+		m_pDevice = CreateGLDevice(&m_Window, &deviceError, options);
+		return m_pDevice != nullptr;
+	}
+	void Frame() {
+		while (m_Window.HandleNextEvent()) {}
+		m_pDevice->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+		m_pDevice->Present();
+	}
+	~SPresenter() {
+		delete m_pDevice;
+		m_Window.Destroy();
+		CWindow::QuitVideo();
+	}
+};
+
+// mode: auto for the 640 x 480 window, else full screen in that mode.
+int Present(int frames, EPictureMode mode) {
+	SPresenter presenter;
+	if (!presenter.Open(mode != PICTURE_AUTO, mode)) return 1;
 	std::chrono::steady_clock::time_point start;
 	for (int i = 0; i < frames; ++i) {
 		if (i == kShortFrames) start = std::chrono::steady_clock::now();
-		while (window.HandleNextEvent()) {}
-		device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f);
-		device->Present();
+		presenter.Frame();
 	}
 	if (frames > kShortFrames) {
 		std::printf("%.4f\n",
 		            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
 		                (frames - kShortFrames));
 	}
-	delete device;
-	window.Destroy();
-	CWindow::QuitVideo();
+	return 0;
+}
+
+// Clear and present at the game's pace: a frame each 16 milliseconds, the rest slept.
+int PacedPresent(double seconds, EPictureMode mode) {
+	SPresenter presenter;
+	if (!presenter.Open(true, mode)) return 1;
+	const auto period = std::chrono::milliseconds(16);
+	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+	auto next = std::chrono::steady_clock::now();
+	while (std::chrono::steady_clock::now() < end) {
+		presenter.Frame();
+		next += period;
+		std::this_thread::sleep_until(next);
+	}
 	return 0;
 }
 
@@ -177,8 +236,10 @@ void WriteText(const fs::path& path, const std::string& text) {
 // The title: nothing pressed. A stage: Start, then the walk ahead or nothing.
 // Pictures are saved where the measured frames begin and end.
 enum EPlay { PLAY_TITLE, PLAY_WALK, PLAY_STAND };
-std::string Script(EPlay play, int firstShot, const fs::path& work) {
-	std::string text = "answer no\n";
+// mode: auto plays in the window, fast or sharp in full screen.
+std::string Script(EPlay play, int firstShot, const fs::path& work, EPictureMode mode = PICTURE_AUTO) {
+	std::string text =
+	    mode == PICTURE_AUTO ? "answer no\n" : std::string("answer yes\nat 0 picture ") + PictureModeName(mode) + "\n";
 	if (play != PLAY_TITLE) text += "at 20 down Space\nat 22 up Space\n";
 	if (play == PLAY_WALK) text += "at " + std::to_string(kWalkStart) + " down W\n";
 	const int lastShot = firstShot + kMeasuredFrames;
@@ -207,6 +268,68 @@ fs::path StageRoot(const fs::path& work, const fs::path& content, const std::str
 // The loaders print a line for each sound they load; the time is the last line.
 double LoadMs(const std::string& self, const fs::path& content, const std::string& name) {
 	return BestPrinted(content.string(), "", "'" + self + "' --load " + name);
+}
+
+// One row: milliseconds on one thread and at the default count, each with its ratios.
+void PrintRow(const std::string& name, double one, double many, double walk1, double walkN, double base1,
+              double baseN) {
+	std::printf("  %-28s %8.2f ms %6.2fx %6.1fx %9.2f ms %6.2fx %6.1fx\n", name.c_str(), one, one / walk1, one / base1,
+	            many, many / walkN, many / baseN);
+	std::fflush(stdout);
+}
+
+// The full-screen rows on the display this runs on, a screen of the size
+// (a child of Measure): clear-and-present, the title and stage 1 walking in
+// each picture mode, against the windowed walk and the clear-and-present of
+// the same mode; then the paced title's CPU share against a paced
+// clear-and-present at the same size.
+int Screen(const std::string& self, const std::string& size, double walk1, double walkN) {
+	const fs::path exeDir = fs::path(self).parent_path();
+	const std::string runner = (exeDir / ".." / "morrowgate-runner").lexically_normal().string();
+	const fs::path content = MG_CONTENT_DIR;
+	char pattern[] = "/tmp/mg-bench-screen-XXXXXX";
+	if (!mkdtemp(pattern)) return 1;
+	const fs::path work = pattern;
+	const std::string w = work.string();
+	const fs::path stage1 = StageRoot(work, content, "Stage1.txt");
+	const fs::path shots[3] = {work / "first.png", work / "last.png", work / "after.png"};
+	std::printf("Full screen on a %s screen, every frame updated and drawn:\n", size.c_str());
+	std::printf("  %-28s %11s %7s %6s %12s %7s %6s\n", "", "one thread", "x walk", "x c&p", "default", "x walk",
+	            "x c&p");
+	struct SPaced {
+		EPictureMode m_eMode;
+		double m_fGame, m_fIdle;
+	};
+	std::vector<SPaced> paced;
+	for (EPictureMode mode : {PICTURE_FAST, PICTURE_SHARP}) {
+		const std::string name = PictureModeName(mode);
+		WriteText(work / ("title-" + name + ".txt"), Script(PLAY_TITLE, kShortFrames, work, mode));
+		WriteText(work / ("stage-" + name + ".txt"), Script(PLAY_WALK, kWalkStart + 1, work, mode));
+		WriteText(work / ("paced-" + name + ".txt"),
+		          "answer yes\nat 0 picture " + name + "\nat " + std::to_string(kPacedSeconds * 60) + " end\n");
+		const std::string present =
+		    "'" + self + "' --present " + std::to_string(kShortFrames + kMeasuredFrames) + " " + name;
+		const double base1 = BestPrinted(w, "1", present);
+		const double baseN = BestPrinted(w, "", present);
+		PrintRow("clear and present, " + name, base1, baseN, walk1, walkN, base1, baseN);
+		const std::string title = "'" + runner + "' " + w + "/title-" + name + ".txt";
+		PrintRow("title, " + name, BestBetweenShots(w, "1", title, shots), BestBetweenShots(w, "", title, shots), walk1,
+		         walkN, base1, baseN);
+		const std::string stage = "'" + runner + "' " + w + "/stage-" + name + ".txt";
+		PrintRow("stage 1, walking, " + name, BestBetweenShots(stage1.string(), "1", stage, shots),
+		         BestBetweenShots(stage1.string(), "", stage, shots), walk1, walkN, base1, baseN);
+		const SRun game = Run(w, "", "'" + runner + "' --paced " + w + "/paced-" + name + ".txt");
+		const SRun idle = Run(w, "", "'" + self + "' --paced-present " + std::to_string(kPacedSeconds) + " " + name);
+		paced.push_back({mode, 100.0 * game.m_fCpuMs / game.m_fWallMs, 100.0 * idle.m_fCpuMs / idle.m_fWallMs});
+	}
+	std::printf("Paced title at full screen, default threads, CPU share of one core (start-up included):\n");
+	for (const SPaced& p : paced) {
+		std::printf("  %-5s clear and present %6.1f %%, title %6.1f %%, ratio %.2fx\n", PictureModeName(p.m_eMode),
+		            p.m_fIdle, p.m_fGame, p.m_fGame / p.m_fIdle);
+	}
+	std::error_code error;
+	fs::remove_all(work, error);
+	return 0;
 }
 
 int Measure(const std::string& self) {
@@ -242,6 +365,7 @@ int Measure(const std::string& self) {
 	const double base1 = BestPrinted(w, "1", present);
 	const double baseN = BestPrinted(w, "", present);
 	std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", "clear and present", base1, 1.0, baseN, 1.0);
+	double walk1 = 0.0, walkN = 0.0;
 	for (const SScene& scene : scenes) {
 		const std::string folder = scene.m_Folder.string();
 		const fs::path shots[3] = {work / "first.png", work / "last.png", work / "after.png"};
@@ -250,6 +374,10 @@ int Measure(const std::string& self) {
 		std::printf("  %-20s %9.2f ms %7.1fx %11.2f ms %7.1fx\n", scene.m_Name.c_str(), one, one / base1, many,
 		            many / baseN);
 		std::fflush(stdout);
+		if (scene.m_Name == "stage 1, walking") {
+			walk1 = one;
+			walkN = many;
+		}
 	}
 
 	// Paced at 60 frames a second with the default thread count: the share of
@@ -261,6 +389,18 @@ int Measure(const std::string& self) {
 	std::printf("Paced title, default threads, CPU share of one core (start-up included):\n");
 	std::printf("  clear and present %6.1f %%, title %6.1f %%, ratio %.2fx\n", idleShare, gameShare,
 	            gameShare / idleShare);
+	std::fflush(stdout);
+
+	// Each screen size on an X server of its own, the windowed walk to hold the rows against.
+	const char* sizes = std::getenv("MG_BENCH_SCREENS");
+	std::istringstream screens(sizes ? sizes : "1280x960 1920x1080 3840x2160");
+	const std::string buildDir = (exeDir / "..").lexically_normal().string();
+	for (std::string size; screens >> size;) {
+		const std::string line = "MG_BUILD_DIR='" + buildDir + "' bash '" MG_SOURCE_DIR "/bench/screen.sh' " + size +
+		                         " '" + self + "' --screen " + size + " " + std::to_string(walk1) + " " +
+		                         std::to_string(walkN);
+		if (std::system(line.c_str()) != 0) std::fprintf(stderr, "bench_frames: failed: %s\n", line.c_str());
+	}
 
 	std::printf("Cold load, a fresh process each (every mesh, texture and sound of the stage file):\n");
 	for (const char* name : {"Title", "Stage1", "Stage2"}) {
@@ -275,7 +415,17 @@ int Measure(const std::string& self) {
 
 int main(int argc, char** argv) {
 	const std::string self = fs::canonical("/proc/self/exe").string();
-	if (argc == 3 && std::string(argv[1]) == "--present") return Present(std::atoi(argv[2]));
+	EPictureMode mode = PICTURE_AUTO;
+	if (argc == 3 && std::string(argv[1]) == "--present") return Present(std::atoi(argv[2]), PICTURE_AUTO);
+	if (argc == 4 && std::string(argv[1]) == "--present" && PictureModeFromName(argv[3], &mode)) {
+		return Present(std::atoi(argv[2]), mode);
+	}
+	if (argc == 4 && std::string(argv[1]) == "--paced-present" && PictureModeFromName(argv[3], &mode)) {
+		return PacedPresent(std::atof(argv[2]), mode);
+	}
+	if (argc == 5 && std::string(argv[1]) == "--screen") {
+		return Screen(self, argv[2], std::atof(argv[3]), std::atof(argv[4]));
+	}
 	if (argc == 3 && std::string(argv[1]) == "--load") return Load(argv[2]);
 	return Measure(self);
 }
