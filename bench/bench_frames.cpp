@@ -312,10 +312,10 @@ int Screen(const std::string& self, const std::string& size, double walk1, doubl
 		const double base1 = BestPrinted(w, "1", present);
 		const double baseN = BestPrinted(w, "", present);
 		PrintRow("clear and present, " + name, base1, baseN, walk1, walkN, base1, baseN);
-		const std::string title = "'" + runner + "' " + w + "/title-" + name + ".txt";
+		const std::string title = "'" + runner + "' --out " + w + " " + w + "/title-" + name + ".txt";
 		PrintRow("title, " + name, BestBetweenShots(w, "1", title, shots), BestBetweenShots(w, "", title, shots), walk1,
 		         walkN, base1, baseN);
-		const std::string stage = "'" + runner + "' " + w + "/stage-" + name + ".txt";
+		const std::string stage = "'" + runner + "' --out " + w + " " + w + "/stage-" + name + ".txt";
 		PrintRow("stage 1, walking, " + name, BestBetweenShots(stage1.string(), "1", stage, shots),
 		         BestBetweenShots(stage1.string(), "", stage, shots), walk1, walkN, base1, baseN);
 		const SRun game = Run(w, "", "'" + runner + "' --paced " + w + "/paced-" + name + ".txt");
@@ -353,11 +353,12 @@ int Measure(const std::string& self) {
 	const std::string w = work.string();
 	const fs::path stage1 = StageRoot(work, content, "Stage1.txt");
 	const std::vector<SScene> scenes = {
-	    {"title", work, "'" + runner + "' " + w + "/title.txt"},
-	    {"stage 1, walking", stage1, "'" + runner + "' " + w + "/stage.txt"},
-	    {"stage 2, walking", StageRoot(work, content, "Stage2.txt"), "'" + runner + "' " + w + "/stage.txt"},
+	    {"title", work, "'" + runner + "' --out " + w + " " + w + "/title.txt"},
+	    {"stage 1, walking", stage1, "'" + runner + "' --out " + w + " " + w + "/stage.txt"},
+	    {"stage 2, walking", StageRoot(work, content, "Stage2.txt"),
+	     "'" + runner + "' --out " + w + " " + w + "/stage.txt"},
 	    // Most of the frame as the frame before: only what moves of itself is drawn again.
-	    {"stage 1, standing", stage1, "'" + runner + "' " + w + "/stand.txt"},
+	    {"stage 1, standing", stage1, "'" + runner + "' --out " + w + " " + w + "/stand.txt"},
 	};
 	std::printf("Frame, every frame updated and drawn (software OpenGL, 640 x 480):\n");
 	std::printf("  %-20s %12s %8s %14s %8s\n", "", "one thread", "ratio", "default threads", "ratio");
