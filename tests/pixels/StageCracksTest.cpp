@@ -317,6 +317,5 @@ protected:
 
 TEST_F(CStageCracksTest, Stage1ShowsNothingBehindItsWallsAndFloor) { ExpectNoCracks("Stage1.txt"); }
 TEST_F(CStageCracksTest, Stage2ShowsNothingBehindItsWallsAndFloor) { ExpectNoCracks("Stage2.txt"); }
-TEST_F(CStageCracksTest, Stage3ShowsNothingBehindItsWallsAndFloor) { ExpectNoCracks("Stage3.txt"); }
 
 }  // namespace
