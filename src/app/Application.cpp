@@ -43,6 +43,8 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	}
 	m_pSettings = std::make_unique<CSettingsFile>(UserFilePath(USER_FILE_SETTINGS), &m_Console);
 	m_pSettings->Load();
+	m_pProgress = std::make_unique<CProgressFile>(UserFilePath(USER_FILE_PROGRESS), &m_Console);
+	m_pProgress->Load();
 	if (!ChooseContentRoot(argv0))
 		std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
 	const CImage icon = MakeWindowIcon();
@@ -101,6 +103,7 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	m_Services.m_pDrawRandom = &m_DrawRandom;
 	m_Services.m_pConsole = &m_Console;
 	m_Services.m_pSettings = m_pSettings.get();
+	m_Services.m_pProgress = m_pProgress.get();
 	m_Services.m_pText = m_pText.get();
 
 	m_pSceneManager = std::make_unique<CSceneManager>(&m_Services, &m_Graphics, CSceneManager::CSceneFactory(),

@@ -7,6 +7,7 @@
 
 #include "app/FrameTimer.h"
 #include "base/Random.h"
+#include "data/Progress.h"
 #include "data/SettingsFile.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
@@ -109,6 +110,7 @@ private:
 
 	CConsole m_Console;
 	std::unique_ptr<CSettingsFile> m_pSettings;
+	std::unique_ptr<CProgressFile> m_pProgress;
 	CWindow m_Window;
 	CGraphics m_Graphics;
 	std::unique_ptr<CSoundManager> m_pSoundManager;

@@ -84,7 +84,7 @@ void CSceneManager::Update(const CFrameInput& input) {
 
 	if (next == m_nSceneId) return;
 	if (next != SCENE_TITLE && next != SCENE_GAME) return;
-	SwitchTo(next);
+	SwitchTo(next, next == SCENE_GAME && m_pScene ? m_pScene->GameStage() : 1);
 }
 
 void CSceneManager::Render() {

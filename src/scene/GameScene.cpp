@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/Progress.h"
 #include "data/TextReader.h"
 #include "platform/Console.h"
 #include "platform/Device.h"
@@ -80,6 +81,8 @@ CGameScene::~CGameScene() {
 
 int CGameScene::Init() {
 	if (!LoadStage()) return 0;
+	// The stage is reached once it starts: Continue on the title enters it from now on.
+	if (CProgressFile* progress = m_Services.m_pProgress) progress->Reach(m_nStageNo);
 	LoadMusic();
 	if (!m_pSprite) m_pSprite = new CSprite(m_Services.m_pDevice);
 	m_pBlackTex = m_Services.m_pTextures->GetTexture("Texture/Black.png");
@@ -377,6 +380,8 @@ void CGameScene::StepClear() {
 		m_nState = STATE_FADE_IN;
 	} else {
 		m_bToTitle = 1;
+		// The whole game won keeps the last stage as reached (written again here if its start could not be).
+		if (CProgressFile* progress = m_Services.m_pProgress) progress->Reach(m_nLastStage);
 		m_Services.m_pConsole->Printf("GameClear\n");
 	}
 	m_bCameraMoving = 1;

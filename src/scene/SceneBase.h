@@ -26,6 +26,9 @@ public:
 	// Whether Escape is the scene's own just now (a menu open over it goes back with it): asked before
 	// each update, so that Escape then neither ends the game nor leaves for the title.
 	virtual bool TakesEscape() const { return false; }
+	// The stage a game begins at when this scene answers the game scene (the title's Continue: the stage
+	// reached); stage 1 unless the scene says otherwise.
+	virtual int GameStage() const { return 1; }
 
 	CServices m_Services;
 	int m_nState = 0;

@@ -4,6 +4,7 @@ class CCamera;
 class CConsole;
 class CDevice;
 class CMeshManager;
+class CProgressFile;
 class CRandom;
 class CSettingsFile;
 class CSoundPort;
@@ -32,6 +33,9 @@ struct CServices {
 	CConsole* m_pConsole = nullptr;
 	// What the player set (volumes, look speeds, keys); the options screen edits and saves them.
 	CSettingsFile* m_pSettings = nullptr;
+	// How far the player came (the highest stage entered); null: nothing is kept and the title offers no
+	// Continue.
+	CProgressFile* m_pProgress = nullptr;
 	// Run-time lettering from the glyph atlas (values, key names); null: no text is drawn.
 	CTextDrawer* m_pText = nullptr;
 };

@@ -40,8 +40,11 @@ public:
 		if (auto* fake = dynamic_cast<CFakeDevice*>(device)) fake->m_Calls.push_back("scene draw");
 	}
 
+	int GameStage() const override { return *m_pGameStage; }
+
 	int m_nId;
 	int* m_pAnswer;
+	const int* m_pGameStage = nullptr;
 	CFrameInput m_LastInput;
 };
 
@@ -61,7 +64,9 @@ protected:
 				if (bad == id) throw std::runtime_error("out of memory");
 			}
 			m_Stages.push_back(firstStage);
-			return new CTestScene(services, id, &m_nAnswer);
+			CTestScene* scene = new CTestScene(services, id, &m_nAnswer);
+			scene->m_pGameStage = &m_nGameStage;
+			return scene;
 		};
 	}
 	// Runs one update with Escape held or not, answering `answer`.
@@ -77,6 +82,8 @@ protected:
 	CServices m_Services;
 	CGraphics m_Graphics;
 	int m_nAnswer = SCENE_TITLE;
+	// The stage the scenes say a game they answer begins at.
+	int m_nGameStage = 1;
 	std::vector<int> m_Unbuildable;
 	// The first stage each scene was built with.
 	std::vector<int> m_Stages;
@@ -96,6 +103,17 @@ TEST_F(SceneManagerTest, ADesignersStartEntersTheStageAndTheNextGameBeginsAtTheF
 	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
 	EXPECT_EQ(g_Log, std::vector<std::string>({"build 2", "delete 2", "build 1", "delete 1", "build 2"}));
 	EXPECT_EQ(m_Stages, std::vector<int>({3, 1, 1}));
+}
+
+TEST_F(SceneManagerTest, TheGameBeginsAtTheStageTheAnsweringSceneNames) {
+	CSceneManager manager(&m_Services, &m_Graphics, Factory());
+	m_nGameStage = 2;                   // the title's Continue
+	Frame(manager, SCENE_GAME, false);  // confirmed
+	Frame(manager, SCENE_GAME, true);   // Escape: back to the title
+	m_nGameStage = 1;                   // Start
+	Frame(manager, SCENE_GAME, false);
+	EXPECT_EQ(manager.GetSceneId(), SCENE_GAME);
+	EXPECT_EQ(m_Stages, std::vector<int>({1, 2, 1, 1}));
 }
 
 TEST_F(SceneManagerTest, TheSceneIsHandedTheFramesRecordAsItCame) {

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/Progress.h"
 #include "gimmick/Goal.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
@@ -397,6 +401,49 @@ TEST_F(GameScene, ADesignersStartEntersTheStageAsFromTheStageBefore) {
 	// A stage past the last is entered as the last.
 	CGameScene beyond(m_Services, 7);
 	EXPECT_EQ(beyond.m_nStageNo, 2);
+}
+
+// The progress file's text, or "" when there is none.
+std::string ReadText(const std::filesystem::path& path) {
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+TEST_F(GameScene, TheHighestStageEnteredIsKeptThroughTheGameClearAndANewStart) {
+	namespace fs = std::filesystem;
+	m_Root.Write("Data/Game.txt", std::string(kGameText) + "LastStage{ 3 }\n");
+	m_Root.Write("Data/Stage3.txt", StageText("3,0,10", "0"));
+	const fs::path folder = m_Root.Root() / "state" / "morrowgate";
+	const fs::path file = folder / "Progress.txt";
+	CProgressFile progress(file.string(), m_Services.m_pConsole);
+	progress.Load();
+	m_Services.m_pProgress = &progress;
+
+	m_pScene = new CGameScene(m_Services);
+	EXPECT_FALSE(fs::exists(file)) << "the first stage is no progress";
+	EXPECT_EQ(ClearAndProceed(m_pScene, &m_Input), SCENE_GAME);
+	EXPECT_NE(ReadText(file).find("Reached{ 2 }"), std::string::npos) << ReadText(file);
+
+	// Stage 3's start cannot be written (a file stands where the folder should be): the clear writes it.
+	fs::remove_all(folder);
+	std::ofstream(folder) << "in the way";
+	EXPECT_EQ(ClearAndProceed(m_pScene, &m_Input), SCENE_GAME);
+	ASSERT_EQ(m_pScene->m_nStageNo, 3);
+	EXPECT_EQ(progress.GetReached(), 3);
+	fs::remove(folder);
+	EXPECT_EQ(ClearAndProceed(m_pScene, &m_Input), SCENE_TITLE);
+	EXPECT_NE(ReadText(file).find("Reached{ 3 }"), std::string::npos) << ReadText(file);
+
+	// Start again: stage 1, and the progress stays.
+	delete m_pScene;
+	m_pScene = new CGameScene(m_Services);
+	EXPECT_EQ(m_pScene->m_nStageNo, 1);
+	EXPECT_NE(ReadText(file).find("Reached{ 3 }"), std::string::npos) << ReadText(file);
+	CProgressFile again(file.string(), m_Services.m_pConsole);
+	again.Load();
+	EXPECT_EQ(ContinueStage(&again, 3), 3);
 }
 
 const CGoal* GoalOf(const CGameScene* scene) {
