@@ -21,6 +21,7 @@
 #include "scene/StageOrder.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"
+#include "view/TextDrawer.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ constexpr int kMusicReturnStep = 12;
 constexpr int kMusicFadedOut = -3000;
 // How far the picture darkens behind the pause menu: the stage stays in sight.
 constexpr int kPausedDim = 150;
+// The designer's line (live reload's findings) in pixels of the 640 x 480 frame, pale yellow, in lines of
+// the frame's width.
+constexpr float kFrameHeight = 480.0f;
+constexpr float kDesignerLineMargin = 8.0f;
+constexpr float kDesignerLineWidth = 640.0f - 2.0f * kDesignerLineMargin;
+constexpr uint32_t kDesignerLineColour = 0xFFFFF0A0;
 
 std::string LowerExtension(const std::string& file) {
 	const size_t dot = file.rfind('.');
@@ -388,6 +395,38 @@ void CGameScene::StepClear() {
 	m_bProceed = 0;
 }
 
+void CGameScene::DrawDesignerLine() {
+	const CTextDrawer* text = m_Services.m_pText;
+	if (m_DesignerLine.empty() || !text) return;
+	// At the bottom of the frame, below what the player looks at: broken between words into lines that fit
+	// the frame at the face's own size, and narrowed only when a line is more than that.
+	float height = text->NativeHeight(TEXT_OUTLINED);
+	std::string lettering, line;
+	int lines = 0;
+	size_t at = 0;
+	while (at < m_DesignerLine.size()) {
+		size_t end = m_DesignerLine.find(' ', at);
+		if (end == std::string::npos) end = m_DesignerLine.size();
+		const std::string word = m_DesignerLine.substr(at, end - at);
+		at = end + 1;
+		if (!line.empty() && text->Measure(line + " " + word, TEXT_OUTLINED, height) > kDesignerLineWidth) {
+			lettering += line + "\n";
+			++lines;
+			line = word;
+		} else {
+			line += (line.empty() ? "" : " ") + word;
+		}
+	}
+	lettering += line;
+	++lines;
+	const float width = text->Measure(lettering, TEXT_OUTLINED, height);
+	if (width > kDesignerLineWidth) height *= kDesignerLineWidth / width;
+	m_pSprite->Begin();
+	text->Draw(m_pSprite, lettering, TEXT_OUTLINED, kDesignerLineMargin,
+	           kFrameHeight - kDesignerLineMargin - static_cast<float>(lines) * height, height, kDesignerLineColour);
+	m_pSprite->End();
+}
+
 void CGameScene::Draw(CDevice* device) {
 	if (device) device->SetRenderState(RS_NORMALIZENORMALS, 1);
 	// The water character and its drops are translucent: they are drawn over
@@ -408,6 +447,7 @@ void CGameScene::Draw(CDevice* device) {
 		m_pSprite->End();
 		return;
 	}
+	if (m_nState == STATE_PLAY) DrawDesignerLine();
 	if (m_nState == STATE_FADE_IN) {
 		m_pSprite->Begin();
 		DrawScreenFade(m_Services.m_pWindow, m_pSprite, m_nFadeAlpha, m_pBlackTex);

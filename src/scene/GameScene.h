@@ -93,4 +93,5 @@ private:
 	void MixMusic();
 	// One paused frame: the menus alone take the keys.
 	void StepPause(const CFrameInput& input);
+	void DrawDesignerLine();
 };

@@ -36,6 +36,7 @@ cat >play.txt <<'EOF2'
 answer no
 stage Stage1
 at 90 down W
+at 100 shot before.png
 at 200 up W
 at 201 down Z
 at 202 up Z
@@ -49,6 +50,7 @@ at 320 up W
 at 321 down Z
 at 322 up Z
 at 330 copy ../broken.txt Data/Stage1.txt
+at 335 shot refused.png
 at 340 down S
 at 350 up S
 at 351 down W
@@ -87,6 +89,19 @@ expect(abs(z(401) - 2.2) < 0.05, f"the broken file left the moved wall in place 
 expect(abs(z(411)) < 0.05 and abs(at.get(411, [1, 0, 0])[0]) < 0.05, f"a wall onto the player sends it to the start ({at.get(411)})")
 expect(abs(z(481) - 0.97) < 0.06, f"the wall's mesh saved as a big crate stops the walk at 0.97 ({z(481)})")
 sys.exit(1 if failed else 0)
+EOF2
+# The designer's line on screen, pale yellow along the bottom: the refusal's until the next reload.
+for shot in before refused; do
+	convert "$shot.png" -alpha on -depth 8 rgba:"$shot.rgba" || mg_fail "cannot convert $shot.png"
+done
+PYTHONPATH="$MG_SOURCE_DIR/tests/program" python3 <<'EOF2' || mg_fail "the designer's line is not on screen"
+from shots import Shots, expect, finish
+shots = Shots(["before", "refused"])
+pale_yellow = lambda r, g, b: r > 200 and g > 200 and b < 190 and r - b > 60
+line = (8, 440, 632, 474)
+before, refused = shots.count("before", line, pale_yellow), shots.count("refused", line, pale_yellow)
+expect(refused > 300 and before < 50, f"the refusal is lettered at the bottom ({before} -> {refused} pixels)")
+finish()
 EOF2
 grep -q 'reloaded Data/Stage1.txt (0 errors, 0 warnings)' play.err || mg_fail "no reload told: $(cat play.err)"
 grep -q 'Data/Stage1.txt:9: error: "CFire" stands apart from its brace' play.err ||

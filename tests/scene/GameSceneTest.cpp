@@ -534,6 +534,68 @@ TEST_F(GameScene, NoReloadDuringTheClear) {
 }
 
 // Records what the scene asks of a stage object each frame.
+TEST_F(GameScene, TheDesignersLineIsLetteredAtTheBottomOfThePlayNarrowedToFitTheFrame) {
+	// A glyph atlas of one outlined glyph, "?", which stands for every character but the space: 10 wide, 20 a
+	// line, 16 tall.
+	m_Root.Write("Texture/Font.txt",
+	             "Page{ 0 Texture/Glyphs.png 64 32 }\nFace{ Plain 10 10 8 2 7 }\nG{ 63 0 0 0 3 6 0 -6 4 }\n"
+	             "Face{ Outlined 20 20 16 4 14 }\nG{ 63 0 10 0 10 16 0 -16 10 }\nG{ 32 0 0 0 0 0 0 0 10 }\n");
+	CImage page;
+	page.Resize(64, 32);
+	ASSERT_TRUE(SaveImagePNG("Texture/Glyphs.png", page));
+	ASSERT_TRUE(m_World.m_Text.Load());
+	RunWhileState(CGameScene::STATE_FADE_IN);
+	ASSERT_EQ(Scene()->m_nState, CGameScene::STATE_PLAY);
+	// The glyphs drawn on the frame's last rows: how many, how far right the rightmost reaches, the tops
+	// of their rows and the tallest.
+	struct SLettering {
+		int m_nGlyphs = 0;
+		float m_fRight = 0.0f;
+		std::vector<float> m_Rows;
+		float m_fTallest = 0.0f;
+	};
+	auto lettered = [this] {
+		m_Device.ClearRecords();
+		Scene()->Draw(&m_Device);
+		SLettering seen;
+		for (const SDeviceRecord* draw : m_Device.GetDraws()) {
+			const float top = draw->m_Screen[0].y, bottom = draw->m_Screen[2].y;
+			if (draw->m_nCall != CALL_DRAW_SCREEN_QUAD || top < 380.0f) continue;
+			EXPECT_LE(bottom, 472.5f) << "above the bottom margin";
+			++seen.m_nGlyphs;
+			for (const CScreenVertex& v : draw->m_Screen) seen.m_fRight = std::max(seen.m_fRight, v.x);
+			if (std::find(seen.m_Rows.begin(), seen.m_Rows.end(), top) == seen.m_Rows.end()) seen.m_Rows.push_back(top);
+			seen.m_fTallest = std::max(seen.m_fTallest, bottom - top);
+		}
+		return seen;
+	};
+	EXPECT_EQ(lettered().m_nGlyphs, 0) << "no line, no lettering";
+	Scene()->SetDesignerLine("reloaded");
+	SLettering seen = lettered();
+	EXPECT_EQ(seen.m_nGlyphs, 8);
+	EXPECT_NEAR(seen.m_fRight, 88.0f, 1.0f) << "at its own size from the left margin";
+	EXPECT_EQ(seen.m_Rows.size(), 1u);
+
+	// Ten words of nine letters: 99 characters, 62 to a line, broken between words at the face's size.
+	std::string words;
+	for (int i = 0; i < 10; ++i) words += (i ? " " : "") + std::string(9, 'x');
+	Scene()->SetDesignerLine(words);
+	seen = lettered();
+	EXPECT_EQ(seen.m_nGlyphs, 90);
+	EXPECT_EQ(seen.m_Rows.size(), 2u);
+	EXPECT_NEAR(seen.m_fTallest, 16.0f, 0.5f);
+	EXPECT_NEAR(seen.m_fRight, 8.0f + 59.0f * 10.0f, 1.0f) << "six words on the first line";
+
+	// One word wider than the frame is narrowed into it.
+	Scene()->SetDesignerLine(std::string(100, 'x'));
+	seen = lettered();
+	EXPECT_EQ(seen.m_nGlyphs, 100);
+	EXPECT_LE(seen.m_fRight, 632.5f);
+	EXPECT_GT(seen.m_fRight, 600.0f);
+	Scene()->SetDesignerLine("");
+	EXPECT_EQ(lettered().m_nGlyphs, 0);
+}
+
 class CWatcher : public CGimmickBase {
 public:
 	void Update() override { ++m_nUpdates; }
