@@ -20,14 +20,14 @@ struct CPiece {
 
 const CPiece kTitlePieces[] = {
     {"title", 0, 0, 600, 200},
-    {"start selected", 0, 210, 200, 270},
-    {"start unselected", 200, 210, 400, 270},
-    {"options selected", 0, 270, 200, 330},
-    {"options unselected", 200, 270, 400, 330},
-    {"exit selected", 0, 330, 200, 390},
-    {"exit unselected", 200, 330, 400, 390},
-    {"continue selected", 400, 210, 600, 270},
-    {"continue unselected", 600, 210, 800, 270},
+    {"start selected", 0, 210, 240, 270},
+    {"start unselected", 240, 210, 480, 270},
+    {"options selected", 0, 270, 240, 330},
+    {"options unselected", 240, 270, 480, 330},
+    {"exit selected", 0, 330, 240, 390},
+    {"exit unselected", 240, 330, 480, 390},
+    {"continue selected", 480, 210, 720, 270},
+    {"continue unselected", 720, 210, 960, 270},
     {"version", 0, 400, 512, 448},
 };
 // The options screen and the pause menu cut these out (OptionsScreen.cpp, PauseMenu.cpp).
@@ -127,6 +127,21 @@ TEST(GeneratedPictures, TitleLetteringFitsOnScreen) {
 		for (int x = 590; x < 600; ++x)
 			if (atlas.At(x, y)[3] > 0) ++hidden;
 	EXPECT_EQ(hidden, 0);
+}
+
+// The menu's items are drawn from x = 400 of the 640-pixel screen: each word must end well inside its piece
+// (and the screen), not run on to the piece's right side, where a longer word would be cut.
+TEST(GeneratedPictures, TitleMenuWordsEndInsideTheirPieces) {
+	const CImage atlas = Load("Texture/TitleLogo.png");
+	ASSERT_EQ(atlas.m_nWidth, 1024);
+	for (int piece = 1; piece <= 8; ++piece) {
+		const CPiece& p = kTitlePieces[piece];
+		int lettered = 0;
+		for (int y = p.m_nTop; y < p.m_nBottom; ++y)
+			for (int x = p.m_nRight - 8; x < p.m_nRight; ++x)
+				if (atlas.At(x, y)[3] > 128) ++lettered;
+		EXPECT_EQ(lettered, 0) << p.m_pName << " runs on to its right side";
+	}
 }
 
 // The menu shows the selection only by which look it takes, so the selected

@@ -77,12 +77,12 @@ for shot in ("start", "exit"):
     title = mismatch(shot, 50, 50, 0, 0, 600, 200)
     expect(title < 12, f"{shot}: the title lettering is in place (difference {title:.1f})")
 
-looks = {"Start": ((0, 210), (200, 210), 280), "Options": ((0, 270), (200, 270), 340),
-         "Exit": ((0, 330), (200, 330), 400)}
+looks = {"Start": ((0, 210), (240, 210), 280), "Options": ((0, 270), (240, 270), 340),
+         "Exit": ((0, 330), (240, 330), 400)}
 for shot, selected_item in (("start", "Start"), ("exit", "Exit")):
     for item, (sel, unsel, y) in looks.items():
-        d_sel = mismatch(shot, 400, y, sel[0], sel[1], 200, 60)
-        d_unsel = mismatch(shot, 400, y, unsel[0], unsel[1], 200, 60)
+        d_sel = mismatch(shot, 400, y, sel[0], sel[1], 240, 60)
+        d_unsel = mismatch(shot, 400, y, unsel[0], unsel[1], 240, 60)
         want_selected = item == selected_item
         best, other = (d_sel, d_unsel) if want_selected else (d_unsel, d_sel)
         look = "selected" if want_selected else "unselected"

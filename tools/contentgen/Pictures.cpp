@@ -219,7 +219,7 @@ CLetterStyle MenuStyle(bool selected) {
 
 const CColorF kClearTitle = HexColor(0x06203F);
 // Where the title menu's items lie in the title atlas: below the title, above the version line.
-constexpr int kTitleItemWidth = 200;
+constexpr int kTitleItemWidth = 240;
 constexpr int kTitleItemHeight = 60;
 constexpr int kTitleItemTop = 210;
 constexpr int kTitleItemRows = 3;
