@@ -43,8 +43,11 @@ EStartResult CApplication::Start(const char* argv0, const CStartOptions& options
 	}
 	m_pSettings = std::make_unique<CSettingsFile>(UserFilePath(USER_FILE_SETTINGS), &m_Console);
 	m_pSettings->Load();
-	m_pProgress = std::make_unique<CProgressFile>(UserFilePath(USER_FILE_PROGRESS), &m_Console);
-	m_pProgress->Load();
+	// A designer's start plays apart from the player's progress: it neither counts nor offers Continue.
+	if (options.m_nFirstStage == 0) {
+		m_pProgress = std::make_unique<CProgressFile>(UserFilePath(USER_FILE_PROGRESS), &m_Console);
+		m_pProgress->Load();
+	}
 	if (!ChooseContentRoot(argv0))
 		std::fprintf(stderr, "morrowgate: no content folder (Data/) found; starting without it\n");
 	const CImage icon = MakeWindowIcon();

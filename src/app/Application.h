@@ -36,7 +36,8 @@ struct CStartOptions {
 	bool m_bFollowFocus = true;
 	// Time for the frame loop; the system clock when null.
 	CFrameClock* m_pClock = nullptr;
-	// The game starts on the title, or with a stage number in that stage (a designer's start).
+	// The game starts on the title, or with a stage number in that stage (a designer's start, which keeps no
+	// progress: the player's Progress.txt is neither read nor written).
 	int m_nFirstStage = 0;
 	// Sound goes to an output that plays nowhere, whose mix the caller takes (CSoundManager::RenderMix)
 	// at this rate; 0: the machine's own output.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data/Progress.h"
 #include "data/TextReader.h"
 #include "object/Object.h"
 #include "platform/Console.h"
@@ -13,6 +14,7 @@
 #include "resource/SoundPort.h"
 #include "resource/TextureManager.h"
 #include "scene/StageBase.h"
+#include "scene/StageOrder.h"
 #include "view/Camera.h"
 #include "view/SpriteManager.h"
 
@@ -88,6 +90,15 @@ int CTitleScene::Init() {
 	m_nSelected = 0;
 	for (size_t i = 0; i < m_Items.size(); ++i) {
 		if (m_Items[i].m_nItem == ITEM_START) m_nSelected = i;
+	}
+	// Where the player came past the first stage, Continue stands above Start with the cursor on it.
+	m_nContinueStage = ContinueStage(m_Services.m_pProgress, ReadLastStage(console));
+	m_nGameStage = 1;
+	if (m_nContinueStage > 0) {
+		const auto start =
+		    std::find_if(m_Items.begin(), m_Items.end(), [](const SItem& item) { return item.m_nItem == ITEM_START; });
+		const auto at = m_Items.insert(start, {ITEM_CONTINUE, reader.ReadRectAt(kTitleFile, "ContinuePos{")});
+		m_nSelected = static_cast<size_t>(at - m_Items.begin());
 	}
 	m_rcVersion = reader.ReadRectAt(kTitleFile, "VerPos{");
 
@@ -182,8 +193,13 @@ void CTitleScene::HandleInput(const CFrameInput& input) {
 
 void CTitleScene::Confirm() {
 	switch (GetSelected()) {
+		case ITEM_CONTINUE:
+			m_nState = STATE_FADE;
+			m_nGameStage = m_nContinueStage;
+			break;
 		case ITEM_START:
 			m_nState = STATE_FADE;
+			m_nGameStage = 1;
 			break;
 		case ITEM_OPTIONS:
 			m_nState = STATE_OPTIONS;

@@ -13,7 +13,8 @@ struct CMeshData;
 
 // The title screen: backdrop stage, turning water ball and the menu over the title music. The menu is a
 // list of items, each a picture of the title atlas in a selected and an unselected look, stacked upward
-// from the bottom item; the cursor starts on Start. Options opens the options screen over the backdrop.
+// from the bottom item; the cursor starts on Start, or on Continue above it when the player's progress holds a
+// stage after the first. Options opens the options screen over the backdrop.
 class CTitleScene : public CSceneBase {
 public:
 	enum EState : int {
@@ -22,6 +23,7 @@ public:
 		STATE_FADE = 2,     // Start was confirmed; fading to black
 	};
 	enum EItem : int {
+		ITEM_CONTINUE,  // only where a stage after the first was reached: enters the highest reached
 		ITEM_START,
 		ITEM_OPTIONS,
 		ITEM_EXIT,
@@ -42,6 +44,8 @@ public:
 	void Draw(CDevice* device) override;
 	void HandleInput(const CFrameInput& input) override;
 	bool TakesEscape() const override { return m_nState == STATE_OPTIONS; }
+	// The stage the game begins at: the one reached for Continue, 1 for Start.
+	int GameStage() const override { return m_nGameStage; }
 
 	// The item under the cursor.
 	EItem GetSelected() const { return m_Items[m_nSelected].m_nItem; }
@@ -54,6 +58,8 @@ public:
 	const CTexture* m_pLogoTex = nullptr;
 	std::vector<SItem> m_Items;
 	size_t m_nSelected = 0;
+	int m_nContinueStage = 0;  // the stage Continue enters; 0: no Continue
+	int m_nGameStage = 1;
 	CMenuKeys m_Keys;  // a confirm key still held from the previous scene is ignored
 	COptionsScreen m_Options;
 	CRect m_rcTitle;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "data/Progress.h"
 #include "object/TestWorld.h"
 #include "platform/Console.h"
 #include "platform/Image.h"
@@ -26,6 +27,7 @@ const char kTitleText[] =
     "}end\n"
     "Camera{ 1,2,3 20,10,0 -8 }\n"
     "TitlePos{ 0 0 600 200 }\n"
+    "ContinuePos{ 480 210 720 270 }\n"
     "StartPos{ 0 210 200 270 }\n"
     "OptionsPos{ 0 270 200 330 }\n"
     "ExitPos{ 0 330 200 390 }\n"
@@ -164,6 +166,127 @@ TEST_F(CTitle, EachItemTakesItsSelectedLookOnlyUnderTheCursor) {
 	scene.m_Items.insert(scene.m_Items.begin(), {CTitleScene::ITEM_START, {400, 210, 600, 270}});
 	EXPECT_EQ(scene.ItemPosition(3).y, 400) << "the bottom item stays";
 	EXPECT_EQ(scene.ItemPosition(0).y, 220);
+}
+
+TEST_F(CTitle, ContinueStandsAboveStartWithTheCursorOnItWhenALaterStageWasReached) {
+	using T = CTitleScene;
+	const struct {
+		const char* m_pName;
+		const char* m_pProgress;  // the progress file's text; null: no progress file at all
+		int m_nLastStage;
+		std::vector<std::vector<int>> m_Frames;  // keys held during each update
+		std::vector<T::EItem> m_Items;
+		T::EItem m_nSelected;
+		int m_nState;
+		int m_nGameStage;
+	} cases[] = {
+	    {"no progress file",
+	     nullptr,
+	     3,
+	     {{}, {KEY_RETURN}},
+	     {T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_START,
+	     T::STATE_FADE,
+	     1},
+	    {"a first start", "", 3, {}, {T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT}, T::ITEM_START, T::STATE_MENU, 1},
+	    {"only the first stage reached",
+	     "Reached{ 1 }",
+	     3,
+	     {},
+	     {T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_START,
+	     T::STATE_MENU,
+	     1},
+	    {"a damaged file",
+	     "Reached{ two }",
+	     3,
+	     {},
+	     {T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_START,
+	     T::STATE_MENU,
+	     1},
+	    {"stage 2 reached",
+	     "Reached{ 2 }",
+	     3,
+	     {},
+	     {T::ITEM_CONTINUE, T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_CONTINUE,
+	     T::STATE_MENU,
+	     1},
+	    {"Continue confirmed",
+	     "Reached{ 2 }",
+	     3,
+	     {{}, {KEY_RETURN}},
+	     {T::ITEM_CONTINUE, T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_CONTINUE,
+	     T::STATE_FADE,
+	     2},
+	    {"up on Continue stays",
+	     "Reached{ 3 }",
+	     3,
+	     {{}, {KEY_UP}, {}, {KEY_SPACE}},
+	     {T::ITEM_CONTINUE, T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_CONTINUE,
+	     T::STATE_FADE,
+	     3},
+	    {"Start below it begins at stage 1",
+	     "Reached{ 3 }",
+	     3,
+	     {{}, {KEY_DOWN}, {}, {KEY_RETURN}},
+	     {T::ITEM_CONTINUE, T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_START,
+	     T::STATE_FADE,
+	     1},
+	    {"a stage the game no longer has enters its last",
+	     "Reached{ 3 }",
+	     2,
+	     {{}, {KEY_RETURN}},
+	     {T::ITEM_CONTINUE, T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_CONTINUE,
+	     T::STATE_FADE,
+	     2},
+	    {"a game of one stage has nothing to continue",
+	     "Reached{ 3 }",
+	     1,
+	     {},
+	     {T::ITEM_START, T::ITEM_OPTIONS, T::ITEM_EXIT},
+	     T::ITEM_START,
+	     T::STATE_MENU,
+	     1},
+	};
+	for (int n = 1; n <= 3; ++n) m_Root.Write("Data/Stage" + std::to_string(n) + ".txt", "Gimmick{\n}end\n");
+	const std::string path = (m_Root.Root() / "state" / "morrowgate" / "Progress.txt").string();
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.m_pName);
+		m_Root.Write("Data/Game.txt", "LastStage{ " + std::to_string(c.m_nLastStage) + " }\n");
+		std::filesystem::remove(path);
+		if (c.m_pProgress) m_Root.Write("state/morrowgate/Progress.txt", c.m_pProgress);
+		CProgressFile progress(path, &m_World.m_Console);
+		progress.Load();
+		CServices services = m_Services;
+		services.m_pProgress = c.m_pProgress ? &progress : nullptr;
+		CTitleScene scene(services);
+		for (const auto& keys : c.m_Frames) {
+			CFrameInput input;
+			for (int key : keys) input.SetDown(key, true);
+			EXPECT_EQ(scene.Update(input), SCENE_TITLE);
+		}
+		std::vector<T::EItem> items;
+		for (const T::SItem& item : scene.m_Items) items.push_back(item.m_nItem);
+		EXPECT_EQ(items, c.m_Items);
+		EXPECT_EQ(scene.GetSelected(), c.m_nSelected);
+		EXPECT_EQ(scene.m_nState, c.m_nState);
+		EXPECT_EQ(scene.GameStage(), c.m_nGameStage);
+		if (items.size() == 4) {
+			// Continue takes its own look, above the others, which stay where they were.
+			scene.m_nSelected = 0;
+			EXPECT_EQ(scene.ItemLook(0).left, 480);
+			EXPECT_EQ(scene.ItemLook(0).top, 210);
+			EXPECT_EQ(scene.ItemPosition(0).y, 220);
+			EXPECT_EQ(scene.ItemPosition(1).y, 280);
+			EXPECT_EQ(scene.ItemPosition(3).y, 400);
+		}
+	}
 }
 
 TEST_F(CTitle, ConfirmOnExitEndsTheProgram) {
