@@ -43,6 +43,20 @@ void FloorMesh(const std::string& root, const CLook& look, const std::string& na
 	WriteMesh(root, name, mesh);
 }
 
+// The ground beyond the stage's walls, all the way out to the sky: one level sheet a little below the floors'
+// tops, so that nothing seen over a wall is ever the void. Inside the stage the floors hide it.
+void GroundMesh(const std::string& root, const CLook& look, const std::string& name) {
+	constexpr float kReach = 280.0f;  // inside the sky's dome
+	constexpr float kDepth = -0.3f;
+	CMeshBuilder mesh;
+	// A little darker than the floors: the way out there is nobody's.
+	const int m = mesh.AddMaterial(SurfaceMaterial({0.8f, 0.8f, 0.8f, 1.0f}, kGlow, look.m_Floor.m_Texture));
+	mesh.AddPolygon(
+	    {{-kReach, kDepth, -kReach}, {kReach, kDepth, -kReach}, {kReach, kDepth, kReach}, {-kReach, kDepth, kReach}},
+	    {0.0f, 1.0f, 0.0f}, m, look.m_fFloorTile);
+	WriteMesh(root, name, mesh);
+}
+
 // A raised block filling `cx` x `cz` cells, height h, standing on y = 0.
 void PlatformMesh(const std::string& root, const CLook& look, const std::string& name, float cx, float cz, float h) {
 	CMeshBuilder mesh;
@@ -319,6 +333,7 @@ void StageKit(const std::string& root, const CLook& look, float floorWidth, floa
 	PostMesh(root, look);
 	FloorMesh(root, look, look.m_Prefix + "Floor.x", floorWidth, floorDepth);
 	FloorMesh(root, look, look.m_Prefix + "Floor5.x", kCell, kCell);
+	GroundMesh(root, look, look.m_Prefix + "Ground.x");
 	// The player stops at anything its feet meet and jumps onto it from where it
 	// stands only when the top is below its middle (0.5 above the feet): steps
 	// rise 0.4 at most, higher ledges take a running jump.

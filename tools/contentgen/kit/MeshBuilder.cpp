@@ -193,10 +193,14 @@ void CMeshBuilder::AddEllipsoid(const CVector3& centre, const CVector3& radii, i
 }
 
 void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material) {
-	const float lowest = kPi * 0.56f;
+	const float rim = kPi * 0.56f;
+	// Below the rim the dome closes at the nadir in the rim's colour, so that no look downwards past the
+	// ground's edge finds the void.
+	const int closing = 4;
 	std::vector<int> grid;
-	for (int i = 0; i <= rings; ++i) {
-		const float t = lowest * static_cast<float>(i) / static_cast<float>(rings);
+	for (int i = 0; i <= rings + closing; ++i) {
+		const float t = i <= rings ? rim * static_cast<float>(i) / static_cast<float>(rings)
+		                           : rim + (kPi - rim) * static_cast<float>(i - rings) / static_cast<float>(closing);
 		for (int j = 0; j <= segments; ++j) {
 			const float a = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
 			const CVector3 unit(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
@@ -204,11 +208,11 @@ void CMeshBuilder::AddSkyDome(const CVector3& centre, float radius, int rings, i
 			v.m_vPos = centre + unit * radius;
 			v.m_vNormal = -unit;
 			v.m_fU = static_cast<float>(j) / static_cast<float>(segments) * 2.0f;
-			v.m_fV = static_cast<float>(i) / static_cast<float>(rings);
+			v.m_fV = static_cast<float>(std::min(i, rings)) / static_cast<float>(rings);
 			grid.push_back(AddVertex(v));
 		}
 	}
-	AddGrid(grid, rings + 1, segments, material);
+	AddGrid(grid, rings + closing + 1, segments, material);
 }
 
 void CMeshBuilder::AddTorus(const CVector3& centre, float major, float minor, int segments, int sides, int material) {

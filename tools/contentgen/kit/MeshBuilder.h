@@ -60,8 +60,8 @@ public:
 	// An ellipsoid (a sphere when the radii are equal), smooth, texture wrapped once around.
 	void AddEllipsoid(const CVector3& centre, const CVector3& radii, int rings, int segments, int material,
 	                  float repeatU = 1.0f, float repeatV = 1.0f);
-	// The inside of a sky: a dome around `centre` seen from within, down to a
-	// little below the horizon; v runs from the zenith (0) to the rim (1).
+	// The inside of a sky: a dome around `centre` seen from within; v runs from the zenith (0) to a rim a
+	// little below the horizon (1), and below the rim the sphere closes in the rim's colour.
 	void AddSkyDome(const CVector3& centre, float radius, int rings, int segments, int material);
 	// A ring about the z axis (a torus), smooth: `major` to the tube's centre, `minor` its radius.
 	void AddTorus(const CVector3& centre, float major, float minor, int segments, int sides, int material);
