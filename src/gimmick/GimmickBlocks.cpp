@@ -64,6 +64,8 @@ const SBlockValue kPointLight[] = {
 
 const SBlockChoice kLightTypes[] = {
     {0, false, "directional light", false, kDirectionalLight},
+    {2, false, "flame's light", false, kPointLight},
+    {3, false, "directional light with a fill", false, kDirectionalLight},
     {0, true, "point light", false, kPointLight},
 };
 

@@ -74,7 +74,9 @@ const SMeaning kMeanings[] = {
     {"CTorch{", "rotation",
      "degrees: turn the body's own +x away from the wall; the flame burns at the end of that arm, 0.2 below it"},
 
-    {"CLightObject{", "light type", "0: a directional light (a sun); any other: a point light (a lamp)"},
+    {"CLightObject{", "light type",
+     "0: a directional light (a sun); 3: a sun whose daylight also fills the faces turned from it; 2: a flame's warm "
+     "point light (a torch); any other: a point light (a lamp)"},
     {"CLightObject{", "direction", "world axes: the way the light shines (0.35,-1,0.45: down and a little north-east)"},
     {"CLightObject{", "on", "1: switched on when the stage starts; 0: off. The device lights eight at once"},
     {"CLightObject{", "attenuation 0",
