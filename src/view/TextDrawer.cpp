@@ -245,14 +245,13 @@ float Place(float value, bool snap) { return snap ? std::floor(value + 0.5f) : v
 
 }  // namespace
 
-void CTextDrawer::Draw(CSprite* sprite, const std::string& text, ETextFace face, float x, float y, float height,
-                       uint32_t argb, ETextAlign align) const {
-	if (!sprite) return;
+std::vector<CTextDrawer::SPlacedGlyph> CTextDrawer::Place2D(const std::string& text, ETextFace face, float x, float y,
+                                                            float height, ETextAlign align) const {
 	const bool snap = std::fabs(height - m_Faces[face].m_fLineHeight) < 1e-3f;
 	// The text's own point first, so that it draws the same wherever between two pixels it is put.
 	x = Place(x, snap);
 	y = Place(y, snap);
-	const CMatrix kept = sprite->GetTransform();
+	std::vector<SPlacedGlyph> placed;
 	for (const CTextQuad& quad : Layout(text, face, height, align)) {
 		const float left = Place(x + quad.m_fLeft, snap), top = Place(y + quad.m_fTop, snap);
 		const float width = Place(x + quad.m_fRight, snap) - left, tall = Place(y + quad.m_fBottom, snap) - top;
@@ -262,8 +261,18 @@ void CTextDrawer::Draw(CSprite* sprite, const std::string& text, ETextFace face,
 		                      static_cast<int>(std::lround(quad.m_fV1 * quad.m_pPage->GetHeight()))};
 		const float sx = width / static_cast<float>(source.right - source.left);
 		const float sy = tall / static_cast<float>(source.bottom - source.top);
-		sprite->SetTransform(MatrixScaling(sx, sy, 1.0f) * MatrixTranslation(left, top, 0.0f));
-		sprite->Draw(quad.m_pPage, &source, nullptr, nullptr, argb);
+		placed.push_back({quad.m_pPage, source, MatrixScaling(sx, sy, 1.0f) * MatrixTranslation(left, top, 0.0f)});
+	}
+	return placed;
+}
+
+void CTextDrawer::Draw(CSprite* sprite, const std::string& text, ETextFace face, float x, float y, float height,
+                       uint32_t argb, ETextAlign align) const {
+	if (!sprite) return;
+	const CMatrix kept = sprite->GetTransform();
+	for (const SPlacedGlyph& glyph : Place2D(text, face, x, y, height, align)) {
+		sprite->SetTransform(glyph.m_Transform);
+		sprite->Draw(glyph.m_pPage, &glyph.m_Source, nullptr, nullptr, argb);
 	}
 	sprite->SetTransform(kept);
 }
@@ -271,22 +280,8 @@ void CTextDrawer::Draw(CSprite* sprite, const std::string& text, ETextFace face,
 void CTextDrawer::Queue(CSpriteManager* sprites, const std::string& text, ETextFace face, float x, float y,
                         float height, uint32_t argb, ETextAlign align) const {
 	if (!sprites) return;
-	const bool snap = std::fabs(height - m_Faces[face].m_fLineHeight) < 1e-3f;
-	// The text's own point first, so that it draws the same wherever between two pixels it is put.
-	x = Place(x, snap);
-	y = Place(y, snap);
-	for (const CTextQuad& quad : Layout(text, face, height, align)) {
-		const float left = Place(x + quad.m_fLeft, snap), top = Place(y + quad.m_fTop, snap);
-		const float width = Place(x + quad.m_fRight, snap) - left, tall = Place(y + quad.m_fBottom, snap) - top;
-		const CRect source = {static_cast<int>(std::lround(quad.m_fU0 * quad.m_pPage->GetWidth())),
-		                      static_cast<int>(std::lround(quad.m_fV0 * quad.m_pPage->GetHeight())),
-		                      static_cast<int>(std::lround(quad.m_fU1 * quad.m_pPage->GetWidth())),
-		                      static_cast<int>(std::lround(quad.m_fV1 * quad.m_pPage->GetHeight()))};
-		const float sx = width / static_cast<float>(source.right - source.left);
-		const float sy = tall / static_cast<float>(source.bottom - source.top);
-		sprites->AddPicture(quad.m_pPage, MatrixScaling(sx, sy, 1.0f) * MatrixTranslation(left, top, 0.0f), source,
-		                    argb);
-	}
+	for (const SPlacedGlyph& glyph : Place2D(text, face, x, y, height, align))
+		sprites->AddPicture(glyph.m_pPage, glyph.m_Transform, glyph.m_Source, argb);
 }
 
 void CTextDrawer::DrawInWorld(CDevice* device, const std::string& text, ETextFace face, const CMatrix& world,

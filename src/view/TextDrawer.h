@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "base/Rect.h"
 
 class CConsole;
 class CDevice;
@@ -89,6 +90,14 @@ private:
 		std::unordered_map<int, SGlyph> m_Glyphs;
 		std::map<std::pair<int, int>, float> m_Kerning;
 	};
+	// A glyph of a 2D text as Draw and Queue put it: its page, the rectangle of the page and where it lands.
+	struct SPlacedGlyph {
+		const CTexture* m_pPage;
+		CRect m_Source;
+		CMatrix m_Transform;
+	};
+	std::vector<SPlacedGlyph> Place2D(const std::string& text, ETextFace face, float x, float y, float height,
+	                                  ETextAlign align) const;
 	bool LoadFile(const std::string& metricsFile, int depth);
 	const SGlyph* Find(const SFace& face, int codePoint) const;
 
